@@ -1,0 +1,56 @@
+#pragma once
+// The small interface behind TADOConnection: one implementation per database server. Statements
+// take positional parameters written as '?' and bound as values, never spliced into the text.
+#include <memory>
+#include <vector>
+
+#include "rtl/AnsiString.h"
+#include "rtl/Variant.h"
+
+namespace adodriver {
+
+// What a result column holds, as far as the data-set layer needs it to choose a field type.
+enum class ColumnKind { Integer, Float, Money, Text, Memo, DateTime, Unknown };
+
+struct Column {
+  AnsiString Name;       // as the server reports it (PostgreSQL folds unquoted names to lower case)
+  ColumnKind Kind = ColumnKind::Unknown;
+  int Size = 0;          // declared length of a text column, 0 when none
+};
+
+struct ResultSet {
+  std::vector<Column> Columns;
+  // Values as read: Integer → long long, Float → double, Money → Currency (exact), Text/Memo →
+  // AnsiString, DateTime → TDateTime, NULL → Variant::Null().
+  std::vector<std::vector<Variant>> Rows;
+  long long RowsAffected = 0;  // for statements that change rows
+};
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  // Runs one statement. Errors throw EDatabaseError with the server's message and never the
+  // connection's password. Inside a transaction a failed statement leaves the transaction usable.
+  virtual ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) = 0;
+  virtual void BeginTransaction() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual bool InTransaction() const = 0;
+  virtual bool TableExists(const AnsiString& table) = 0;
+  // The columns that identify a row: the primary key, else the first unique constraint, else none.
+  virtual std::vector<AnsiString> KeyColumns(const AnsiString& table) = 0;
+  // "SQLITE" or "POSTGRESQL".
+  virtual AnsiString Kind() const = 0;
+  // Type text for a null-safe equality in a WHERE clause: "IS" or "IS NOT DISTINCT FROM".
+  virtual AnsiString NullSafeEquals() const = 0;
+};
+
+// Parses an ADO-style connection string ("Provider=SQLite;Data Source=FILE",
+// "Provider=PostgreSQL;Host=…;Port=…;Database=…;User ID=…;Password=…") and connects. Throws
+// EDatabaseError for an unknown provider or a failed connection; the message never holds the password.
+std::unique_ptr<Connection> Connect(const AnsiString& connectionString);
+
+// The connection string with every password value replaced, for messages and logs.
+AnsiString MaskSecrets(const AnsiString& connectionString);
+
+}  // namespace adodriver

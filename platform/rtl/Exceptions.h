@@ -1,0 +1,42 @@
+#pragma once
+// The class library's exception family: every error of the system travels as one of these.
+#include <stdexcept>
+
+#include "AnsiString.h"
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(AnsiString message) : Message(std::move(message)) {}
+  ~Exception() override = default;
+  const char* what() const noexcept override { return Message.c_str(); }
+  AnsiString Message;
+};
+
+// The silent exception: it ends the current operation and is never shown to the user.
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
+  using Exception::Exception;
+};
+
+class EDatabaseError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EOleError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+[[noreturn]] void Abort();

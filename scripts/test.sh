@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the system twice (plain, and under AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every suite on SQLite and on a throwaway PostgreSQL server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/setup.sh
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+
+eval "$(bash scripts/pg-test-server.sh start)"
+trap 'bash "$root/scripts/pg-test-server.sh" stop "$ZEL_PG_DIR"' EXIT
+
+export QT_QPA_PLATFORM=offscreen
+status=0
+echo "== tests"
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 || status=1
+echo "== tests under the sanitizers"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 || status=1
+exit $status
