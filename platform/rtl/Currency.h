@@ -9,6 +9,8 @@
 class Currency {
  public:
   static constexpr int64_t Scale = 10000;
+  // The 128-bit intermediate of products, quotients and range checks.
+  __extension__ typedef __int128 Wide;
 
   constexpr Currency() = default;
   constexpr Currency(int v) : Val(static_cast<int64_t>(v) * Scale) {}
@@ -37,9 +39,9 @@ class Currency {
   Currency TruncCents() const;
   bool IsZero() const { return Val == 0; }
 
-  Currency operator-() const { return FromScaled(-Val); }
-  Currency operator+(Currency o) const { return FromScaled(Checked(static_cast<__int128>(Val) + o.Val)); }
-  Currency operator-(Currency o) const { return FromScaled(Checked(static_cast<__int128>(Val) - o.Val)); }
+  Currency operator-() const { return FromScaled(Checked(-static_cast<Wide>(Val))); }
+  Currency operator+(Currency o) const { return FromScaled(Checked(static_cast<Wide>(Val) + o.Val)); }
+  Currency operator-(Currency o) const { return FromScaled(Checked(static_cast<Wide>(Val) - o.Val)); }
   // Product rounded half even to four decimals.
   Currency operator*(Currency o) const;
   // Quotient truncated toward zero; division by zero throws EZeroDivide as EConvertError.
@@ -54,7 +56,7 @@ class Currency {
   int64_t Val = 0;
 
  private:
-  static int64_t Checked(__int128 v);
+  static int64_t Checked(Wide v);
 };
 
 inline AnsiString CurrToStr(Currency c) { return c.ToString(); }

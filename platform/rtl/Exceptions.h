@@ -29,7 +29,35 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
+// Arithmetic faults of money: a result out of range, a division by zero. Both are conversion
+// errors to code that catches EConvertError.
+class EOverflow : public EConvertError {
+ public:
+  using EConvertError::EConvertError;
+};
+
+class EZeroDivide : public EConvertError {
+ public:
+  using EConvertError::EConvertError;
+};
+
 class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EStringListError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A file that could not be opened for reading, or created for writing.
+class EFOpenError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EFCreateError : public Exception {
  public:
   using Exception::Exception;
 };
