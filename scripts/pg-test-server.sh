@@ -23,7 +23,7 @@ case "${1:-}" in
     chmod 755 "$dir"
     [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir"
     password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
-    printf '%s\n' "$password" > "$dir/pwfile"
+    (umask 077; printf '%s\n' "$password" > "$dir/pwfile")
     [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir/pwfile"
     as_pg "$bin/initdb" -D "$dir/data" --locale=C -E UTF8 -U postgres --auth=scram-sha-256 \
       --pwfile="$dir/pwfile" >"$dir/initdb.log" 2>&1

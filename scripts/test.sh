@@ -15,6 +15,8 @@ cmake --build build-asan -j "$jobs"
 
 eval "$(bash scripts/pg-test-server.sh start)"
 trap 'bash "$root/scripts/pg-test-server.sh" stop "$ZEL_PG_DIR"' EXIT
+# Database suites fail rather than skip their PostgreSQL cases when the server is missing.
+export ZEL_REQUIRE_PG=1
 
 export QT_QPA_PLATFORM=offscreen
 status=0

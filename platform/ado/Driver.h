@@ -1,6 +1,7 @@
 #pragma once
 // The small interface behind TADOConnection: one implementation per database server. Statements
 // take positional parameters written as '?' and bound as values, never spliced into the text.
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -52,5 +53,16 @@ std::unique_ptr<Connection> Connect(const AnsiString& connectionString);
 
 // The connection string with every password value replaced, for messages and logs.
 AnsiString MaskSecrets(const AnsiString& connectionString);
+
+// The Key=Value pairs of an ADO-style connection string: keys lower-cased with inner blanks kept
+// ("data source", "user id"), values unquoted ("..." or '...', a doubled quote stands for itself); a
+// later key wins. Throws EDatabaseError on an unterminated quote.
+std::map<AnsiString, AnsiString> ParseConnectionString(const AnsiString& connectionString);
+
+// The column type text for a field type of the class library ("ftString", "ftInteger", "ftSmallint",
+// "ftWord", "ftBoolean", "ftCurrency", "ftFloat", "ftDateTime", "ftMemo") on the server of `kind`
+// (Connection::Kind()); ftString comes without its length, the caller appends "(n)". Empty for a name
+// it does not know.
+AnsiString TypeText(const AnsiString& kind, const char* fieldTypeName);
 
 }  // namespace adodriver

@@ -1,0 +1,142 @@
+#include "ado/Driver.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "ado/PostgresDriver.h"
+#include "ado/SqliteDriver.h"
+#include "rtl/Exceptions.h"
+
+namespace adodriver {
+
+namespace {
+
+struct Pair {
+  AnsiString Key;  // lower case, trimmed
+  AnsiString Value;
+  size_t ValueBegin = 0;  // the value's span in the text, quotes included
+  size_t ValueEnd = 0;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Splits the text into pairs. Returns false on an unterminated quote; the pair that holds it is kept
+// with its value running to the end of the text, so that masking still covers it.
+bool Scan(std::string_view s, std::vector<Pair>& pairs) {
+  size_t at = 0;
+  while (at < s.size()) {
+    while (at < s.size() && (IsBlank(s[at]) || s[at] == ';')) ++at;
+    if (at >= s.size()) break;
+    size_t keyBegin = at;
+    while (at < s.size() && s[at] != '=' && s[at] != ';') ++at;
+    if (at >= s.size() || s[at] == ';') continue;  // a word without '=' carries nothing
+    Pair p;
+    p.Key = LowerCase(AnsiString(TrimView(s.substr(keyBegin, at - keyBegin))));
+    ++at;  // '='
+    while (at < s.size() && IsBlank(s[at])) ++at;
+    p.ValueBegin = at;
+    if (at < s.size() && (s[at] == '"' || s[at] == '\'')) {
+      char quote = s[at++];
+      bool closed = false;
+      while (at < s.size()) {
+        if (s[at] == quote) {
+          if (at + 1 < s.size() && s[at + 1] == quote) {
+            p.Value += quote;
+            at += 2;
+            continue;
+          }
+          ++at;
+          closed = true;
+          break;
+        }
+        p.Value += s[at++];
+      }
+      if (!closed) {
+        p.ValueEnd = s.size();
+        pairs.push_back(std::move(p));
+        return false;
+      }
+      // Anything between the closing quote and the next ';' belongs to the value.
+      size_t restBegin = at;
+      while (at < s.size() && s[at] != ';') ++at;
+      p.Value += AnsiString(TrimView(s.substr(restBegin, at - restBegin)));
+    } else {
+      while (at < s.size() && s[at] != ';') ++at;
+      p.Value = AnsiString(TrimView(s.substr(p.ValueBegin, at - p.ValueBegin)));
+    }
+    p.ValueEnd = at;
+    pairs.push_back(std::move(p));
+  }
+  return true;
+}
+
+bool IsSecretKey(const AnsiString& key) { return key == "pwd" || key.Pos("password") > 0; }
+
+}  // namespace
+
+std::map<AnsiString, AnsiString> ParseConnectionString(const AnsiString& connectionString) {
+  std::vector<Pair> pairs;
+  if (!Scan(connectionString, pairs))
+    throw EDatabaseError("The connection string has a value with an unterminated quote");
+  std::map<AnsiString, AnsiString> values;
+  for (Pair& p : pairs) values[p.Key] = std::move(p.Value);
+  return values;
+}
+
+AnsiString MaskSecrets(const AnsiString& connectionString) {
+  std::vector<Pair> pairs;
+  bool complete = Scan(connectionString, pairs);
+  AnsiString out;
+  size_t copied = 0;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const Pair& p = pairs[i];
+    bool last = i + 1 == pairs.size();
+    // An unterminated quote may have swallowed later pairs, a password among them.
+    if (IsSecretKey(p.Key) || (last && !complete)) {
+      out.append(connectionString, copied, p.ValueBegin - copied);
+      out += "***";
+      copied = p.ValueEnd;
+    }
+  }
+  out.append(connectionString, copied, AnsiString::npos);
+  return out;
+}
+
+std::unique_ptr<Connection> Connect(const AnsiString& connectionString) {
+  std::map<AnsiString, AnsiString> params = ParseConnectionString(connectionString);
+  AnsiString provider = params.count("provider") ? params["provider"] : AnsiString();
+  if (SameText(provider, "SQLite") || SameText(provider, "SQLite3")) return ConnectSqlite(params);
+  if (SameText(provider, "PostgreSQL") || SameText(provider, "Postgres") || SameText(provider, "PgSQL"))
+    return ConnectPostgres(params);
+  if (provider.IsEmpty()) throw EDatabaseError("The connection string names no Provider");
+  throw EDatabaseError("Unknown database provider \"" + provider + "\"");
+}
+
+AnsiString TypeText(const AnsiString& kind, const char* fieldTypeName) {
+  struct Entry {
+    const char* Name;
+    const char* Sqlite;
+    const char* Postgres;
+  };
+  // Flags are SMALLINT on both servers: the statements of the system compare them with 0 and 1.
+  static const Entry entries[] = {
+      {"ftString", "VARCHAR", "VARCHAR"},     {"ftInteger", "INTEGER", "INTEGER"},
+      {"ftSmallint", "SMALLINT", "SMALLINT"}, {"ftWord", "INTEGER", "INTEGER"},
+      {"ftBoolean", "SMALLINT", "SMALLINT"},  {"ftCurrency", "MONEY", "NUMERIC(19,4)"},
+      {"ftFloat", "REAL", "DOUBLE PRECISION"}, {"ftDateTime", "TIMESTAMP", "TIMESTAMP"},
+      {"ftMemo", "TEXT", "TEXT"},
+  };
+  if (!fieldTypeName) return AnsiString();
+  bool postgres = SameText(kind, "POSTGRESQL");
+  for (const Entry& e : entries)
+    if (std::strcmp(e.Name, fieldTypeName) == 0) return postgres ? e.Postgres : e.Sqlite;
+  return AnsiString();
+}
+
+}  // namespace adodriver

@@ -1,0 +1,528 @@
+#include "ado/PostgresDriver.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <string_view>
+
+#include "rtl/Exceptions.h"
+
+namespace adodriver {
+
+namespace {
+
+// Type oids of the catalogue (pg_type), fixed since the first releases.
+enum : Oid {
+  BoolOid = 16,
+  NameOid = 19,
+  Int8Oid = 20,
+  Int2Oid = 21,
+  Int4Oid = 23,
+  TextOid = 25,
+  OidOid = 26,
+  Float4Oid = 700,
+  Float8Oid = 701,
+  BpcharOid = 1042,
+  VarcharOid = 1043,
+  DateOid = 1082,
+  TimeOid = 1083,
+  TimestampOid = 1114,
+  TimestampTzOid = 1184,
+  NumericOid = 1700,
+};
+
+bool IsIdentifierChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The statement with each '?' placeholder numbered $1, $2 … as the server takes them; question marks
+// inside quoted literals, quoted identifiers, dollar-quoted text and comments stay as they are.
+std::string NumberPlaceholders(std::string_view sql, int& count) {
+  std::string out;
+  out.reserve(sql.size() + 16);
+  count = 0;
+  size_t i = 0, n = sql.size();
+  auto copyTo = [&](size_t end) {
+    out.append(sql.substr(i, end - i));
+    i = end;
+  };
+  while (i < n) {
+    char c = sql[i];
+    if (c == '\'' || c == '"') {
+      // E'…' strings take backslash escapes; elsewhere a doubled quote is the only escape, which
+      // this scan reads as a literal closed and opened again.
+      bool backslashes = c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e') &&
+                         (i < 2 || !IsIdentifierChar(sql[i - 2]));
+      size_t j = i + 1;
+      while (j < n && sql[j] != c) j += (backslashes && sql[j] == '\\') ? 2 : 1;
+      copyTo(std::min(n, j + 1));
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      size_t j = sql.find('\n', i);
+      copyTo(j == std::string_view::npos ? n : j);
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      size_t j = i + 2;
+      int depth = 1;  // block comments nest on this server
+      while (j < n && depth > 0) {
+        if (sql[j] == '/' && j + 1 < n && sql[j + 1] == '*') {
+          ++depth;
+          j += 2;
+        } else if (sql[j] == '*' && j + 1 < n && sql[j + 1] == '/') {
+          --depth;
+          j += 2;
+        } else {
+          ++j;
+        }
+      }
+      copyTo(j);
+    } else if (c == '$' && (i == 0 || !IsIdentifierChar(sql[i - 1]))) {
+      size_t j = i + 1;
+      while (j < n && IsIdentifierChar(sql[j]) && !(j == i + 1 && sql[j] >= '0' && sql[j] <= '9')) ++j;
+      if (j < n && sql[j] == '$') {
+        std::string_view tag = sql.substr(i, j - i + 1);
+        size_t close = sql.find(tag, j + 1);
+        copyTo(close == std::string_view::npos ? n : close + tag.size());
+      } else {
+        copyTo(i + 1);
+      }
+    } else if (c == '?') {
+      out += '$';
+      out += std::to_string(++count);
+      ++i;
+    } else if (IsIdentifierChar(c)) {
+      // A whole word at once, so that '$' inside a name is not taken for a dollar quote.
+      size_t j = i;
+      while (j < n && (IsIdentifierChar(sql[j]) || sql[j] == '$')) ++j;
+      copyTo(j);
+    } else {
+      copyTo(i + 1);
+    }
+  }
+  return out;
+}
+
+AnsiString DoubleText(double d) {
+  if (std::isnan(d)) return "NaN";
+  if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+  return AnsiString(std::string_view(buf, static_cast<size_t>(end - buf)));
+}
+
+bool ParseDouble(std::string_view s, double& out) {
+  if (s == "NaN") {
+    out = std::nan("");
+    return true;
+  }
+  if (s == "Infinity" || s == "-Infinity") {
+    out = s[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    return true;
+  }
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+ColumnKind KindOfType(Oid type, int modifier, int& size) {
+  size = 0;
+  switch (type) {
+    case BoolOid:
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+    case OidOid: return ColumnKind::Integer;
+    case NumericOid: return ColumnKind::Money;
+    case Float4Oid:
+    case Float8Oid: return ColumnKind::Float;
+    case VarcharOid:
+    case BpcharOid:
+      size = modifier >= 4 ? modifier - 4 : 0;  // the modifier counts the length word too
+      return ColumnKind::Text;
+    case TextOid: return ColumnKind::Memo;
+    case DateOid:
+    case TimeOid:
+    case TimestampOid:
+    case TimestampTzOid: return ColumnKind::DateTime;
+    default: return ColumnKind::Text;
+  }
+}
+
+Variant ReadValue(std::string_view text, Oid type, ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Integer: {
+      if (type == BoolOid) return Variant(static_cast<long long>(text == "t" ? 1 : 0));
+      long long v = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (ec == std::errc() && end == text.data() + text.size()) return Variant(v);
+      break;
+    }
+    case ColumnKind::Money: {
+      Currency c;
+      if (Currency::TryParse(AnsiString(text), c)) return Variant(c);  // more decimals: half even
+      double d = 0;
+      if (ParseDouble(text, d)) return Variant(d);  // past the money range
+      break;
+    }
+    case ColumnKind::Float: {
+      double d = 0;
+      if (ParseDouble(text, d)) return Variant(d);
+      break;
+    }
+    case ColumnKind::DateTime: {
+      if (type == TimeOid) {
+        TDateTime t;
+        if (TDateTime::TryParseIso("1899-12-30 " + AnsiString(text), t)) return Variant(t);
+        break;
+      }
+      // "2024-03-01 12:30:00[.ffffff][+08]": the zone of a timestamptz is dropped.
+      std::string_view local = text;
+      size_t zone = local.find_first_of("+-", 10);
+      if (zone != std::string_view::npos) local = local.substr(0, zone);
+      TDateTime d;
+      if (TDateTime::TryParseIso(AnsiString(local), d)) return Variant(d);
+      break;
+    }
+    default:
+      // CHAR(n) pads with blanks, which SQLite does not; both read alike without them.
+      if (type == BpcharOid) {
+        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+      }
+      break;
+  }
+  return Variant(AnsiString(text));
+}
+
+struct ResultCloser {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultCloser>;
+
+bool Succeeded(const PGresult* r) {
+  ExecStatusType s = PQresultStatus(r);
+  return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
+}
+
+class PostgresConnection final : public Connection {
+ public:
+  PostgresConnection(const std::map<AnsiString, AnsiString>& params) {
+    auto get = [&](std::initializer_list<const char*> keys) {
+      for (const char* k : keys) {
+        auto it = params.find(k);
+        if (it != params.end()) return it->second;
+      }
+      return AnsiString();
+    };
+    AnsiString host = get({"host", "server", "hostname", "address"});
+    AnsiString port = get({"port"});
+    AnsiString database = get({"database", "initial catalog", "dbname"});
+    AnsiString user = get({"user id", "uid", "user", "username", "user name"});
+    password_ = get({"password", "pwd"});
+    schema_ = get({"schema", "search path"});
+    AnsiString timeout = get({"connect timeout", "connection timeout", "timeout"});
+    if (timeout.IsEmpty()) timeout = "10";
+
+    std::vector<const char*> keys, values;
+    std::deque<AnsiString> held;  // keeps the texts alive while libpq reads them
+    auto add = [&](const char* key, const AnsiString& value) {
+      if (value.IsEmpty()) return;
+      keys.push_back(key);
+      values.push_back(held.emplace_back(value).c_str());
+    };
+    add("host", host);
+    add("port", port);
+    add("dbname", database);
+    add("user", user);
+    add("password", password_);
+    add("connect_timeout", timeout);
+    add("client_encoding", "UTF8");
+    add("application_name", "zel");
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    // expand_dbname = 0: a database name is only a name, never read as further options.
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (!conn_) throw EDatabaseError("Cannot connect to the PostgreSQL server: out of memory");
+    where_ = "the PostgreSQL server at " + (host.IsEmpty() ? AnsiString("the local socket") : host) +
+             (port.IsEmpty() ? AnsiString() : ":" + port) +
+             (database.IsEmpty() ? AnsiString() : ", database \"" + database + "\"");
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      AnsiString message = Scrub(PQerrorMessage(conn_));
+      PQfinish(conn_);
+      conn_ = nullptr;
+      throw EDatabaseError("Cannot connect to " + where_ + ": " + message);
+    }
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    try {
+      PrepareSession();
+    } catch (...) {
+      PQfinish(conn_);
+      conn_ = nullptr;
+      throw;
+    }
+  }
+
+  ~PostgresConnection() override {
+    if (conn_) PQfinish(conn_);
+  }
+
+  ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) override {
+    if (!lostTransaction_.IsEmpty()) throw EDatabaseError(lostTransaction_);
+    EnsureConnected();
+    Request request = MakeRequest(sql, params);
+    bool savepoint = InTransaction();
+    if (savepoint) Run("SAVEPOINT zel_statement");
+    Result r = Send(request);
+    if (!Succeeded(r.get())) {
+      AnsiString message = ErrorText(r.get());
+      if (savepoint && PQstatus(conn_) == CONNECTION_OK)
+        PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zel_statement; RELEASE SAVEPOINT zel_statement"));
+      if (PQstatus(conn_) != CONNECTION_OK) ConnectionLost(savepoint, message);
+      throw EDatabaseError(message);
+    }
+    if (savepoint) Run("RELEASE SAVEPOINT zel_statement");
+    return ToResultSet(r.get());
+  }
+
+  void BeginTransaction() override {
+    lostTransaction_.clear();
+    EnsureConnected();
+    if (InTransaction()) throw EDatabaseError("A transaction is already active");
+    Run("BEGIN");
+  }
+
+  void Commit() override {
+    if (!lostTransaction_.IsEmpty()) {
+      AnsiString message = lostTransaction_;
+      lostTransaction_.clear();
+      throw EDatabaseError(message);
+    }
+    if (!InTransaction()) throw EDatabaseError("No transaction is active");
+    Result r(PQexec(conn_, "COMMIT"));
+    if (!Succeeded(r.get())) {
+      AnsiString message = ErrorText(r.get());
+      if (PQstatus(conn_) != CONNECTION_OK)
+        throw EDatabaseError("The connection to the database server was lost while committing: " + message);
+      if (InTransaction()) PQclear(PQexec(conn_, "ROLLBACK"));
+      throw EDatabaseError("The transaction was rolled back: " + message);
+    }
+    // A transaction that failed on the server ends in a rollback although COMMIT succeeds.
+    if (std::string_view(PQcmdStatus(r.get())) == "ROLLBACK")
+      throw EDatabaseError("The transaction was rolled back by the server");
+  }
+
+  void Rollback() override {
+    lostTransaction_.clear();
+    if (!InTransaction()) return;
+    Result r(PQexec(conn_, "ROLLBACK"));
+    if (!Succeeded(r.get()) && PQstatus(conn_) == CONNECTION_OK) throw EDatabaseError(ErrorText(r.get()));
+  }
+
+  bool InTransaction() const override {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return false;
+    PGTransactionStatusType s = PQtransactionStatus(conn_);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+  }
+
+  bool TableExists(const AnsiString& table) override {
+    return !Execute(FindTableSql, {table, table}).Rows.empty();
+  }
+
+  std::vector<AnsiString> KeyColumns(const AnsiString& table) override {
+    // The primary key, else the unique index made first; partial and expression indexes identify
+    // no row. indkey lists the key columns first, then INCLUDE columns.
+    ResultSet r = Execute(
+        "WITH t AS (" + std::string(FindTableSql) +
+            "), ix AS (SELECT i.indrelid, i.indkey, i.indnkeyatts FROM pg_index i, t "
+            "WHERE i.indrelid = t.oid AND i.indisunique AND i.indpred IS NULL AND i.indexprs IS NULL "
+            "ORDER BY i.indisprimary DESC, i.indexrelid LIMIT 1) "
+            "SELECT a.attname FROM ix CROSS JOIN LATERAL unnest(ix.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) "
+            "JOIN pg_attribute a ON a.attrelid = ix.indrelid AND a.attnum = k.attnum "
+            "WHERE k.ord <= ix.indnkeyatts ORDER BY k.ord",
+        {table, table});
+    std::vector<AnsiString> keys;
+    for (const auto& row : r.Rows) keys.push_back(row[0].AsString());
+    return keys;
+  }
+
+  AnsiString Kind() const override { return "POSTGRESQL"; }
+  AnsiString NullSafeEquals() const override { return "IS NOT DISTINCT FROM"; }
+
+ private:
+  // The table of that name, letters compared without regard to case (unquoted names fold to lower
+  // case), in the first schema of the search path that has one.
+  static constexpr const char* FindTableSql =
+      "SELECT c.oid FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+      "WHERE lower(c.relname) = lower(?) AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+      "AND n.nspname = ANY (current_schemas(false)) "
+      "ORDER BY array_position(current_schemas(false), n.nspname::text), c.relname = ? DESC LIMIT 1";
+
+  // The password must never reach a message, whatever the server or libpq put in theirs.
+  AnsiString Scrub(AnsiString message) const {
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    if (!password_.IsEmpty()) {
+      for (size_t at = message.find(password_); at != AnsiString::npos; at = message.find(password_, at + 3))
+        message.replace(at, password_.size(), "***");
+    }
+    return message;
+  }
+
+  AnsiString ErrorText(const PGresult* r) const {
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (primary && *primary) return Scrub(primary);
+    AnsiString text = PQerrorMessage(conn_);
+    if (text.IsEmpty() && r) text = PQresStatus(PQresultStatus(r));
+    return Scrub(text);
+  }
+
+  [[noreturn]] void ConnectionLost(bool inTransaction, const AnsiString& message) {
+    AnsiString text = "The connection to the database server was lost: " + message;
+    // The server rolled the transaction back. Until the caller ends it, statements fail rather than
+    // run one by one outside it.
+    if (inTransaction) lostTransaction_ = text + " (the transaction was rolled back)";
+    throw EDatabaseError(inTransaction ? lostTransaction_ : text);
+  }
+
+  // After a lost connection outside a transaction, one attempt to connect again.
+  void EnsureConnected() {
+    if (PQstatus(conn_) == CONNECTION_OK) return;
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+      throw EDatabaseError("The connection to " + where_ + " was lost: " + Scrub(PQerrorMessage(conn_)));
+    PrepareSession();
+  }
+
+  void PrepareSession() {
+    Run("SET standard_conforming_strings = on; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3");
+    if (schema_.IsEmpty()) return;
+    Result exists(Exec("SELECT 1 FROM pg_namespace WHERE nspname = $1", {schema_}));
+    if (!Succeeded(exists.get())) throw EDatabaseError(ErrorText(exists.get()));
+    if (PQntuples(exists.get()) == 0) throw EDatabaseError("The schema \"" + schema_ + "\" does not exist");
+    Result set(Exec("SELECT set_config('search_path', quote_ident($1), false)", {schema_}));
+    if (!Succeeded(set.get())) throw EDatabaseError(ErrorText(set.get()));
+  }
+
+  void Run(const AnsiString& sql) {
+    bool inTransaction = InTransaction();
+    Result r(PQexec(conn_, sql.c_str()));
+    if (!Succeeded(r.get())) {
+      AnsiString message = ErrorText(r.get());
+      if (PQstatus(conn_) != CONNECTION_OK) ConnectionLost(inTransaction, message);
+      throw EDatabaseError(message);
+    }
+  }
+
+  PGresult* Exec(const char* sql, const std::vector<AnsiString>& texts) {
+    std::vector<const char*> values;
+    for (const AnsiString& t : texts) values.push_back(t.c_str());
+    return PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+  }
+
+  // A statement as it goes to the server. Parameters go as text in the server's own formats; money
+  // and floating point are typed so that the server need not guess, everything else takes the type
+  // its place in the statement gives it. NULL has no text.
+  struct Request {
+    std::string Text;
+    bool Bound = false;         // sent with parameters, through the extended protocol
+    std::vector<bool> Null;
+    std::vector<AnsiString> Values;
+    std::vector<Oid> Types;
+  };
+
+  static Request MakeRequest(const AnsiString& sql, const std::vector<Variant>& params) {
+    Request q;
+    if (params.empty()) {
+      q.Text = sql;
+      return q;
+    }
+    int count = 0;
+    q.Text = NumberPlaceholders(sql, count);
+    if (static_cast<size_t>(count) != params.size())
+      throw EDatabaseError("The statement takes " + IntToStr(count) + " parameters but " +
+                           IntToStr(static_cast<long long>(params.size())) + " values were given");
+    q.Bound = true;
+    q.Null.assign(params.size(), false);
+    q.Values.resize(params.size());
+    q.Types.assign(params.size(), 0);
+    for (size_t i = 0; i < params.size(); ++i) {
+      const auto& v = params[i].Value;
+      if (params[i].IsBlank()) {
+        q.Null[i] = true;
+        continue;
+      }
+      if (auto* n = std::get_if<long long>(&v)) {
+        q.Values[i] = IntToStr(*n);
+      } else if (auto* d = std::get_if<double>(&v)) {
+        q.Values[i] = DoubleText(*d);
+        q.Types[i] = Float8Oid;
+      } else if (auto* c = std::get_if<Currency>(&v)) {
+        q.Values[i] = c->ToString();
+        q.Types[i] = NumericOid;
+      } else if (auto* b = std::get_if<bool>(&v)) {
+        q.Values[i] = *b ? "1" : "0";  // flags are SMALLINT
+      } else if (auto* t = std::get_if<TDateTime>(&v)) {
+        q.Values[i] = t->IsoText();
+      } else if (auto* s = std::get_if<AnsiString>(&v)) {
+        q.Values[i] = *s;
+      } else {
+        throw EDatabaseError("An automation object cannot be a statement parameter");
+      }
+    }
+    return q;
+  }
+
+  // Without parameters the text may hold several statements, which only the simple protocol takes.
+  Result Send(const Request& q) {
+    if (!q.Bound) return Result(PQexec(conn_, q.Text.c_str()));
+    std::vector<const char*> values(q.Values.size(), nullptr);
+    for (size_t i = 0; i < values.size(); ++i)
+      if (!q.Null[i]) values[i] = q.Values[i].c_str();
+    return Result(PQexecParams(conn_, q.Text.c_str(), static_cast<int>(values.size()), q.Types.data(), values.data(),
+                               nullptr, nullptr, 0));
+  }
+
+  static ResultSet ToResultSet(const PGresult* r) {
+    ResultSet out;
+    // The count of a SELECT is its rows, not rows changed.
+    const char* affected = PQcmdTuples(const_cast<PGresult*>(r));
+    if (affected && *affected && std::string_view(PQcmdStatus(const_cast<PGresult*>(r))).rfind("SELECT", 0) != 0)
+      out.RowsAffected = std::atoll(affected);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) return out;
+    int columns = PQnfields(r), rows = PQntuples(r);
+    std::vector<Oid> types(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+      Column col;
+      col.Name = PQfname(r, c);
+      types[static_cast<size_t>(c)] = PQftype(r, c);
+      col.Kind = KindOfType(PQftype(r, c), PQfmod(r, c), col.Size);
+      out.Columns.push_back(std::move(col));
+    }
+    out.Rows.assign(static_cast<size_t>(rows), std::vector<Variant>(static_cast<size_t>(columns)));
+    for (int i = 0; i < rows; ++i) {
+      for (int c = 0; c < columns; ++c) {
+        if (PQgetisnull(r, i, c)) {
+          out.Rows[static_cast<size_t>(i)][static_cast<size_t>(c)] = Variant::Null();
+          continue;
+        }
+        std::string_view text(PQgetvalue(r, i, c), static_cast<size_t>(PQgetlength(r, i, c)));
+        out.Rows[static_cast<size_t>(i)][static_cast<size_t>(c)] =
+            ReadValue(text, types[static_cast<size_t>(c)], out.Columns[static_cast<size_t>(c)].Kind);
+      }
+    }
+    return out;
+  }
+
+  PGconn* conn_ = nullptr;
+  AnsiString password_;  // kept only to keep it out of messages
+  AnsiString schema_;
+  AnsiString where_;     // the server, for messages
+  AnsiString lostTransaction_;  // set when the server ended a transaction that the caller still holds
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> ConnectPostgres(const std::map<AnsiString, AnsiString>& params) {
+  return std::make_unique<PostgresConnection>(params);
+}
+
+}  // namespace adodriver

@@ -1,0 +1,616 @@
+#include "ado/SqliteDriver.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "rtl/Exceptions.h"
+
+// Money on SQLite: the host declares money columns MONEY (numeric affinity), so amounts are stored as
+// REAL, or INTEGER when whole. Every amount of four decimals within ±900,719,925,474 is then the
+// double nearest to it, which reads back exactly by rounding to 1/10,000. Sums would drift in
+// floating point, so `sum` and `total` are replaced on every connection by aggregates that add the
+// amounts as whole counts of 1/10,000 in 128 bits.
+
+namespace adodriver {
+
+namespace {
+
+using Wide = Currency::Wide;
+
+constexpr long long MoneyScale = 10000;
+constexpr double ExactLimit = 9007199254740992.0;  // 2^53: beyond it a double holds no 1/10,000s
+
+// The whole count of 1/10,000 that a REAL stands for, when it is the double nearest to an amount of
+// at most four decimals (or a whole number).
+bool ScaledFromDouble(double v, Wide& out) {
+  if (!std::isfinite(v)) return false;
+  if (std::fabs(v) * MoneyScale < ExactLimit) {
+    long long guess = std::llrint(v * MoneyScale);
+    for (long long s : {guess, guess - 1, guess + 1}) {
+      if (static_cast<double>(s) / MoneyScale == v) {
+        out = s;
+        return true;
+      }
+    }
+    return false;
+  }
+  if (v == std::trunc(v) && std::fabs(v) < 9.2e18) {
+    out = static_cast<Wide>(static_cast<long long>(v)) * MoneyScale;
+    return true;
+  }
+  return false;
+}
+
+// An exact decimal text ("-12.5", " 7 ") as a whole count of 1/10,000; false when it is not one or
+// when a digit beyond the fourth decimal is not zero.
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool ParseDouble(std::string_view s, double& out) {
+  s = TrimBlanks(s);
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+bool ScaledFromText(std::string_view s, Wide& out) {
+  s = TrimBlanks(s);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  Wide v = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (char c : s) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (point && decimals >= 4) {
+        if (c != '0') return false;
+        continue;
+      }
+      if (++digits > 34) return false;
+      v = v * 10 + (c - '0');
+      if (point) ++decimals;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  for (; decimals < 4; ++decimals) v *= 10;
+  out = negative ? -v : v;
+  return true;
+}
+
+AnsiString ScaledToText(Wide v) {
+  bool negative = v < 0;
+  if (negative) v = -v;
+  Wide whole = v / MoneyScale;
+  int frac = static_cast<int>(v % MoneyScale);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(whole % 10)));
+    whole /= 10;
+  } while (whole != 0);
+  AnsiString text(negative ? "-" : "");
+  text += AnsiString(digits);
+  if (frac != 0) {
+    std::string f = std::to_string(frac + MoneyScale).substr(1);
+    while (f.back() == '0') f.pop_back();
+    text += '.';
+    text += AnsiString(f);
+  }
+  return text;
+}
+
+// The state of one exact sum. SQLite hands it out zero-filled and aligned to 8 bytes only, so the
+// 128-bit total is kept as bytes.
+struct SumState {
+  unsigned char ScaledBytes[sizeof(Wide)];  // the money-like values
+  double Other;                             // values with more than four decimals that matter
+  long long Count;                          // non-NULL values
+  long long Others;                         // how many of them are in Other
+
+  Wide Scaled() const {
+    Wide v;
+    std::memcpy(&v, ScaledBytes, sizeof v);
+    return v;
+  }
+  void SetScaled(Wide v) { std::memcpy(ScaledBytes, &v, sizeof v); }
+};
+
+void AddValue(SumState& st, sqlite3_value* value, int sign) {
+  Wide scaled = 0;
+  double other = 0;
+  bool money = true;
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL: return;
+    case SQLITE_INTEGER: scaled = static_cast<Wide>(sqlite3_value_int64(value)) * MoneyScale; break;
+    case SQLITE_FLOAT: {
+      double d = sqlite3_value_double(value);
+      money = ScaledFromDouble(d, scaled);
+      other = d;
+      break;
+    }
+    default: {
+      // Numeric text (an exact sum that outgrew a double) adds exactly; other text counts as 0, as
+      // with the built-in sum.
+      const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      std::string_view s(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(value)));
+      if (!ScaledFromText(s, scaled)) {
+        money = !ParseDouble(s, other);
+        scaled = 0;
+      }
+      break;
+    }
+  }
+  st.Count += sign;
+  if (money) {
+    st.SetScaled(st.Scaled() + sign * scaled);
+  } else {
+    st.Other += sign * other;
+    st.Others += sign;
+  }
+}
+
+void SumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+  if (!st) return sqlite3_result_error_nomem(ctx);
+  AddValue(*st, argv[0], 1);
+}
+
+void SumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+  if (!st) return sqlite3_result_error_nomem(ctx);
+  AddValue(*st, argv[0], -1);
+}
+
+// Whole → INTEGER, exactly representable → REAL, otherwise the exact decimal as TEXT.
+void SumResult(sqlite3_context* ctx, bool final) {
+  bool isTotal = sqlite3_user_data(ctx) != nullptr;
+  auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, final ? 0 : sizeof(SumState)));
+  if (!st || st->Count == 0) {
+    if (isTotal)
+      sqlite3_result_int64(ctx, 0);
+    else
+      sqlite3_result_null(ctx);
+    return;
+  }
+  if (st->Others != 0) {
+    sqlite3_result_double(ctx, static_cast<double>(st->Scaled()) / MoneyScale + st->Other);
+    return;
+  }
+  Wide v = st->Scaled();
+  if (v % MoneyScale == 0 && v / MoneyScale <= std::numeric_limits<long long>::max() &&
+      v / MoneyScale >= std::numeric_limits<long long>::min()) {
+    sqlite3_result_int64(ctx, static_cast<long long>(v / MoneyScale));
+  } else if (static_cast<double>(v < 0 ? -v : v) < ExactLimit) {
+    sqlite3_result_double(ctx, static_cast<double>(static_cast<long long>(v)) / MoneyScale);
+  } else {
+    AnsiString text = ScaledToText(v);
+    sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+}
+
+void SumFinal(sqlite3_context* ctx) { SumResult(ctx, true); }
+void SumValue(sqlite3_context* ctx) { SumResult(ctx, false); }
+
+// One value as the engine returned it, kept until the column's kind is known.
+struct RawValue {
+  int Type = SQLITE_NULL;
+  long long Int = 0;
+  double Real = 0;
+  std::string Text;
+};
+
+bool ContainsWord(const AnsiString& upper, const char* word) { return upper.find(word) != AnsiString::npos; }
+
+// The number in "(n)" or the second number in "(p,s)" of a declared type; -1 when absent.
+int DeclaredNumber(const AnsiString& decl, bool second) {
+  size_t open = decl.find('(');
+  if (open == AnsiString::npos) return -1;
+  size_t at = open + 1;
+  if (second) {
+    at = decl.find(',', open);
+    if (at == AnsiString::npos) return -1;
+    ++at;
+  }
+  while (at < decl.size() && decl.At0(at) == ' ') ++at;
+  int n = -1;
+  const char* begin = decl.c_str() + at;
+  auto [end, ec] = std::from_chars(begin, decl.c_str() + decl.size(), n);
+  return ec == std::errc() ? n : -1;
+}
+
+// The column kind that a declared type names; Unknown when there is none to go by.
+ColumnKind KindOfDeclaredType(const char* declared, int& size) {
+  size = 0;
+  if (!declared || !*declared) return ColumnKind::Unknown;
+  AnsiString decl = UpperCase(AnsiString(declared));
+  if (ContainsWord(decl, "MONEY") || ContainsWord(decl, "CURRENCY")) return ColumnKind::Money;
+  if (ContainsWord(decl, "DATE") || ContainsWord(decl, "TIME")) return ColumnKind::DateTime;
+  if (ContainsWord(decl, "INT") || ContainsWord(decl, "BOOL")) return ColumnKind::Integer;
+  if (ContainsWord(decl, "CHAR")) {
+    size = std::max(0, DeclaredNumber(decl, false));
+    return ColumnKind::Text;
+  }
+  if (ContainsWord(decl, "TEXT") || ContainsWord(decl, "CLOB")) return ColumnKind::Memo;
+  if (ContainsWord(decl, "REAL") || ContainsWord(decl, "FLOA") || ContainsWord(decl, "DOUB"))
+    return ColumnKind::Float;
+  if (ContainsWord(decl, "NUMERIC") || ContainsWord(decl, "DECIMAL"))
+    return DeclaredNumber(decl, true) > 4 ? ColumnKind::Float : ColumnKind::Money;
+  return ColumnKind::Unknown;
+}
+
+bool ParsesAsNumber(const std::string& text) {
+  Wide scaled;
+  double d;
+  return ScaledFromText(text, scaled) || ParseDouble(text, d);
+}
+
+// The kind of an expression column, from the values it holds over all rows: whole numbers only →
+// Integer; numbers that are all amounts of at most four decimals → Money; other numbers → Float;
+// numeric text counts as a number when other rows hold numbers (an exact sum past the range of a
+// double); anything else → Text without a size. No values at all → Unknown.
+ColumnKind InferKind(const std::vector<std::vector<RawValue>>& rows, size_t col) {
+  bool anyInt = false, anyReal = false, anyText = false, textNumeric = true, allMoney = true;
+  for (const auto& row : rows) {
+    const RawValue& v = row[col];
+    switch (v.Type) {
+      case SQLITE_NULL: break;
+      case SQLITE_INTEGER: anyInt = true; break;
+      case SQLITE_FLOAT: {
+        anyReal = true;
+        Wide scaled;
+        if (!ScaledFromDouble(v.Real, scaled)) allMoney = false;
+        break;
+      }
+      default: {
+        anyText = true;
+        Wide scaled;
+        if (!ScaledFromText(v.Text, scaled)) {
+          allMoney = false;
+          if (!ParsesAsNumber(v.Text)) textNumeric = false;
+        }
+        break;
+      }
+    }
+  }
+  if (anyText && (!textNumeric || (!anyInt && !anyReal))) return ColumnKind::Text;
+  if (!anyInt && !anyReal) return ColumnKind::Unknown;
+  if (!anyReal && !anyText) return ColumnKind::Integer;
+  return allMoney ? ColumnKind::Money : ColumnKind::Float;
+}
+
+AnsiString RealText(double d) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+  return AnsiString(std::string_view(buf, static_cast<size_t>(end - buf)));
+}
+
+Variant ToVariant(const RawValue& v, ColumnKind kind) {
+  if (v.Type == SQLITE_NULL) return Variant::Null();
+  switch (kind) {
+    case ColumnKind::Integer:
+      if (v.Type == SQLITE_INTEGER) return Variant(v.Int);
+      if (v.Type == SQLITE_FLOAT) {
+        if (v.Real == std::trunc(v.Real) && std::fabs(v.Real) < 9.2e18)
+          return Variant(static_cast<long long>(v.Real));
+        return Variant(v.Real);
+      }
+      {
+        long long i = 0;
+        auto [end, ec] = std::from_chars(v.Text.data(), v.Text.data() + v.Text.size(), i);
+        if (ec == std::errc() && end == v.Text.data() + v.Text.size()) return Variant(i);
+      }
+      return Variant(AnsiString(v.Text));
+    case ColumnKind::Money: {
+      Wide scaled = 0;
+      bool ok = v.Type == SQLITE_INTEGER ? (scaled = static_cast<Wide>(v.Int) * MoneyScale, true)
+                : v.Type == SQLITE_FLOAT ? ScaledFromDouble(v.Real, scaled)
+                                         : ScaledFromText(v.Text, scaled);
+      if (ok && scaled <= std::numeric_limits<int64_t>::max() && scaled >= std::numeric_limits<int64_t>::min())
+        return Variant(Currency::FromScaled(static_cast<int64_t>(scaled)));
+      if (v.Type == SQLITE_FLOAT) {
+        try {
+          return Variant(Currency(v.Real));  // more than four decimals: rounded half even
+        } catch (const EConvertError&) {
+          return Variant(v.Real);
+        }
+      }
+      if (v.Type == SQLITE_INTEGER) return Variant(v.Int);
+      Currency c;
+      if (Currency::TryParse(v.Text, c)) return Variant(c);
+      return Variant(AnsiString(v.Text));
+    }
+    case ColumnKind::Float:
+      if (v.Type == SQLITE_INTEGER) return Variant(static_cast<double>(v.Int));
+      if (v.Type == SQLITE_FLOAT) return Variant(v.Real);
+      {
+        double d = 0;
+        if (ParseDouble(v.Text, d)) return Variant(d);
+      }
+      return Variant(AnsiString(v.Text));
+    case ColumnKind::DateTime:
+      if (v.Type == SQLITE_INTEGER) return Variant(TDateTime(static_cast<double>(v.Int)));
+      if (v.Type == SQLITE_FLOAT) return Variant(TDateTime(v.Real));
+      {
+        TDateTime d;
+        if (TDateTime::TryParseIso(v.Text, d)) return Variant(d);
+      }
+      return Variant(AnsiString(v.Text));
+    default:
+      if (v.Type == SQLITE_INTEGER) return Variant(AnsiString(v.Int));
+      if (v.Type == SQLITE_FLOAT) return Variant(RealText(v.Real));
+      return Variant(AnsiString(v.Text));
+  }
+}
+
+struct StatementCloser {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+class SqliteConnection final : public Connection {
+ public:
+  explicit SqliteConnection(const AnsiString& path) {
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) FailOpen(path);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 10000);
+    // The first read of the file: a file that is not a database fails here and not at a later
+    // statement.
+    if (sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr) != SQLITE_OK)
+      FailOpen(path);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    static int totalTag = 1;
+    if (sqlite3_create_window_function(db_, "sum", 1, flags, nullptr, SumStep, SumFinal, SumValue, SumInverse,
+                                       nullptr) != SQLITE_OK ||
+        sqlite3_create_window_function(db_, "total", 1, flags, &totalTag, SumStep, SumFinal, SumValue,
+                                       SumInverse, nullptr) != SQLITE_OK)
+      FailOpen(path);
+  }
+
+  ~SqliteConnection() override { sqlite3_close_v2(db_); }
+
+  ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) override {
+    CheckTransactionUsable();
+    const char* tail = sql.c_str();
+    const char* end = sql.c_str() + sql.size();
+    Statement first = Prepare(tail, end);
+    // A statement inside a transaction, and a text of several statements, runs under a savepoint:
+    // when it fails, it leaves nothing behind and the transaction stays as it was.
+    bool several = std::string_view(tail, static_cast<size_t>(end - tail)).find_first_not_of(" \t\r\n;") !=
+                   std::string_view::npos;
+    bool wasInTransaction = InTransaction();
+    bool savepoint = wasInTransaction || several;
+    if (savepoint) Run("SAVEPOINT zel_statement");
+    try {
+      ResultSet result;
+      size_t nextParam = 0;
+      for (Statement stmt = std::move(first); stmt; stmt = Prepare(tail, end))
+        Step(stmt.get(), params, nextParam, result);
+      if (nextParam != params.size())
+        throw EDatabaseError("The statement takes " + IntToStr(static_cast<long long>(nextParam)) +
+                             " parameters but " + IntToStr(static_cast<long long>(params.size())) +
+                             " values were given");
+      if (savepoint) Run("RELEASE zel_statement");
+      return result;
+    } catch (EDatabaseError& e) {
+      if (savepoint) UndoStatement();
+      // Some faults (a full disk, an I/O error) make SQLite roll the whole transaction back; later
+      // statements must not then commit one by one.
+      if (wasInTransaction && !InTransaction()) {
+        lostTransaction_ = "The transaction was rolled back: " + e.Message;
+        e.Message = lostTransaction_;
+      }
+      throw;
+    } catch (...) {
+      if (savepoint) UndoStatement();
+      throw;
+    }
+  }
+
+  void BeginTransaction() override {
+    lostTransaction_.clear();
+    if (InTransaction()) throw EDatabaseError("A transaction is already active");
+    // IMMEDIATE takes the write lock at once, so two writers queue at BEGIN (within the busy timeout)
+    // instead of one failing later on a snapshot that the other changed.
+    Run("BEGIN IMMEDIATE");
+  }
+
+  void Commit() override {
+    if (!lostTransaction_.IsEmpty()) {
+      AnsiString message = lostTransaction_;
+      lostTransaction_.clear();
+      throw EDatabaseError(message);
+    }
+    if (!InTransaction()) throw EDatabaseError("No transaction is active");
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      AnsiString message = sqlite3_errmsg(db_);
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw EDatabaseError("The transaction was rolled back: " + message);
+    }
+  }
+
+  void Rollback() override {
+    lostTransaction_.clear();
+    if (InTransaction()) Run("ROLLBACK");
+  }
+
+  bool InTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
+
+  bool TableExists(const AnsiString& table) override {
+    ResultSet r = Execute(
+        "SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND lower(name) = lower(?) "
+        "UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type IN ('table', 'view') AND lower(name) = lower(?)",
+        {table, table});
+    return !r.Rows.empty();
+  }
+
+  std::vector<AnsiString> KeyColumns(const AnsiString& table) override {
+    std::vector<AnsiString> keys;
+    for (const auto& row : Execute("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk", {table}).Rows)
+      keys.push_back(row[0].AsString());
+    if (!keys.empty()) return keys;
+    // The first unique index in order of creation, as a UNIQUE constraint makes one
+    // (sqlite_autoindex_*); partial and expression indexes identify no row.
+    ResultSet indexes = Execute(
+        "SELECT il.name FROM pragma_index_list(?) AS il "
+        "WHERE il.\"unique\" = 1 AND il.partial = 0 AND il.origin <> 'pk' "
+        "ORDER BY (SELECT m.rowid FROM sqlite_master AS m WHERE m.name = il.name), il.seq",
+        {table});
+    for (const auto& index : indexes.Rows) {
+      ResultSet cols = Execute("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {index[0]});
+      bool plain = !cols.Rows.empty();
+      for (const auto& c : cols.Rows) plain = plain && !c[0].IsNull();
+      if (!plain) continue;
+      for (const auto& c : cols.Rows) keys.push_back(c[0].AsString());
+      return keys;
+    }
+    return keys;
+  }
+
+  AnsiString Kind() const override { return "SQLITE"; }
+  AnsiString NullSafeEquals() const override { return "IS"; }
+
+ private:
+  [[noreturn]] void FailOpen(const AnsiString& path) {
+    AnsiString message = db_ ? AnsiString(sqlite3_errmsg(db_)) : AnsiString("out of memory");
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw EDatabaseError("Cannot open the database \"" + path + "\": " + message);
+  }
+
+  [[noreturn]] void Fail() const { throw EDatabaseError(AnsiString(sqlite3_errmsg(db_))); }
+
+  void CheckTransactionUsable() const {
+    if (!lostTransaction_.IsEmpty()) throw EDatabaseError(lostTransaction_);
+  }
+
+  void UndoStatement() {
+    if (!InTransaction()) return;
+    sqlite3_exec(db_, "ROLLBACK TO zel_statement", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "RELEASE zel_statement", nullptr, nullptr, nullptr);
+  }
+
+  void Run(const AnsiString& sql) {
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+  }
+
+  // The next statement of the text, advancing `tail`; null when only blanks or comments remain.
+  Statement Prepare(const char*& tail, const char* end) {
+    while (tail < end) {
+      sqlite3_stmt* raw = nullptr;
+      const char* next = nullptr;
+      if (sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &raw, &next) != SQLITE_OK) Fail();
+      tail = next;
+      if (raw) return Statement(raw);
+    }
+    return Statement();
+  }
+
+  static int BindText(sqlite3_stmt* stmt, int index, const AnsiString& text) {
+    return sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+
+  void Bind(sqlite3_stmt* stmt, int index, const Variant& value) {
+    const auto& v = value.Value;
+    int rc = SQLITE_OK;
+    if (value.IsBlank()) {
+      rc = sqlite3_bind_null(stmt, index);
+    } else if (auto* i = std::get_if<long long>(&v)) {
+      rc = sqlite3_bind_int64(stmt, index, *i);
+    } else if (auto* d = std::get_if<double>(&v)) {
+      rc = sqlite3_bind_double(stmt, index, *d);
+    } else if (auto* c = std::get_if<Currency>(&v)) {
+      if (c->Val % MoneyScale == 0)
+        rc = sqlite3_bind_int64(stmt, index, c->Val / MoneyScale);
+      else if (std::fabs(static_cast<double>(c->Val)) < ExactLimit)
+        rc = sqlite3_bind_double(stmt, index, static_cast<double>(c->Val) / MoneyScale);
+      else
+        rc = BindText(stmt, index, c->ToString());  // past a double's precision only text keeps every digit
+    } else if (auto* b = std::get_if<bool>(&v)) {
+      rc = sqlite3_bind_int(stmt, index, *b ? 1 : 0);
+    } else if (auto* t = std::get_if<TDateTime>(&v)) {
+      rc = BindText(stmt, index, t->IsoText());
+    } else if (auto* s = std::get_if<AnsiString>(&v)) {
+      rc = BindText(stmt, index, *s);
+    } else {
+      throw EDatabaseError("An automation object cannot be a statement parameter");
+    }
+    if (rc != SQLITE_OK) Fail();
+  }
+
+  // Binds the statement's share of the parameters, runs it and, when it returns columns, makes its
+  // rows the result.
+  void Step(sqlite3_stmt* stmt, const std::vector<Variant>& params, size_t& nextParam, ResultSet& result) {
+    int count = sqlite3_bind_parameter_count(stmt);
+    if (nextParam + static_cast<size_t>(count) > params.size())
+      throw EDatabaseError("The statement takes more parameters than the " +
+                           IntToStr(static_cast<long long>(params.size())) + " values given");
+    for (int i = 1; i <= count; ++i) Bind(stmt, i, params[nextParam++]);
+
+    int columns = sqlite3_column_count(stmt);
+    long long changesBefore = sqlite3_total_changes64(db_);
+    std::vector<std::vector<RawValue>> raws;
+    for (;;) {
+      int rc = sqlite3_step(stmt);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) Fail();
+      std::vector<RawValue>& row = raws.emplace_back(static_cast<size_t>(columns));
+      for (int c = 0; c < columns; ++c) {
+        RawValue& v = row[static_cast<size_t>(c)];
+        v.Type = sqlite3_column_type(stmt, c);
+        if (v.Type == SQLITE_INTEGER) {
+          v.Int = sqlite3_column_int64(stmt, c);
+        } else if (v.Type == SQLITE_FLOAT) {
+          v.Real = sqlite3_column_double(stmt, c);
+        } else if (v.Type != SQLITE_NULL) {
+          const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+          v.Text.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+        }
+      }
+    }
+    // Only an INSERT, UPDATE or DELETE moves the counter; its own rows are what sqlite3_changes
+    // reports (rows changed by triggers are not counted).
+    if (sqlite3_total_changes64(db_) != changesBefore) result.RowsAffected += sqlite3_changes64(db_);
+    if (columns == 0) return;
+
+    result.Columns.assign(static_cast<size_t>(columns), Column());
+    result.Rows.assign(raws.size(), std::vector<Variant>(static_cast<size_t>(columns)));
+    for (int c = 0; c < columns; ++c) {
+      Column& col = result.Columns[static_cast<size_t>(c)];
+      col.Name = sqlite3_column_name(stmt, c);
+      col.Kind = KindOfDeclaredType(sqlite3_column_decltype(stmt, c), col.Size);
+      if (col.Kind == ColumnKind::Unknown) col.Kind = InferKind(raws, static_cast<size_t>(c));
+      for (size_t r = 0; r < raws.size(); ++r)
+        result.Rows[r][static_cast<size_t>(c)] = ToVariant(raws[r][static_cast<size_t>(c)], col.Kind);
+    }
+  }
+
+  sqlite3* db_ = nullptr;
+  AnsiString lostTransaction_;  // set when the engine rolled back a transaction the caller still holds
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> ConnectSqlite(const std::map<AnsiString, AnsiString>& params) {
+  auto it = params.find("data source");
+  if (it == params.end() || it->second.Trim().IsEmpty())
+    throw EDatabaseError("The SQLite connection string names no Data Source");
+  return std::make_unique<SqliteConnection>(it->second);
+}
+
+}  // namespace adodriver
