@@ -1,0 +1,190 @@
+#include <algorithm>
+
+#include "ado/ADODB.h"
+#include "ado/StatementText.h"
+#include "rtl/Exceptions.h"
+
+namespace {
+
+TFieldType FieldTypeOf(const adodriver::Column& column) {
+  switch (column.Kind) {
+    case adodriver::ColumnKind::Integer: return ftInteger;
+    case adodriver::ColumnKind::Float: return ftFloat;
+    case adodriver::ColumnKind::Money: return ftCurrency;
+    case adodriver::ColumnKind::Memo: return ftMemo;
+    case adodriver::ColumnKind::DateTime: return ftDateTime;
+    default: return ftString;
+  }
+}
+
+}  // namespace
+
+// ---- TCustomADODataSet ----
+
+TCustomADODataSet::TCustomADODataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+
+TCustomADODataSet::~TCustomADODataSet() {
+  if (FConnection) {
+    auto& list = FConnection->FDataSets;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+}
+
+void TCustomADODataSet::SetConnection(TADOConnection* connection) {
+  if (connection == FConnection && FConnectionString.IsEmpty()) return;
+  Close();
+  if (FConnection) {
+    auto& list = FConnection->FDataSets;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+  FConnection = connection;
+  if (connection) connection->FDataSets.push_back(this);
+  FConnectionString.clear();
+  FOwnConnection.reset();
+  FInMemory = false;
+}
+
+void TCustomADODataSet::SetConnectionString(const AnsiString& value) {
+  if (value == FConnectionString && !FConnection) return;
+  Close();
+  if (FConnection) {
+    auto& list = FConnection->FDataSets;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    FConnection = nullptr;
+  }
+  FConnectionString = value;
+  FOwnConnection.reset();
+  FInMemory = false;
+}
+
+adodriver::Connection& TCustomADODataSet::DriverConnection() {
+  if (FConnection) return FConnection->Driver();
+  if (FConnectionString.Trim().IsEmpty()) DatabaseError("Missing Connection or ConnectionString");
+  if (!FOwnConnection) FOwnConnection = adodriver::Connect(FConnectionString);
+  return *FOwnConnection;
+}
+
+void TCustomADODataSet::CommandChanged(const AnsiString& text) {
+  Close();
+  FInMemory = false;
+  // Without ParamCheck the old parameters belonged to another statement; the code makes its own.
+  if (ParamCheck) FParameters.ParseSQL(text, true);
+  else FParameters.Clear();
+}
+
+adodriver::ResultSet TCustomADODataSet::RunCommand(const AnsiString& text) {
+  std::vector<Variant> values;
+  AnsiString sql = text;
+  if (ParamCheck) {
+    adosql::ParameterText parsed = adosql::ReplaceParameters(text);
+    sql = parsed.Sql;
+    for (const AnsiString& name : parsed.Names) values.push_back(FParameters.ParamByName(name)->Value);
+  } else {
+    for (int i = 0; i < FParameters.Count(); ++i) values.push_back(FParameters[i]->Value);
+  }
+  for (Variant& v : values)
+    if (v.IsEmpty()) v = Variant::Null();
+  return DriverConnection().Execute(sql, values);
+}
+
+void TCustomADODataSet::CreateDataSet() {
+  Close();
+  FInMemory = true;
+  Open();
+}
+
+bool TCustomADODataSet::CanModify() const { return Active() && (FMemoryTable || !FUpdateTable.IsEmpty()); }
+
+std::vector<std::vector<Variant>> TCustomADODataSet::InternalOpen() {
+  FUpdateTable.clear();
+  FKeyFields.clear();
+  FKeysKnown = false;
+  FMemoryTable = false;
+  AnsiString command = CommandForOpen();
+  if (FInMemory || (command.Trim().IsEmpty() && MemoryWhenNoCommand())) {
+    FMemoryTable = true;
+    FRowsAffected = 0;
+    return {};
+  }
+  if (command.Trim().IsEmpty()) DatabaseError("No SQL statement available");
+  adodriver::ResultSet result = RunCommand(command);
+  if (result.Columns.empty()) DatabaseError("CommandText does not return a result set");
+  FieldDefs()->Clear();
+  for (const adodriver::Column& column : result.Columns) {
+    // Two columns of one name (a join) keep both, the second as NAME_1 as ADO names them.
+    AnsiString name = column.Name.IsEmpty() ? AnsiString("Column") : column.Name;
+    for (int n = 1; FieldDefs()->IndexOf(name) >= 0; ++n) name = column.Name + "_" + IntToStr(n);
+    TFieldType type = FieldTypeOf(column);
+    FieldDefs()->Add(name, type, type == ftString ? column.Size : 0);
+  }
+  FRowsAffected = static_cast<long long>(result.Rows.size());
+  FUpdateTable = adosql::UpdatableTable(command);
+  return std::move(result.Rows);
+}
+
+void TCustomADODataSet::InternalClose() {
+  FUpdateTable.clear();
+  FKeyFields.clear();
+  FKeysKnown = false;
+  FMemoryTable = false;
+}
+
+// ---- TADOQuery ----
+
+class TADOQuery::TSQLLines : public TStringList {
+ public:
+  explicit TSQLLines(TADOQuery* query) : FQuery(query) {}
+
+ protected:
+  void Changed() override {
+    TStringList::Changed();
+    FQuery->CommandChanged(Text());
+  }
+
+ private:
+  TADOQuery* FQuery;
+};
+
+TADOQuery::TADOQuery(TComponent* AOwner) : TCustomADODataSet(AOwner), FSQL(std::make_unique<TSQLLines>(this)) {}
+
+TADOQuery::~TADOQuery() = default;
+
+TStringList* TADOQuery::SQL() const { return FSQL.get(); }
+
+void TADOQuery::SetSQL(const TStrings& lines) { FSQL->Assign(lines); }
+
+AnsiString TADOQuery::CommandForOpen() const { return FSQL->Text(); }
+
+int TADOQuery::ExecSQL() {
+  AnsiString text = FSQL->Text();
+  if (text.Trim().IsEmpty()) DatabaseError("No SQL statement available");
+  adodriver::ResultSet result = RunCommand(text);
+  FRowsAffected = result.RowsAffected;
+  return static_cast<int>(FRowsAffected);
+}
+
+// ---- TADOTable ----
+
+TADOTable::TADOTable(TComponent* AOwner) : TCustomADODataSet(AOwner) {}
+
+void TADOTable::SetTableName(const AnsiString& name) {
+  if (name == FTableName) return;
+  CommandChanged(AnsiString());
+  FTableName = name;
+}
+
+AnsiString TADOTable::CommandForOpen() const {
+  // The name becomes part of the statement, so it must be a name and nothing more.
+  if (!adosql::IsPlainIdentifier(FTableName)) DatabaseError("Invalid table name \"" + FTableName + "\"");
+  return "SELECT * FROM " + FTableName;
+}
+
+// ---- TADODataSet ----
+
+TADODataSet::TADODataSet(TComponent* AOwner) : TCustomADODataSet(AOwner) {}
+
+void TADODataSet::SetCommandText(const AnsiString& text) {
+  if (text == FCommandText) return;
+  CommandChanged(text);
+  FCommandText = text;
+}

@@ -1,0 +1,53 @@
+#include <algorithm>
+
+#include "ado/ADODB.h"
+#include "ado/StatementText.h"
+#include "rtl/Exceptions.h"
+
+TParameter* TParameters::FindParam(const AnsiString& name) const {
+  for (const auto& p : FItems)
+    if (SameText(p->Name, name)) return p.get();
+  return nullptr;
+}
+
+TParameter* TParameters::ParamByName(const AnsiString& name) const {
+  TParameter* p = FindParam(name);
+  if (!p) throw EDatabaseError("Parameter '" + name + "' not found");
+  return p;
+}
+
+TParameter* TParameters::AddParameter() {
+  FItems.push_back(std::make_unique<TParameter>());
+  return FItems.back().get();
+}
+
+TParameter* TParameters::CreateParameter(const AnsiString& name, TFieldType type, TParameterDirection direction,
+                                         int size, const Variant& value) {
+  TParameter* p = AddParameter();
+  p->Name = name;
+  p->DataType = type;
+  p->Direction = direction;
+  p->Size = size;
+  p->Value = value;
+  return p;
+}
+
+AnsiString TParameters::ParseSQL(const AnsiString& sql, bool doCreate) {
+  adosql::ParameterText text = adosql::ReplaceParameters(sql);
+  if (doCreate) {
+    // A parameter the new text still names keeps its value: lines are often added to a query's
+    // SQL after its values were set.
+    std::vector<std::unique_ptr<TParameter>> items;
+    for (const AnsiString& name : adosql::ParameterNames(sql)) {
+      auto old = std::find_if(FItems.begin(), FItems.end(), [&](const auto& p) { return p && SameText(p->Name, name); });
+      if (old != FItems.end()) {
+        items.push_back(std::move(*old));
+        items.back()->Name = name;
+      } else {
+        items.push_back(std::make_unique<TParameter>(name));
+      }
+    }
+    FItems = std::move(items);
+  }
+  return text.Sql;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Reading SQL texts as the ADO classes need it: the `:Name` parameters (outside quoted literals and
+// comments) and whether a SELECT reads exactly one table, so that its rows can be written back.
+#include <vector>
+
+#include "rtl/AnsiString.h"
+
+namespace adosql {
+
+struct ParameterText {
+  AnsiString Sql;                 // each :Name replaced by '?'
+  std::vector<AnsiString> Names;  // the name of each '?', in order (a name used twice appears twice)
+};
+
+// `:Name` is a parameter outside '…' and "…" literals, -- and /* */ comments and $$ quotes; "::"
+// (a cast) is not one.
+ParameterText ReplaceParameters(const AnsiString& sql);
+// The distinct names in order of first appearance, letters compared without regard to case.
+std::vector<AnsiString> ParameterNames(const AnsiString& sql);
+
+// The table of a SELECT that reads one table and nothing else (no JOIN, no second table, no
+// GROUP BY, HAVING, DISTINCT, UNION, INTERSECT or EXCEPT, no subquery in FROM); '' otherwise.
+AnsiString UpdatableTable(const AnsiString& sql);
+
+// Letters, digits and '_', not starting with a digit; an optional "schema." before it.
+bool IsPlainIdentifier(const AnsiString& name);
+
+}  // namespace adosql
