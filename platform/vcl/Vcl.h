@@ -1,0 +1,15 @@
+#pragma once
+// Everything of the component model at once.
+#include "vcl/Adapter.h"
+#include "vcl/Application.h"
+#include "vcl/Buttons.h"
+#include "vcl/Clipboard.h"
+#include "vcl/Component.h"
+#include "vcl/Controls.h"
+#include "vcl/Dialogs.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/Graphics.h"
+#include "vcl/Menus.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/Threads.h"
