@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <regex>
 #include <string_view>
 
 #include "rtl/Exceptions.h"
@@ -394,7 +395,8 @@ class SqliteConnection final : public Connection {
     bool several = std::string_view(tail, static_cast<size_t>(end - tail)).find_first_not_of(" \t\r\n;") !=
                    std::string_view::npos;
     bool wasInTransaction = InTransaction();
-    bool savepoint = wasInTransaction || several;
+    AnsiString createdTable = CreatedTableName(sql);
+    bool savepoint = wasInTransaction || several || !createdTable.IsEmpty();
     if (savepoint) Run("SAVEPOINT zel_statement");
     try {
       ResultSet result;
@@ -405,6 +407,7 @@ class SqliteConnection final : public Connection {
         throw EDatabaseError("The statement takes " + IntToStr(static_cast<long long>(nextParam)) +
                              " parameters but " + IntToStr(static_cast<long long>(params.size())) +
                              " values were given");
+      if (!createdTable.IsEmpty()) CheckReferencedTables(createdTable);
       if (savepoint) Run("RELEASE zel_statement");
       return result;
     } catch (EDatabaseError& e) {
@@ -419,6 +422,26 @@ class SqliteConnection final : public Connection {
     } catch (...) {
       if (savepoint) UndoStatement();
       throw;
+    }
+  }
+
+  // SQLite accepts a foreign key to a table that does not exist and refuses rows only later; a
+  // server refuses the CREATE itself. Both servers refuse it here, so a database without the
+  // referenced table is left as it was.
+  static AnsiString CreatedTableName(const AnsiString& sql) {
+    static const std::regex create(R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?["`\[]?([A-Za-z_][A-Za-z0-9_]*))",
+                                   std::regex::icase);
+    std::smatch m;
+    const std::string& text = sql;
+    return std::regex_search(text, m, create) ? AnsiString(m[1].str()) : AnsiString();
+  }
+
+  void CheckReferencedTables(const AnsiString& table) {
+    ResultSet refs = Execute("SELECT DISTINCT \"table\" FROM pragma_foreign_key_list(?)", {Variant(table)});
+    for (const auto& row : refs.Rows) {
+      AnsiString parent = row[0].AsString();
+      if (!TableExists(parent))
+        throw EDatabaseError("Table " + table + " refers to the table " + parent + ", which does not exist");
     }
   }
 
