@@ -1,0 +1,32 @@
+#include "accounts/Codetexts.h"
+
+namespace accounts {
+
+AnsiString CodeOfCaption(const AnsiString& caption) {
+  int blank = caption.Pos(" ");
+  return blank == 0 ? caption : caption.SubString(1, blank - 1);
+}
+
+TPostingCode ReadPostingCode(const AnsiString& text) {
+  AnsiString rest = text + "....";
+  auto take = [&rest]() {
+    int dot = rest.Pos(".");
+    AnsiString part = rest.SubString(1, dot - 1);
+    rest.Delete(1, dot);
+    return part;
+  };
+  TPostingCode code;
+  code.Item = take();
+  code.Sub_Id = take();
+  code.Sec_Id = take();
+  code.Curr_Id = take();
+  return code;
+}
+
+AnsiString PostingCodeText(const TPostingCode& code) {
+  AnsiString r = code.Item + "." + code.Sub_Id + "." + code.Sec_Id + "." + code.Curr_Id;
+  while (!r.IsEmpty() && r[r.Length()] == '.') r.Delete(r.Length(), 1);
+  return r;
+}
+
+}  // namespace accounts

@@ -1,0 +1,435 @@
+#include "accounts/Currencycodes.h"
+
+#include "accounts/Codetexts.h"
+#include "frame/Launchers.h"
+#include "rtl/CodePage.h"
+#include "vcl/Application.h"
+
+TCurrencyCode* _CurrencyCode = nullptr;
+
+using accounts::CodeOfCaption;
+
+namespace {
+
+TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* title, int width) {
+  TColumnEh* column = grid->Columns()->Add();
+  column->SetFieldName(field);
+  column->Title()->SetCaption(title);
+  column->SetWidth(width);
+  return column;
+}
+
+bool Editing(TDataSet* ds) { return ds->State() == dsInsert || ds->State() == dsEdit; }
+
+}  // namespace
+
+TCurrencyCode::TCurrencyCode(TComponent* Owner) : TUserForm(Owner) {
+  SetName("CurrencyCode");
+  SetCaption("货币代码");
+  SetFormStyle(fsMDIChild);
+  SetBounds(0, 0, 560, 360);
+  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+
+  auto notify = [this](void (TCurrencyCode::*handler)(TDataSet*)) {
+    return [this, handler](TDataSet* ds) { (this->*handler)(ds); };
+  };
+
+  EditGrid = Create<TDBGridEh>(this);
+  EditGrid->SetName("EditGrid");
+  DataSource1 = Create<TDataSource>(this);
+  DataSource1->SetName("DataSource1");
+  ItemTree = Create<TTreeView>(this);
+  ItemTree->SetName("ItemTree");
+  Splitter = Create<TSplitter>(this);
+  Splitter->SetName("Splitter");
+  PanelRate = Create<TPanel>(this);
+  PanelRate->SetName("PanelRate");
+  PanelTop = Create<TPanel>(this);
+  PanelTop->SetName("PanelTop");
+  LabelCurrency = Create<TLabel>(this);
+  LabelCurrency->SetName("LabelCurrency");
+  RateGrid = Create<TDBGridEh>(this);
+  RateGrid->SetName("RateGrid");
+  CodeTable = Create<TADOTable>(this);
+  CodeTable->SetName("CodeTable");
+  RateTable = Create<TADOTable>(this);
+  RateTable->SetName("RateTable");
+  DataSource2 = Create<TDataSource>(this);
+  DataSource2->SetName("DataSource2");
+
+  ItemTree->SetParent(this);
+  ItemTree->SetAlign(alLeft);
+  ItemTree->SetWidth(160);
+  ItemTree->SetReadOnly(true);
+  ItemTree->OnChange = [this](TObject* Sender, TTreeNode* Node) { ItemTreeChange(Sender, Node); };
+  ItemTree->OnCollapsed = [this](TObject* Sender, TTreeNode* Node) { ItemTreeCollapsed(Sender, Node); };
+  ItemTree->OnExpanded = [this](TObject* Sender, TTreeNode* Node) { ItemTreeExpanded(Sender, Node); };
+  Splitter->SetParent(this);
+  Splitter->SetAlign(alLeft);
+  Splitter->SetLeft(ItemTree->Width());
+
+  DataSource1->SetDataSet(CodeTable);
+  EditGrid->SetParent(this);
+  EditGrid->SetAlign(alClient);
+  EditGrid->SetDataSource(DataSource1);
+  AddColumn(EditGrid, "Id", "代码", 60)->OnUpdateData = [this](TObject* Sender, AnsiString& Text, Variant& Value,
+                                                               bool& UseText, bool& Handled) {
+    EditGridIdUpdateData(Sender, Text, Value, UseText, Handled);
+  };
+  AddColumn(EditGrid, "Name", "名称", 140);
+  TColumnEh* basic = AddColumn(EditGrid, "IsBasic", "本位币", 50);
+  basic->SetCheckboxes(true);
+  basic->SetReadOnly(true);
+  AddColumn(EditGrid, "Notes", "说明", 180);
+
+  PanelRate->SetParent(this);
+  PanelRate->SetAlign(alClient);
+  PanelRate->SetVisible(false);
+  PanelRate->SetCaption(AnsiString());
+  PanelTop->SetParent(PanelRate);
+  PanelTop->SetAlign(alTop);
+  PanelTop->SetHeight(24);
+  PanelTop->SetCaption(AnsiString());
+  LabelCurrency->SetParent(PanelTop);
+  LabelCurrency->SetBounds(8, 5, 200, 14);
+  DataSource2->SetDataSet(RateTable);
+  RateGrid->SetParent(PanelRate);
+  RateGrid->SetAlign(alClient);
+  RateGrid->SetDataSource(DataSource2);
+  RateGrid->SetReadOnly(true);
+  RateGrid->SetUseMultiTitle(true);
+  RateGrid->SetFooterRowCount(1);
+  AddColumn(RateGrid, "IsYear", "执行时间|年", 60);
+  TColumnEh* month = AddColumn(RateGrid, "IsMonth", "执行时间|月", 50);
+  month->Footer()->SetValueType(fvtStaticText);
+  month->Footer()->SetValue("合计");
+  AddColumn(RateGrid, "ExRate", "兑换率", 90);
+
+  CodeTable->SetTableName("QM_A_CURRENCY");
+  CodeTable->SetFiltered(true);
+  CodeTable->SetIndexFieldNames("Id");
+  CodeTable->AfterOpen = notify(&TCurrencyCode::ADODataSetAfterCancel);
+  CodeTable->AfterCancel = notify(&TCurrencyCode::ADODataSetAfterCancel);
+  CodeTable->AfterDelete = notify(&TCurrencyCode::ADODataSetAfterCancel);
+  CodeTable->AfterInsert = notify(&TCurrencyCode::ADODataSetAfterInsert);
+  CodeTable->AfterEdit = notify(&TCurrencyCode::ADODataSetAfterEdit);
+  CodeTable->AfterPost = notify(&TCurrencyCode::ADODataSetAfterPost);
+  CodeTable->AfterScroll = notify(&TCurrencyCode::ADODataSetAfterScroll);
+  CodeTable->BeforePost = notify(&TCurrencyCode::CodeTableBeforePost);
+  CodeTable->OnDeleteError = [this](TDataSet* ds, EDatabaseError& E, TDataAction& Action) {
+    ADODataSetDeleteError(ds, E, Action);
+  };
+  CodeTable->OnPostError = [this](TDataSet* ds, EDatabaseError& E, TDataAction& Action) {
+    ADODataSetPostError(ds, E, Action);
+  };
+
+  RateTable->SetTableName("QM_A_CURRRATE");
+  RateTable->SetFiltered(true);
+  RateTable->SetIndexFieldNames("IsYear DESC, IsMonth DESC");
+  RateTable->AfterOpen = notify(&TCurrencyCode::ADODataSetAfterCancel);
+  RateTable->AfterCancel = notify(&TCurrencyCode::ADODataSetAfterCancel);
+  RateTable->AfterDelete = notify(&TCurrencyCode::ADODataSetAfterCancel);
+  RateTable->AfterInsert = notify(&TCurrencyCode::ADODataSetAfterInsert);
+  RateTable->AfterEdit = notify(&TCurrencyCode::ADODataSetAfterEdit);
+  RateTable->AfterPost = notify(&TCurrencyCode::ADODataSetAfterCancel);
+  RateTable->BeforePost = notify(&TCurrencyCode::RateTableBeforePost);
+  RateTable->OnDeleteError = CodeTable->OnDeleteError;
+  RateTable->OnPostError = CodeTable->OnPostError;
+}
+
+TDataSet* TCurrencyCode::CurrentDataSet() const {
+  return CurrentGrid && CurrentGrid->DataSource() ? CurrentGrid->DataSource()->DataSet() : nullptr;
+}
+
+void TCurrencyCode::Tool(TUserToolBar button, bool enabled) { OnToolButton(this, button, enabled); }
+
+TTreeNode* TCurrencyCode::CurrencyNode(const AnsiString& id) const {
+  for (TTreeNode* node = RootNode ? RootNode->getFirstChild() : nullptr; node; node = node->getNextSibling())
+    if (CodeOfCaption(node->Text()) == id) return node;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation and the tree
+
+void TCurrencyCode::FormCreate(TObject*) {
+  FolderImage = OnGetImageIndex("Folder");
+  ItemImage = OnGetImageIndex("Item");
+  StateImage = OnGetImageIndex("State");
+  ItemTree->SetImages(OnGetImages());
+  ItemTree->SetStateImages(OnGetImages());
+  EditGrid->SetReadOnly(!OnCheckRight(this, "Edit", "编辑"));
+  RateGrid->SetReadOnly(!OnCheckRight(this, "ExRate", "兑换率编辑"));
+  CurrentGrid = EditGrid;
+  CurrentNode = nullptr;
+  RootNode = ItemTree->Items()->AddChild(nullptr, Caption());
+  RootNode->SetImageIndex(FolderImage);
+  RootNode->SetSelectedIndex(FolderImage);
+
+  // A host that leaves the tables unconnected gets them connected to its database here.
+  for (TADOTable* table : {CodeTable, RateTable})
+    if (!table->Connection() && table->ConnectionString().IsEmpty()) table->SetConnectionString(OnGetConnection());
+
+  CodeTable->SetFilter("Inc = " + IntToStr(OnGetInc()));
+  CodeTable->SetFiltered(true);
+  CodeTable->Open();
+  for (CodeTable->First(); !CodeTable->Eof(); CodeTable->Next()) {
+    AnsiString id = CodeTable->FieldByName("Id")->AsString();
+    TTreeNode* node = ItemTree->Items()->AddChild(RootNode, id + " " + CodeTable->FieldByName("Name")->AsString());
+    node->SetImageIndex(ItemImage);
+    node->SetSelectedIndex(ItemImage);
+    if (OnFieldAsBool(CodeTable->FieldByName("IsBasic"))) BaseCurrId = id;
+  }
+  CodeTable->First();
+  if (RootNode->HasChildren()) RootNode->Expand(false);
+  OnApplyStyle(EditGrid);
+  OnApplyStyle(RateGrid);
+}
+
+void TCurrencyCode::ItemTreeChange(TObject*, TTreeNode* Node) {
+  if (!Node) return;
+  if (CurrentNode) CurrentNode->SetStateIndex(-1);
+  CurrentNode = Node;
+  Node->SetStateIndex(StateImage);
+  if (Node == RootNode) {
+    CurrentGrid = EditGrid;
+    EditGrid->Show();
+    PanelRate->Hide();
+  } else {
+    LabelCurrency->SetCaption(Node->Text());
+    CurrentGrid = RateGrid;
+    AnsiString code = CodeOfCaption(Node->Text());
+    if (code == BaseCurrId) {
+      RateTable->Close();
+      RateTable->SetFilter(AnsiString());
+    } else {
+      AnsiString filter = "Inc = " + IntToStr(OnGetInc()) + " AND Id = " + QuotedStr(code);
+      if (filter != RateTable->Filter()) {
+        RateTable->Close();
+        RateTable->SetFilter(filter);
+        RateTable->SetFiltered(true);
+        RateTable->Open();
+      }
+    }
+    PanelRate->Show();
+    EditGrid->Hide();
+  }
+  ADODataSetAfterCancel(CurrentDataSet());
+}
+
+void TCurrencyCode::ItemTreeCollapsed(TObject*, TTreeNode* Node) {
+  Node->SetImageIndex(FolderImage);
+  Node->SetSelectedIndex(Node->ImageIndex());
+}
+
+void TCurrencyCode::ItemTreeExpanded(TObject*, TTreeNode* Node) {
+  Node->SetImageIndex(FolderImage + 1);
+  Node->SetSelectedIndex(Node->ImageIndex());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tables
+
+bool TCurrencyCode::CurrencyDeletable() {
+  // An empty list has no row to delete.
+  return !EditGrid->ReadOnly() && CodeTable->Active() && !CodeTable->IsEmpty() &&
+         !OnFieldAsBool(CodeTable->FieldByName("IsBasic"));
+}
+
+void TCurrencyCode::ADODataSetAfterCancel(TDataSet* DataSet) {
+  if (DataSet && DataSet == CurrentDataSet()) {
+    bool readOnly = CurrentGrid->ReadOnly();
+    if (DataSet->Active()) {
+      bool records = !DataSet->IsEmpty();
+      Tool(tbOpen, CurrentGrid == EditGrid && !readOnly && !records);
+      Tool(tbSave, false);
+      Tool(tbAppend, !readOnly);
+      Tool(tbInsert, records && !readOnly);
+      Tool(tbCancel, false);
+      Tool(tbDelete, DataSet == CodeTable ? CurrencyDeletable() : records && !readOnly);
+      Tool(tbPrinter, records);
+      Tool(tbPreview, records);
+    } else {
+      for (TUserToolBar button : {tbOpen, tbSave, tbInsert, tbCancel, tbDelete, tbPrinter, tbPreview})
+        Tool(button, false);
+    }
+  }
+  if (CurrentGrid == EditGrid && DataSet == CodeTable) {
+    if (TColumnEh* id = EditGrid->FindFieldColumn("Id")) id->SetReadOnly(CodeTable->Active() && !CodeTable->IsEmpty());
+  }
+}
+
+void TCurrencyCode::ADODataSetAfterScroll(TDataSet* DataSet) {
+  if (DataSet == CurrentDataSet()) Tool(tbDelete, CurrencyDeletable());
+}
+
+void TCurrencyCode::ADODataSetAfterInsert(TDataSet* DataSet) {
+  DataSet->FieldByName("Inc")->SetAsInteger(OnGetInc());
+  if (DataSet == CodeTable) {
+    // The first currency of the account set is its home currency.
+    DataSet->FieldByName("IsBasic")->SetAsInteger(CodeTable->RecordCount() == 0 ? 1 : 0);
+    if (TColumnEh* id = EditGrid->FindFieldColumn("Id")) id->SetReadOnly(false);
+  } else if (DataSet == RateTable) {
+    TTreeNode* node = ItemTree->Selected();
+    DataSet->FieldByName("Id")->SetAsString(node ? CodeOfCaption(node->Text()) : AnsiString());
+  }
+  if (DataSet == CurrentDataSet()) {
+    Tool(tbOpen, false);
+    Tool(tbSave, true);
+    Tool(tbCancel, true);
+  }
+}
+
+void TCurrencyCode::ADODataSetAfterEdit(TDataSet* DataSet) {
+  if (DataSet == CurrentDataSet()) {
+    Tool(tbSave, true);
+    Tool(tbCancel, true);
+  }
+}
+
+void TCurrencyCode::ADODataSetAfterPost(TDataSet* DataSet) {
+  AnsiString id = DataSet->FieldByName("Id")->AsString();
+  AnsiString text = id + " " + DataSet->FieldByName("Name")->AsString();
+  // The home currency follows the flag of every stored row, so no rate is ever offered for it.
+  if (OnFieldAsBool(DataSet->FieldByName("IsBasic")))
+    BaseCurrId = id;
+  else if (id == BaseCurrId)
+    BaseCurrId = AnsiString();
+
+  TTreeNode* before = nullptr;
+  TTreeNode* same = nullptr;
+  for (TTreeNode* node = RootNode->getFirstChild(); node; node = node->getNextSibling()) {
+    AnsiString code = CodeOfCaption(node->Text());
+    if (code == id) {
+      same = node;
+      break;
+    }
+    if (!before && code > id) before = node;
+  }
+  if (same) {
+    same->SetText(text);
+  } else {
+    TTreeNode* node = before ? ItemTree->Items()->Insert(before, text) : ItemTree->Items()->AddChild(RootNode, text);
+    node->SetImageIndex(ItemImage);
+    node->SetSelectedIndex(ItemImage);
+  }
+  ADODataSetAfterCancel(DataSet);
+}
+
+void TCurrencyCode::ADODataSetPostError(TDataSet* DataSet, EDatabaseError&, TDataAction& Action) {
+  DataSet->Cancel();
+  Action = daAbort;
+}
+
+void TCurrencyCode::ADODataSetDeleteError(TDataSet*, EDatabaseError&, TDataAction& Action) { Action = daAbort; }
+
+void TCurrencyCode::CodeTableBeforePost(TDataSet* DataSet) {
+  AnsiString id = DataSet->FieldByName("Id")->AsString();
+  bool usable = !id.IsEmpty() && id.Pos(" ") == 0 && !DataSet->FieldByName("Name")->AsString().Trim().IsEmpty();
+  if (!usable) DataSet->Cancel();
+}
+
+void TCurrencyCode::RateTableBeforePost(TDataSet* DataSet) {
+  int month = DataSet->FieldByName("IsMonth")->AsInteger();
+  if (month < 1 || month > 12 || DataSet->FieldByName("IsYear")->AsInteger() <= 0) DataSet->Cancel();
+}
+
+void TCurrencyCode::EditGridIdUpdateData(TObject* Sender, AnsiString& Text, Variant&, bool&, bool& Handled) {
+  TField* field = static_cast<TColumnEh*>(Sender)->Field();
+  if (field && field->Size() > 0 && AnsiWidth(Text) > field->Size()) {
+    field->SetAsString(AnsiString());
+    Handled = true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toolbar commands
+
+void TCurrencyCode::SaveClick() {
+  TDataSet* ds = CurrentDataSet();
+  try {
+    if (ds && Editing(ds)) ds->Post();
+  } catch (...) {
+    // A refused row was already discarded by the post-error handler.
+  }
+}
+
+void TCurrencyCode::AppendClick() {
+  TDataSet* ds = CurrentDataSet();
+  if (ds && ds->Active()) ds->Append();
+}
+
+void TCurrencyCode::InsertClick() {
+  TDataSet* ds = CurrentDataSet();
+  if (ds && ds->Active()) ds->Insert();
+}
+
+void TCurrencyCode::CancelClick() {
+  TDataSet* ds = CurrentDataSet();
+  if (ds && ds->Active()) ds->Cancel();
+}
+
+void TCurrencyCode::DeleteClick() {
+  TDataSet* ds = CurrentDataSet();
+  if (!ds || !ds->Active()) return;
+  if (ds->State() == dsInsert) {
+    ds->Cancel();
+    return;
+  }
+  // The home currency stays, whatever sends the command.
+  if (ds == CodeTable && !CurrencyDeletable()) return;
+  try {
+    AnsiString id = ds == CodeTable ? ds->FieldByName("Id")->AsString() : AnsiString();
+    ds->Delete();
+    if (ds == CodeTable)
+      if (TTreeNode* node = CurrencyNode(id)) node->Delete();
+  } catch (...) {
+    Application->MessageBox("记录已被引用, 不能删除!!!", Caption(), MB_OK | MB_ICONWARNING);
+  }
+}
+
+void TCurrencyCode::PrinterClick() { PrintGrid(false); }
+
+void TCurrencyCode::PreviewClick() { PrintGrid(true); }
+
+void TCurrencyCode::PrintGrid(bool preview) {
+  if (CurrentGrid == EditGrid)
+    OnPrintGrid(EditGrid, Caption(), AnsiString(), preview);
+  else
+    OnPrintGrid(RateGrid, "外币兑换率", Caption() + " : " + LabelCurrency->Caption(), preview);
+}
+
+void TCurrencyCode::OpenClick() {
+  std::unique_ptr<TADOQuery> query(Create<TADOQuery>(this));
+  int k = OnSelectInc(query.get(), "QM_A_CURRENCY", "Inc", Caption());
+  if (k == 0) return;
+  query->SQL()->Add("SELECT * FROM QM_A_CURRENCY");
+  query->SQL()->Add("WHERE Inc = " + IntToStr(k));
+  query->SQL()->Add("ORDER BY Id");
+  query->Open();
+  for (query->First(); !query->Eof(); query->Next()) {
+    try {
+      CodeTable->Insert();
+      bool copied = false;
+      for (const auto& field : *query->Fields()) {
+        TField* source = field.get();
+        if (source->FieldName().UpperCase() == "INC") continue;
+        if (TField* target = CodeTable->FindField(source->FieldName())) {
+          target->SetValue(source->Value());
+          copied = true;
+        }
+      }
+      if (copied)
+        CodeTable->Post();
+      else
+        CodeTable->Cancel();
+    } catch (...) {
+      // A row that cannot be stored is skipped.
+      if (Editing(CodeTable)) CodeTable->Cancel();
+    }
+  }
+  CodeTable->First();
+  query->Close();
+}
+
+extern "C" TForm* CurrencyCodeForm(TComponent* Owner) { return LaunchScreen<TCurrencyCode>(Owner); }

@@ -1,0 +1,84 @@
+#pragma once
+// The screen "货币代码": the currencies of the current account set (QM_A_CURRENCY) and, per
+// currency, its exchange rates by month (QM_A_CURRRATE). A tree on the left holds a root node
+// (the currency list) and one node per currency (its rates). The first currency entered is the
+// home currency: it has no rates and cannot be deleted.
+#include "ado/ADODB.h"
+#include "db/DataSource.h"
+#include "dbctrls/DBGridEh.h"
+#include "frame/Userforms.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/TreeView.h"
+
+class TCurrencyCode : public TUserForm {
+ public:
+  // Made through Create<TCurrencyCode>(Owner) (the launcher CurrencyCodeForm).
+  explicit TCurrencyCode(TComponent* Owner);
+
+  // Form description, in declared order.
+  TDBGridEh* EditGrid = nullptr;
+  TDataSource* DataSource1 = nullptr;
+  TTreeView* ItemTree = nullptr;
+  TSplitter* Splitter = nullptr;
+  TPanel* PanelRate = nullptr;
+  TPanel* PanelTop = nullptr;
+  TLabel* LabelCurrency = nullptr;
+  TDBGridEh* RateGrid = nullptr;
+  TADOTable* CodeTable = nullptr;
+  TADOTable* RateTable = nullptr;
+  TDataSource* DataSource2 = nullptr;
+
+  int FolderImage = 0;
+  int ItemImage = 0;
+  int StateImage = 0;
+  TTreeNode* RootNode = nullptr;
+  TTreeNode* CurrentNode = nullptr;
+  // The grid shown; the toolbar commands act on its data set.
+  TDBGridEh* CurrentGrid = nullptr;
+  // Id of the home currency, kept current after every change of the currency list.
+  AnsiString BaseCurrId;
+
+  void OpenClick() override;
+  void SaveClick() override;
+  void AppendClick() override;
+  void InsertClick() override;
+  void CancelClick() override;
+  void DeleteClick() override;
+  void PrinterClick() override;
+  void PreviewClick() override;
+  void PrintGrid(bool preview);
+
+  void FormCreate(TObject* Sender);
+  void ItemTreeChange(TObject* Sender, TTreeNode* Node);
+  void ItemTreeCollapsed(TObject* Sender, TTreeNode* Node);
+  void ItemTreeExpanded(TObject* Sender, TTreeNode* Node);
+  void ADODataSetAfterCancel(TDataSet* DataSet);
+  void ADODataSetAfterInsert(TDataSet* DataSet);
+  void ADODataSetAfterEdit(TDataSet* DataSet);
+  void ADODataSetAfterPost(TDataSet* DataSet);
+  void ADODataSetAfterScroll(TDataSet* DataSet);
+  void ADODataSetDeleteError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
+  void ADODataSetPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
+  // Rows the server would store but the screens could not use (an empty code, a code with a blank,
+  // a blank name, a month outside 1 to 12) are discarded like a row the server refuses.
+  void CodeTableBeforePost(TDataSet* DataSet);
+  void RateTableBeforePost(TDataSet* DataSet);
+  // A code wider than its column would be cut into another code: it is not written.
+  void EditGridIdUpdateData(TObject* Sender, AnsiString& Text, Variant& Value, bool& UseText, bool& Handled);
+
+ private:
+  TDataSet* CurrentDataSet() const;
+  void Tool(TUserToolBar button, bool enabled);
+  // Whether the current currency row may be deleted: the list is editable and it is not the home
+  // currency.
+  bool CurrencyDeletable();
+  TTreeNode* CurrencyNode(const AnsiString& id) const;
+};
+
+extern TCurrencyCode* _CurrencyCode;
+
+extern "C" {
+// Creates the currencies screen owned by Owner, shows it and returns it.
+TForm* CurrencyCodeForm(TComponent* Owner);
+}

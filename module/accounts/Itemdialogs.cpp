@@ -1,0 +1,538 @@
+#include "accounts/Itemdialogs.h"
+
+#include <vector>
+
+#include "rtl/CodePage.h"
+#include "winapi/Keyboard.h"
+
+TItemDialog* _ItemDialog = nullptr;
+
+using accounts::CodeOfCaption;
+
+namespace {
+
+TUserForm* HostOf(TComponent* owner) {
+  auto* host = dynamic_cast<TUserForm*>(owner);
+  if (!host) throw EInvalidOperation("The account picker needs a screen with host services as its owner");
+  return host;
+}
+
+bool Editing(TDataSet* ds) { return ds->State() == dsInsert || ds->State() == dsEdit; }
+
+bool StartsWith(const AnsiString& text, const AnsiString& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+TDataSet* DataSetOf(TDBGridEh* grid) { return grid->DataSource() ? grid->DataSource()->DataSet() : nullptr; }
+
+}  // namespace
+
+TItemDialog::TItemDialog(TComponent* Owner, TDBGridEh* grid) : TForm(Owner) {
+  SetCaption("ItemDialog");
+  SetFormStyle(fsStayOnTop);
+  KeyPreview = true;
+  SetBorderIcons({biSystemMenu});
+  SetBounds(0, 0, 260, 320);
+  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+  OnDeactivate = [this](TObject* Sender) { FormDeactivate(Sender); };
+  OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+  OnKeyPress = [this](TObject* Sender, char& Key) { FormKeyPress(Sender, Key); };
+
+  ItemTree = Create<TTreeView>(this);
+  ItemTree->SetName("ItemTree");
+  ItemTree->SetParent(this);
+  ItemTree->SetAlign(alClient);
+  ItemTree->SetReadOnly(true);
+  ItemTree->OnCollapsed = [this](TObject* Sender, TTreeNode* Node) { ItemTreeCollapsed(Sender, Node); };
+  ItemTree->OnExpanded = [this](TObject* Sender, TTreeNode* Node) { ItemTreeExpanded(Sender, Node); };
+  ItemTree->OnDblClick = [this](TObject* Sender) { SelectItemDblClick(Sender); };
+
+  ADOQuery = Create<TADOQuery>(this);
+  ADOQuery->SetName("ADOQuery");
+  DataSource1 = Create<TDataSource>(this);
+  DataSource1->SetName("DataSource1");
+  DataSource1->SetDataSet(ADOQuery);
+
+  Grid = grid;
+}
+
+TItemDialog::~TItemDialog() {
+  if (_ItemDialog == this) _ItemDialog = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation and the tree
+
+void TItemDialog::FormCreate(TObject*) {
+  TUserForm* host = HostOf(Owner());
+  EntryMode = false;
+  Inc = host->OnGetInc();
+  OnFieldAsBool = host->OnFieldAsBool;
+  OnOpenDataSet = host->OnOpenDataSet;
+  OnGetColor = host->OnGetColor;
+  ADOQuery->SetConnectionString(host->OnGetConnection());
+  RateYear = 0;
+  RateMonth = 0;
+  ItemImage = host->OnGetImageIndex("Item");
+  FolderImage = host->OnGetImageIndex("Folder");
+  host->OnApplyStyle(this);
+  ItemTree->SetImages(host->OnGetImages());
+  ItemTree->SetStateImages(host->OnGetImages());
+
+  ADOQuery->Close();
+  ADOQuery->SQL()->Clear();
+  ADOQuery->SQL()->Add("SELECT Id, Name, IsBasic FROM QM_A_CURRENCY");
+  ADOQuery->SQL()->Add("WHERE Inc = " + IntToStr(Inc));
+  ADOQuery->SQL()->Add("ORDER BY Id");
+  if (!OnOpenDataSet(ADOQuery)) return;
+  MultiCurrency = ADOQuery->RecordCount() > 1;
+  for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) {
+    if (OnFieldAsBool(ADOQuery->FieldByName("IsBasic"))) {
+      BaseCurrId = ADOQuery->FieldByName("Id")->AsString();
+      BaseCurrName = ADOQuery->FieldByName("Name")->AsString();
+      break;
+    }
+  }
+  ADOQuery->Close();
+}
+
+void TItemDialog::ShowTree(TDBGridEh* grid, AnsiString field, AnsiString account, AnsiString text) {
+  ItemTree->Items()->Clear();
+  OpenField = field;
+  TargetDataSet = DataSetOf(grid);
+
+  const char* table = "QM_A_ITEM";
+  const char* caption = "选择科目";
+  if (field == "Sub_Id") {
+    table = "QM_A_SUBITEM";
+    caption = "选择明细科目";
+  } else if (field == "Sec_Id") {
+    table = "QM_A_SECTION";
+    caption = "选择分类科目";
+  } else if (field == "Curr_Id") {
+    table = "QM_A_CURRENCY";
+    caption = "选择币种";
+  }
+  SetCaption(caption);
+  bool byAccount = field == "Sub_Id" || field == "Sec_Id";
+
+  // The rows of the table are read whole and the typed text filters them here: a prefix of the
+  // code or a part of the name, compared by bytes on every server, and no text ever reaches SQL.
+  struct TRow {
+    AnsiString Id;
+    AnsiString Name;
+    bool IsClass;
+  };
+  std::vector<TRow> rows;
+  ADOQuery->Close();
+  ADOQuery->SQL()->Clear();
+  ADOQuery->SQL()->Add(AnsiString("SELECT Id, Name, IsClass FROM ") + table);
+  ADOQuery->SQL()->Add("WHERE Inc = " + IntToStr(Inc));
+  if (byAccount) ADOQuery->SQL()->Add("AND Item = :Item");
+  ADOQuery->SQL()->Add("ORDER BY Id");
+  if (byAccount) ADOQuery->Parameters()->ParamByName("Item")->Value = account;
+  ADOQuery->Open();
+  for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
+    rows.push_back({ADOQuery->FieldByName("Id")->AsString(), ADOQuery->FieldByName("Name")->AsString(),
+                    OnFieldAsBool(ADOQuery->FieldByName("IsClass"))});
+  ADOQuery->Close();
+
+  if (!text.IsEmpty()) {
+    std::vector<TRow> matching;
+    for (const TRow& row : rows)
+      if (StartsWith(row.Id, text) || row.Name.find(text) != AnsiString::npos) matching.push_back(row);
+    // Nothing matches, or only the code itself: the whole list, with that code selected.
+    bool fallBack = matching.empty() || (matching.size() == 1 && matching.front().Id == text);
+    if (!fallBack) rows = std::move(matching);
+  }
+
+  TTreeNode* parent = nullptr;
+  for (const TRow& row : rows) {
+    while (parent && !StartsWith(row.Id, CodeOfCaption(parent->Text()))) parent = parent->Parent();
+    TTreeNode* node = ItemTree->Items()->AddChild(parent, row.Id + " " + row.Name);
+    node->SetImageIndex(row.IsClass ? FolderImage : ItemImage);
+    node->SetSelectedIndex(node->ImageIndex());
+    if (row.IsClass) parent = node;
+    if (row.Id == text) ItemTree->SetSelected(node);
+  }
+  if (byAccount || (field == "Curr_Id" && !EntryMode)) {
+    TTreeNode* all = ItemTree->Items()->AddChild(nullptr, "*");
+    all->SetImageIndex(ItemImage);
+    all->SetSelectedIndex(ItemImage);
+    if (text == "*") ItemTree->SetSelected(all);
+  }
+
+  PlaceUnderCell(grid);
+  Show();
+}
+
+void TItemDialog::PlaceUnderCell(TDBGridEh* grid) {
+  if (!grid) return;
+  TRect cell = grid->CellRect(grid->Col(), grid->Row());
+  TPoint corner = grid->ClientToScreen(cell.BottomRight());
+  int left = corner.X;
+  int top = corner.Y;
+  if (left > Screen->Width - Width()) left = Screen->Width - Width();
+  if (top > Screen->Height - Height()) top = Screen->Height - Height();
+  SetBounds(left, top, Width(), Height());
+}
+
+void TItemDialog::SendTab() {
+  keybd_event(VK_TAB, 0, 0, 0);
+  keybd_event(VK_TAB, 0, KEYEVENTF_KEYUP, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Column events
+
+void TItemDialog::EditButtonClick_Item(TObject*, bool&) {
+  if (!Grid) return;
+  TDataSet* ds = DataSetOf(Grid);
+  ShowTree(Grid, "Item", AnsiString(), ds->FieldByName("Item")->AsString());
+}
+
+void TItemDialog::EditButtonClick_SubItem(TObject*, bool&) {
+  if (!Grid) return;
+  TDataSet* ds = DataSetOf(Grid);
+  ShowTree(Grid, "Sub_Id", ds->FieldByName("Item")->AsString(), ds->FieldByName("Sub_Id")->AsString());
+}
+
+void TItemDialog::EditButtonClick_Section(TObject*, bool&) {
+  if (!Grid) return;
+  TDataSet* ds = DataSetOf(Grid);
+  ShowTree(Grid, "Sec_Id", ds->FieldByName("Item")->AsString(), ds->FieldByName("Sec_Id")->AsString());
+}
+
+void TItemDialog::EditButtonClick_Curr(TObject*, bool&) {
+  if (!Grid) return;
+  TDataSet* ds = DataSetOf(Grid);
+  ShowTree(Grid, "Curr_Id", AnsiString(), ds->FieldByName("Curr_Id")->AsString());
+}
+
+bool TItemDialog::FitsField(TField* field, const AnsiString& text) {
+  return field->Size() <= 0 || AnsiWidth(text) <= field->Size();
+}
+
+void TItemDialog::UpdateData_Item(TObject* Sender, AnsiString& Text, Variant& Value, bool&, bool& Handled) {
+  TDataSet* ds = static_cast<TColumnEh*>(Sender)->Field()->DataSet();
+  ItemChosen = true;
+  TField* item = ds->FieldByName("Item");
+  AnsiString code = Value.AsString();
+  // A code wider than the column would be cut into another code; it is kept out of the row
+  // (which then stays unresolved) and only filters the tree.
+  if (!FitsField(item, code)) {
+    code = AnsiString();
+    Handled = true;
+  }
+  item->SetAsString(code);
+  if (FillData_Item(ds)) {
+    Hide();
+    SendTab();
+    ds->Post();
+    ds->Edit();
+    return;
+  }
+  ds->Post();
+  if (Grid) ShowTree(Grid, "Item", AnsiString(), Text);
+  if (!Editing(ds)) ds->Edit();
+}
+
+void TItemDialog::UpdateData_SubItem(TObject* Sender, AnsiString& Text, Variant& Value, bool&, bool& Handled) {
+  TDataSet* ds = static_cast<TColumnEh*>(Sender)->Field()->DataSet();
+  TField* sub = ds->FieldByName("Sub_Id");
+  AnsiString code = Value.AsString();
+  if (!FitsField(sub, code)) {
+    code = AnsiString();
+    Handled = true;
+  }
+  sub->SetAsString(code);
+  if (FillData_SubItem(ds)) {
+    Hide();
+    SendTab();
+    ds->Post();
+    ds->Edit();
+    return;
+  }
+  ds->Post();
+  if (EntryMode && Grid && Text != "*") ShowTree(Grid, "Sub_Id", ds->FieldByName("Item")->AsString(), Text);
+  if (!Editing(ds)) ds->Edit();
+}
+
+void TItemDialog::SelectItemDblClick(TObject*) {
+  TTreeNode* node = ItemTree->Selected();
+  if (!node) {
+    Hide();
+    return;
+  }
+  if (node->HasChildren()) return;
+  if (!TargetDataSet) {
+    Hide();
+    return;
+  }
+  if (!Editing(TargetDataSet)) TargetDataSet->Edit();
+  TargetDataSet->FieldByName(OpenField)->SetAsString(CodeOfCaption(node->Text()));
+  bool ok = false;
+  if (OpenField == "Item") {
+    ItemChosen = true;
+    ok = FillData_Item(TargetDataSet);
+  } else if (OpenField == "Sub_Id") {
+    ok = FillData_SubItem(TargetDataSet);
+  } else if (OpenField == "Sec_Id") {
+    ok = FillData_Section(TargetDataSet);
+  } else if (OpenField == "Curr_Id") {
+    ok = FillData_Curr(TargetDataSet);
+  }
+  TargetDataSet->Post();
+  Hide();
+  if (ok) SendTab();
+}
+
+void TItemDialog::FormKeyPress(TObject*, char& Key) {
+  if (Key == 27) {
+    Key = 0;
+    Hide();
+  } else if (Key == 13) {
+    Key = 0;
+    TTreeNode* node = ItemTree->Selected();
+    if (node && node->HasChildren())
+      node->SetExpanded(!node->Expanded());
+    else if (ItemTree->OnDblClick)
+      ItemTree->OnDblClick(ItemTree);
+  }
+}
+
+void TItemDialog::FormDeactivate(TObject*) { Hide(); }
+
+void TItemDialog::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
+
+void TItemDialog::FormCloseQuery(TObject*, bool& CanClose) {
+  if (Visible()) {
+    CanClose = false;
+    Hide();
+  }
+}
+
+void TItemDialog::ItemTreeCollapsed(TObject*, TTreeNode* Node) {
+  Node->SetImageIndex(FolderImage);
+  Node->SetSelectedIndex(Node->ImageIndex());
+}
+
+void TItemDialog::ItemTreeExpanded(TObject*, TTreeNode* Node) {
+  Node->SetImageIndex(FolderImage + 1);
+  Node->SetSelectedIndex(Node->ImageIndex());
+}
+
+void TItemDialog::DataGridDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
+                                         TGridDrawState State) {
+  try {
+    auto* grid = static_cast<TDBGridEh*>(Sender);
+    TDataSet* ds = DataSetOf(grid);
+    AnsiString name = Column->FieldName().UpperCase();
+    if (grid->ReadOnly()) return;
+    int subSec = ds->FieldByName("IsSubSec")->AsInteger();
+    int kind = ds->FieldByName("Ledger")->AsInteger();
+    bool readOnly = (name == "SUB_ID" && subSec < 1) || (name == "SECNAME" && subSec < 2) ||
+                    (name == "CURRNAME" && !(MultiCurrency && (kind == 1 || kind == 2)));
+    if (!readOnly) return;
+    grid->Canvas()->Font()->SetColor(OnGetColor(ucReadonlyFore));
+    grid->Canvas()->Brush()->SetColor(OnGetColor(ucReadonlyBack));
+    grid->DefaultDrawColumnCell(Rect, DataCol, Column, State);
+  } catch (...) {
+    // A cell that cannot be decided is left as the grid draws it.
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row fill
+
+bool TItemDialog::OpenLookup(const std::vector<AnsiString>& lines,
+                             const std::vector<std::pair<AnsiString, Variant>>& values) {
+  ADOQuery->Close();
+  ADOQuery->SQL()->Clear();
+  for (const AnsiString& line : lines) ADOQuery->SQL()->Add(line);
+  for (const auto& [name, value] : values) ADOQuery->Parameters()->ParamByName(name)->Value = value;
+  OnOpenDataSet(ADOQuery);
+  return ADOQuery->Active() && !ADOQuery->IsEmpty();
+}
+
+void TItemDialog::CloseLookup() { ADOQuery->Close(); }
+
+void TItemDialog::CallAfterScroll(TDataSet* ds) {
+  if (ds->AfterScroll) ds->AfterScroll(ds);
+}
+
+void TItemDialog::SetRowDone(TDataSet* ds, int bit, bool done) {
+  TField* field = ds->FieldByName("RowDone");
+  int stored = field->AsInteger();
+  int v = stored;
+  int b = 1 << bit;
+  if (done) {
+    if (v & b) v -= b;
+  } else if (!(v & b)) {
+    v += b;
+  }
+  if (v != stored) field->SetAsInteger(v);
+}
+
+AnsiString TItemDialog::SingleEntry(const char* table, const AnsiString& account) {
+  AnsiString id;
+  if (OpenLookup({AnsiString("SELECT * FROM ") + table, "WHERE Inc = " + IntToStr(Inc), "AND Item = :Item",
+                  "AND IsClass = 0"},
+                 {{"Item", account}}) &&
+      ADOQuery->RecordCount() == 1)
+    id = ADOQuery->FieldByName("Id")->AsString();
+  CloseLookup();
+  return id;
+}
+
+bool TItemDialog::FillData_Item(TDataSet* ds) {
+  bool result = false;
+  AnsiString code = ds->FieldByName("Item")->AsString();
+  if (OpenLookup({"SELECT * FROM QM_A_ITEM", "WHERE Inc = " + IntToStr(Inc), "AND Id = :Id", "AND IsClass = 0"},
+                 {{"Id", code}})) {
+    ds->FieldByName("ItemName")->SetAsString(ADOQuery->FieldByName("Name")->AsString());
+    bool sub = OnFieldAsBool(ADOQuery->FieldByName("IsSub"));
+    bool sec = OnFieldAsBool(ADOQuery->FieldByName("IsSec"));
+    ds->FieldByName("IsSubSec")->SetAsInteger(sub && sec ? 2 : sub ? 1 : 0);
+    ds->FieldByName("Ledger")->SetAsInteger(ADOQuery->FieldByName("Ledger")->AsInteger());
+    SetRowDone(ds, 0, true);
+    result = true;
+  } else {
+    ds->FieldByName("ItemName")->SetAsString("???");
+    ds->FieldByName("IsSubSec")->SetAsInteger(0);
+    SetRowDone(ds, 0, false);
+  }
+  CloseLookup();
+
+  int subSec = ds->FieldByName("IsSubSec")->AsInteger();
+  if (subSec != 0) {
+    if (ItemChosen && EntryMode) {
+      AnsiString only = SingleEntry("QM_A_SUBITEM", code);
+      if (!only.IsEmpty()) ds->FieldByName("Sub_Id")->SetAsString(only);
+    }
+    FillData_SubItem(ds);
+  } else {
+    ds->FieldByName("Sub_Id")->SetAsString(AnsiString());
+    ds->FieldByName("SubName")->SetAsString(AnsiString());
+    SetRowDone(ds, 1, true);
+  }
+  if (subSec >= 2) {
+    if (ItemChosen && EntryMode) {
+      AnsiString only = SingleEntry("QM_A_SECTION", code);
+      if (!only.IsEmpty()) ds->FieldByName("Sec_Id")->SetAsString(only);
+    }
+    FillData_Section(ds);
+  } else {
+    ds->FieldByName("Sec_Id")->SetAsString(AnsiString());
+    ds->FieldByName("SecName")->SetAsString(AnsiString());
+    SetRowDone(ds, 2, true);
+  }
+  FillData_Curr(ds);
+  CallAfterScroll(ds);
+  ItemChosen = false;
+  return result;
+}
+
+bool TItemDialog::FillSubCode(TDataSet* ds, const char* table, const char* codeField, const char* nameField, int bit,
+                              bool withUnit) {
+  bool result = false;
+  AnsiString account = ds->FieldByName("Item")->AsString();
+  AnsiString code = ds->FieldByName(codeField)->AsString();
+  bool stock = withUnit && ds->FieldByName("Ledger")->AsInteger() == 3;
+  std::vector<AnsiString> lines{AnsiString("SELECT * FROM ") + table, "WHERE Inc = " + IntToStr(Inc),
+                                "AND Item = :Item", "AND Id = :Id"};
+  if (EntryMode) lines.push_back("AND IsClass = 0");
+  if (OpenLookup(lines, {{"Item", account}, {"Id", code}})) {
+    bool isClass = OnFieldAsBool(ADOQuery->FieldByName("IsClass"));
+    AnsiString name = ADOQuery->FieldByName("Name")->AsString();
+    ds->FieldByName(nameField)->SetAsString(isClass ? "[" + name + "]" : name);
+    if (stock) ds->FieldByName("CurrName")->SetAsString(ADOQuery->FieldByName("Notes")->AsString());
+    SetRowDone(ds, bit, !isClass);
+    result = true;
+  } else {
+    ds->FieldByName(nameField)->SetAsString(code == "*" ? AnsiString("*") : EntryMode ? AnsiString("???") : AnsiString());
+    if (stock) ds->FieldByName("CurrName")->SetAsString(AnsiString());
+    SetRowDone(ds, bit, false);
+  }
+  CloseLookup();
+  return result;
+}
+
+bool TItemDialog::FillData_SubItem(TDataSet* ds) { return FillSubCode(ds, "QM_A_SUBITEM", "Sub_Id", "SubName", 1, true); }
+
+bool TItemDialog::FillData_Section(TDataSet* ds) {
+  return FillSubCode(ds, "QM_A_SECTION", "Sec_Id", "SecName", 2, false);
+}
+
+bool TItemDialog::FillData_Curr(TDataSet* ds) {
+  bool result = false;
+  AnsiString code = ds->FieldByName("Curr_Id")->AsString();
+  int kind = ds->FieldByName("Ledger")->AsInteger();
+  if (kind == 3) {
+    // The stock kind keeps no currency (CurrName holds the unit); a mark left by an account kept
+    // by currency must not hold the line back.
+    SetRowDone(ds, 3, true);
+    return true;
+  }
+  if (kind != 1 && kind != 2) {
+    if (EntryMode) {
+      ds->FieldByName("Curr_Id")->SetAsString(BaseCurrId);
+      ds->FieldByName("CurrName")->SetAsString(AnsiString());
+    }
+    SetRowDone(ds, 3, true);
+  } else if (code == "*") {
+    ds->FieldByName("CurrName")->SetAsString("*");
+    ds->FieldByName("ExRate")->SetAsCurrency(Currency(1));
+  } else if (!BaseCurrId.IsEmpty() && code == BaseCurrId) {
+    if (TField* quantity = ds->FindField("Quantity")) quantity->SetAsCurrency(Currency(0));
+    ds->FieldByName("ExRate")->SetAsCurrency(Currency(1));
+    ds->FieldByName("CurrName")->SetAsString(BaseCurrName);
+    SetRowDone(ds, 3, true);
+  } else {
+    std::vector<AnsiString> lines{"SELECT * FROM QM_A_CURRENCY", "WHERE Inc = " + IntToStr(Inc), "AND Id = :Id"};
+    if (EntryMode) lines.push_back("AND IsClass = 0");
+    if (OpenLookup(lines, {{"Id", code}})) {
+      ds->FieldByName("CurrName")->SetAsString(ADOQuery->FieldByName("Name")->AsString());
+      SetRowDone(ds, 3, true);
+      result = true;
+    } else {
+      if (EntryMode) ds->FieldByName("CurrName")->SetAsString("???");
+      SetRowDone(ds, 3, false);
+    }
+    CloseLookup();
+    if (RateYear != 0) {
+      AnsiString y = IntToStr(RateYear);
+      AnsiString m = IntToStr(RateMonth);
+      std::vector<AnsiString> rate{"SELECT IsYear, IsMonth, ExRate FROM QM_A_CURRRATE",
+                                   "WHERE Inc = " + IntToStr(Inc), "AND Id = :Id"};
+      if (RateMonth > 0)
+        rate.push_back("AND (IsYear < " + y + " OR (IsYear = " + y + " AND IsMonth <= " + m + "))");
+      else
+        rate.push_back("AND IsYear < " + y);
+      rate.push_back("ORDER BY IsYear DESC, IsMonth DESC");
+      if (OpenLookup(rate, {{"Id", code}})) {
+        ADOQuery->First();
+        ds->FieldByName("ExRate")->SetAsCurrency(ADOQuery->FieldByName("ExRate")->AsCurrency());
+      } else {
+        ds->FieldByName("ExRate")->SetAsCurrency(Currency(1));
+      }
+      CloseLookup();
+    }
+  }
+  CallAfterScroll(ds);
+  return result;
+}
+
+void TItemDialog::SetColumnsState(TDBGridEh* grid) {
+  TDataSet* ds = DataSetOf(grid);
+  int kind = ds->FieldByName("Ledger")->AsInteger();
+  int s = ds->FieldByName("IsSubSec")->AsInteger();
+  auto set = [](TColumnEh* column, bool editable) {
+    if (!column) return;
+    column->SetReadOnly(!editable);
+    column->SetButtonStyle(editable ? cbsDropDown : cbsAuto);
+  };
+  if (TColumnEh* item = grid->FindFieldColumn("Item")) item->SetButtonStyle(grid->ReadOnly() ? cbsAuto : cbsDropDown);
+  set(grid->FindFieldColumn("Sub_Id"), s != 0);
+  set(grid->FindFieldColumn("SecName"), s >= 2);
+  set(grid->FindFieldColumn("CurrName"), MultiCurrency && (kind == 1 || kind == 2));
+}
