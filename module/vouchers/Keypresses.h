@@ -1,0 +1,8 @@
+#pragma once
+// Simulated key presses through keybd_event: the dialogs and entry grids move the focus by queueing
+// Tab or Shift+Tab, so the form's tab order decides where the focus goes.
+
+// Tab down and up.
+void PressTabKey();
+// Shift down, Tab down, Tab up, Shift up.
+void PressShiftTabKey();

@@ -1,0 +1,33 @@
+#include "vouchers/Lockperiods.h"
+
+#include "rtl/DateTime.h"
+#include "rtl/Format.h"
+
+namespace {
+
+// Kinds whose lock year lies before this were never closed (the table default is 0).
+constexpr int FirstLockYear = 1990;
+
+}  // namespace
+
+int PeriodIndex(int Year, int Month) { return Year * 12 + Month - 1; }
+
+void PeriodOfIndex(int Period, int& Year, int& Month) {
+  // Floor division, so that the rule also holds for indexes below 0.
+  Year = Period >= 0 ? Period / 12 : -((-Period + 11) / 12);
+  Month = Period - Year * 12 + 1;
+}
+
+int CurrentYear() { return StrToIntDef(FormatDateTime("yyyy", Date()), 0); }
+
+int KindLockPeriod(int LockYear, int LockMonth) {
+  if (LockYear < FirstLockYear) return PeriodIndex(CurrentYear() - 1, 12);
+  int period = LockYear * 12 - 1;
+  if (LockMonth > 0) period += LockMonth < 13 ? LockMonth : 12;
+  return period;
+}
+
+bool PeriodOpen(int LockPeriod, int Year, int Month) {
+  int period = PeriodIndex(Year, Month);
+  return LockPeriod < period && period < LockPeriod + 3;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Periods as one number, and the one rule for the lock period of a voucher kind.
+//
+// A period index is year × 12 + month − 1, so later months have larger indexes. A kind's lock
+// period is the index of its last closed month (QM_A_VOUCHER LockYear, LockMonth); entry and
+// posting are open only in the two months after it. Every screen that decides or offers the open
+// months goes through KindLockPeriod, so the months the selection dialog offers are exactly the
+// months in which a voucher can be saved, posted or summarised.
+
+// year × 12 + month − 1.
+int PeriodIndex(int Year, int Month);
+// The year and month (1 to 12) of a period index.
+void PeriodOfIndex(int Period, int& Year, int& Month);
+
+// The year of today's date (the clock of the run-time library).
+int CurrentYear();
+
+// The lock period of a voucher kind.
+// - LockMonth 1 to 12 locks that month of LockYear; 0 stands for December of the year before; a
+//   month above 12 counts as 12.
+// - A kind never locked (LockYear below 1990) counts as locked at December of the year before the
+//   current one, so that January and February of this year are open.
+int KindLockPeriod(int LockYear, int LockMonth);
+
+// Whether vouchers may be entered, changed, posted or un-posted in Year/Month:
+// LockPeriod < period < LockPeriod + 3.
+bool PeriodOpen(int LockPeriod, int Year, int Month);

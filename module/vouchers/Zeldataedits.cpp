@@ -1,0 +1,613 @@
+#include "vouchers/Zeldataedits.h"
+
+#include <algorithm>
+
+#include "accounts/Itemdialogs.h"
+#include "rtl/Exceptions.h"
+#include "vouchers/Balanceposts.h"
+#include "vouchers/Keypresses.h"
+#include "winapi/Keyboard.h"
+
+TZELDataEdit* _ZELDataEdit = nullptr;
+
+extern "C" int DaysInMonth(int Year, int Month) {
+  switch (Month) {
+    case 2:
+      return Year % 4 == 0 ? 29 : 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+      return 30;
+    default:
+      return 31;
+  }
+}
+
+AnsiString LedgerKindName(unsigned char Kind) {
+  static const char* const Names[] = {
+      "三栏式明细帐",    "三栏式明细帐(外币)", "日记帐",
+      "存货分类帐",      "多栏式明细帐(借)",   "多栏式明细帐(贷)",
+  };
+  return Kind < sizeof(Names) / sizeof(Names[0]) ? AnsiString(Names[Kind]) : AnsiString();
+}
+
+namespace {
+
+TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* title) {
+  TColumnEh* column = grid->Columns()->Add();
+  column->SetFieldName(field);
+  column->Title()->SetCaption(title);
+  column->SetReadOnly(true);
+  return column;
+}
+
+Currency SumOf(const TDBSum* sum) { return sum ? sum->SumValue() : Currency(); }
+
+// quantity × rate rounded once to two decimals, ties to even, so that a computed amount can
+// balance against typed ones. The product is exact in 128 bits (eight decimals) before rounding.
+Currency AmountOf(Currency quantity, Currency rate) {
+  constexpr Currency::Wide Unit = 1000000;  // from 1/10^8 to 1/10^2
+  Currency::Wide product = static_cast<Currency::Wide>(quantity.Val) * rate.Val;
+  Currency::Wide cents = product / Unit, rest = product % Unit;
+  if (rest < 0) rest = -rest;
+  if (rest * 2 > Unit || (rest * 2 == Unit && cents % 2 != 0)) cents += product < 0 ? -1 : 1;
+  Currency::Wide scaled = cents * 100;
+  if (scaled > INT64_MAX || scaled < INT64_MIN) throw EOverflow("Amount of the quantity is out of the money range");
+  return Currency::FromScaled(static_cast<int64_t>(scaled));
+}
+
+}  // namespace
+
+TZELDataEdit::TZELDataEdit(TComponent* Owner) : TUserForm(Owner) {
+  SetCaption("ZELDataEdit");
+  KeyPreview = true;
+  SetBounds(0, 0, 760, 420);
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+
+  // 1. The line grid.
+  DataGrid = Create<TDBGridEh>(this);
+  DataGrid->SetName("DataGrid");
+  DataGrid->SetParent(this);
+  DataGrid->SetAlign(alClient);
+  DataGrid->SetEnabled(false);
+  DataGrid->AllowedOperations = TDBGridEhAllowedOperations{alopInsertEh, alopUpdateEh, alopAppendEh};
+  DataGrid->AllowedSelections = TDBGridEhAllowedSelections{};
+  DataGrid->SetFooterRowCount(1);
+  DataGrid->SumList()->SetActive(true);
+  DataGrid->SetFrozenCols(3);
+  DataGrid->SetUseMultiTitle(true);
+  DataGrid->OnColEnter = [this](TObject* s) { DataGridColEnter(s); };
+  DataGrid->OnDrawColumnCell = [this](TObject* s, const TRect& r, int c, TColumnEh* col, TGridDrawState st) {
+    DataGridDrawColumnCell(s, r, c, col, st);
+  };
+  DataGrid->OnDrawFooterCell = [this](TObject* s, int c, int row, TColumnEh* col, const TRect& r, TGridDrawState st) {
+    DataGridDrawFooterCell(s, c, row, col, r, st);
+  };
+  DataGrid->OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { DataGridKeyDown(s, k, sh); };
+  DataGrid->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+    DataGridMouseDown(s, b, sh, x, y);
+  };
+
+  TColumnEh* recNo = AddColumn(DataGrid, "Rec_No", "行号");
+  recNo->SetAlignment(taCenter);
+  recNo->Footer()->SetValueType(fvtCount);
+  AddColumn(DataGrid, "Item", "科目|编码")->SetButtonStyle(cbsDropDown);
+  AddColumn(DataGrid, "ItemName", "科目|名称")->Footer()->SetValueType(fvtStaticText);
+  DataGrid->Columns()->Items(2)->Footer()->SetValue("合  计");
+  AddColumn(DataGrid, "Sub_Id", "明细科目|编码");
+  AddColumn(DataGrid, "SubName", "明细科目|名称");
+  AddColumn(DataGrid, "SecName", "部门");
+  AddColumn(DataGrid, "CurrName", "币种")->SetAlignment(taCenter);
+  TColumnEh* quantity = AddColumn(DataGrid, "Quantity", "数量");
+  quantity->SetDisplayFormat("#0.000");
+  quantity->OnUpdateData = [this](TObject* s, AnsiString& t, Variant& v, bool& u, bool& h) {
+    DataGridQuantityUpdateData(s, t, v, u, h);
+  };
+  for (const char* field : {"DBAmount", "CRAmount"}) {
+    TColumnEh* amount = AddColumn(DataGrid, field, SameText(field, "DBAmount") ? "借方金额" : "贷方金额");
+    amount->SetDisplayFormat("#0.00");
+    amount->Footer()->SetValueType(fvtSum);
+    amount->Footer()->SetDisplayFormat("#0.00");
+    amount->OnUpdateData = [this](TObject* s, AnsiString& t, Variant& v, bool& u, bool& h) {
+      DataGridAMountUpdateData(s, t, v, u, h);
+    };
+  }
+
+  // 2. to 5.
+  DataSource1 = Create<TDataSource>(this);
+  DataSource1->SetName("DataSource1");
+  ADOQuery = Create<TADOQuery>(this);
+  ADOQuery->SetName("ADOQuery");
+  ADOConnection = Create<TADOConnection>(this);
+  ADOConnection->SetName("ADOConnection");
+  ADOConnection->LoginPrompt = false;
+  TransQuery = Create<TADOQuery>(this);
+  TransQuery->SetName("TransQuery");
+  TransQuery->SetConnection(ADOConnection);
+
+  // 6. The in-memory line table; amounts are positive figures on their side.
+  GridDataSet = Create<TADODataSet>(this);
+  GridDataSet->SetName("GridDataSet");
+  TFieldDefs* defs = GridDataSet->FieldDefs();
+  defs->Add("Rec_No", ftInteger);
+  defs->Add("Item", ftString, 4);
+  defs->Add("ItemName", ftString, 32);
+  defs->Add("Sub_Id", ftString, 8);
+  defs->Add("SubName", ftString, 32);
+  defs->Add("Sec_Id", ftString, 4);
+  defs->Add("SecName", ftString, 32);
+  defs->Add("Curr_Id", ftString, 3);
+  defs->Add("CurrName", ftString, 16);
+  defs->Add("Quantity", ftCurrency);
+  defs->Add("ExRate", ftCurrency);
+  defs->Add("CRAmount", ftCurrency);
+  defs->Add("DBAmount", ftCurrency);
+  defs->Add("Original", ftSmallint);
+  defs->Add("IsSubSec", ftWord);
+  defs->Add("Ledger", ftWord);
+  defs->Add("Macro_Id", ftWord);
+  defs->Add("RowDone", ftWord);
+  GridDataSet->SetIndexFieldNames("Rec_No");
+  GridDataSet->AfterOpen = [this](TDataSet* d) { GridDataSetAfterOpen(d); };
+  GridDataSet->AfterInsert = [this](TDataSet* d) { GridDataSetAfterInsert(d); };
+  GridDataSet->AfterEdit = [this](TDataSet* d) { GridDataSetAfterEdit(d); };
+  GridDataSet->AfterPost = [this](TDataSet* d) { GridDataSetAfterPost(d); };
+  GridDataSet->AfterCancel = [this](TDataSet* d) { GridDataSetAfterCancel(d); };
+  GridDataSet->AfterDelete = [this](TDataSet* d) { GridDataSetAfterDelete(d); };
+  GridDataSet->AfterScroll = [this](TDataSet* d) { GridDataSetAfterScroll(d); };
+
+  DataSource1->SetDataSet(GridDataSet);
+  DataGrid->SetDataSource(DataSource1);
+}
+
+TZELDataEdit::~TZELDataEdit() = default;
+
+void TZELDataEdit::Notification(TComponent* component, bool inserted) {
+  TUserForm::Notification(component, inserted);
+  // The picker frees itself when it is closed while hidden.
+  if (!inserted && component == ItemDialog) ItemDialog = nullptr;
+}
+
+bool TZELDataEdit::Editable() const { return CanEdit && !DataGrid->ReadOnly(); }
+
+bool TZELDataEdit::LineIsEmpty() const {
+  return GridDataSet->FieldByName("Item")->AsString().Trim().IsEmpty() &&
+         GridDataSet->FieldByName("DBAmount")->AsCurrency().IsZero() &&
+         GridDataSet->FieldByName("CRAmount")->AsCurrency().IsZero();
+}
+
+bool TZELDataEdit::SumsAgree() const { return SumOf(DBSumItem) == SumOf(CRSumItem); }
+
+void TZELDataEdit::PostBalance(int year, int month, TDataSet* line, TADOQuery* query, bool reverse) {
+  PostBalanceLine(OnGetInc(), year, month, line, query, reverse);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+void TZELDataEdit::FormCreate(TObject*) {
+  // 1. CanEdit is the heir's.
+  EmptyRecNo = 0;
+  MultiCurrency = Balanced = Modified = Loading = PostLocked = ScrollLocked = false;
+  LastMove = lmForward;
+  DBSumItem = CRSumItem = nullptr;
+
+  // 2.
+  ReadonlyFore = OnGetColor(ucReadonlyFore);
+  ReadonlyBack = OnGetColor(ucReadonlyBack);
+
+  // 3.
+  TDBSumCollection* sums = DataGrid->SumList()->SumCollection();
+  for (int i = 0; i < sums->Count(); ++i) {
+    AnsiString name = sums->Items(i)->FieldName().UpperCase();
+    if (name == "DBAMOUNT") DBSumItem = sums->Items(i);
+    if (name == "CRAMOUNT") CRSumItem = sums->Items(i);
+  }
+
+  // 4.
+  ItemDialog = Create<TItemDialog>(this, DataGrid);
+  ItemDialog->EntryMode = true;
+  MultiCurrency = ItemDialog->MultiCurrency;
+  BaseCurrId = ItemDialog->BaseCurrId;
+  BaseCurrName = ItemDialog->BaseCurrName;
+
+  // 5.
+  SubIdColumn = DataGrid->FindFieldColumn("Sub_Id");
+  SecNameColumn = DataGrid->FindFieldColumn("SecName");
+  CurrNameColumn = DataGrid->FindFieldColumn("CurrName");
+  QuantityColumn = DataGrid->FindFieldColumn("Quantity");
+  DBAmountColumn = DataGrid->FindFieldColumn("DBAmount");
+  CRAmountColumn = DataGrid->FindFieldColumn("CRAmount");
+
+  // 6. The picker's handlers on the code columns.
+  TItemDialog* picker = ItemDialog;
+  TColumnEh* item = DataGrid->FindFieldColumn("Item");
+  item->OnEditButtonClick = [picker](TObject* s, bool& h) { picker->EditButtonClick_Item(s, h); };
+  item->OnUpdateData = [picker](TObject* s, AnsiString& t, Variant& v, bool& u, bool& h) {
+    picker->UpdateData_Item(s, t, v, u, h);
+  };
+  SubIdColumn->OnEditButtonClick = [picker](TObject* s, bool& h) { picker->EditButtonClick_SubItem(s, h); };
+  SubIdColumn->OnUpdateData = [picker](TObject* s, AnsiString& t, Variant& v, bool& u, bool& h) {
+    picker->UpdateData_SubItem(s, t, v, u, h);
+  };
+  SecNameColumn->OnEditButtonClick = [picker](TObject* s, bool& h) { picker->EditButtonClick_Section(s, h); };
+  CurrNameColumn->OnEditButtonClick = [picker](TObject* s, bool& h) { picker->EditButtonClick_Curr(s, h); };
+}
+
+void TZELDataEdit::FormDestroy(TObject*) {
+  GridDataSet->Close();
+  delete ItemDialog;
+  ItemDialog = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The line table
+
+void TZELDataEdit::GridDataSetAfterOpen(TDataSet*) { ToolButton(tbAppend, Editable()); }
+
+void TZELDataEdit::GridDataSetAfterEdit(TDataSet*) { ToolButton(tbCancel, Editable()); }
+
+void TZELDataEdit::GridDataSetAfterInsert(TDataSet*) {
+  // 1. The line being inserted is not counted yet.
+  GridDataSet->FieldByName("Rec_No")->SetAsInteger(LineCount() + 1);
+  if (Loading) return;
+  // 2. The defaults of a typed line: no account resolved yet.
+  GridDataSet->FieldByName("ItemName")->SetAsString("???");
+  GridDataSet->FieldByName("Curr_Id")->SetAsString(BaseCurrId);
+  for (const char* name : {"ExRate", "Quantity", "DBAmount", "CRAmount"})
+    GridDataSet->FieldByName(name)->SetAsCurrency(Currency());
+  for (const char* name : {"IsSubSec", "Ledger", "Macro_Id"}) GridDataSet->FieldByName(name)->SetAsInteger(0);
+  GridDataSet->FieldByName("RowDone")->SetAsInteger(1);
+  ToolButton(tbAppend, false);
+  ToolButton(tbInsert, false);
+  ToolButton(tbCancel, Editable());
+  ToolButton(tbDelete, Editable() && LineCount() > 1);
+  DataGrid->AllowedOperations >> alopInsertEh >> alopAppendEh;
+  if (TColumnEh* item = DataGrid->FindFieldColumn("Item")) DataGrid->SetSelectedIndex(item->Index());
+}
+
+void TZELDataEdit::GridDataSetAfterCancel(TDataSet*) {
+  if (Loading) return;
+  ToolButton(tbAppend, Editable() && !Balanced);
+  ToolButton(tbInsert, Editable() && LineCount() >= 1 && !Balanced);
+  ToolButton(tbCancel, false);
+  ToolButton(tbDelete, Editable() && LineCount() > 2);
+}
+
+void TZELDataEdit::GridDataSetAfterPost(TDataSet*) {
+  if (PostLocked) return;
+  // 1.
+  EmptyRecNo = 0;
+  Balanced = SumsAgree() && LineCount() > 1;
+  if (!DataGrid->ReadOnly()) {
+    // 3. An empty line is removed once the cursor leaves it.
+    if (LineCount() > 2 && LineIsEmpty()) {
+      EmptyRecNo = GridDataSet->RecNo();
+      Balanced = false;
+      return;
+    }
+    // 4. Every line must be resolved and carry an amount.
+    if (Balanced) {
+      int position = GridDataSet->RecNo();
+      TControlsHold controls(GridDataSet);
+      TFlagHold scroll(ScrollLocked, true);
+      TDBGridEhAllowedOperations operations = DataGrid->AllowedOperations;
+      DataGrid->AllowedOperations >> alopInsertEh >> alopAppendEh;
+      for (GridDataSet->First(); !GridDataSet->Eof(); GridDataSet->Next()) {
+        if (GridDataSet->FieldByName("RowDone")->AsInteger() != 0 ||
+            (GridDataSet->FieldByName("DBAmount")->AsCurrency().IsZero() &&
+             GridDataSet->FieldByName("CRAmount")->AsCurrency().IsZero())) {
+          Balanced = false;
+          break;
+        }
+      }
+      DataGrid->AllowedOperations = operations;
+      GridDataSet->SetRecNo(position);
+    }
+    // 5.
+    GridDataSetAfterCancel(GridDataSet);
+  }
+  // 6.
+  Modified = true;
+  UpdateToolButtons();
+}
+
+void TZELDataEdit::GridDataSetAfterScroll(TDataSet*) {
+  if (ScrollLocked || DataGrid->ReadOnly()) return;
+
+  // 1. The empty line the cursor just left goes.
+  if (EmptyRecNo != 0) {
+    int c = GridDataSet->RecNo();
+    int n = EmptyRecNo;
+    EmptyRecNo = 0;
+    bool stay = false;
+    {
+      TControlsHold controls(GridDataSet);
+      TFlagHold scroll(ScrollLocked, true);
+      if (n <= LineCount()) {
+        GridDataSet->SetRecNo(n);
+        if (LineIsEmpty()) {
+          GridDataSet->Delete();
+          // The line after it now stands in its place.
+          if (n + 1 == c) stay = true;
+          if (n < c) --c;
+        }
+      }
+      {
+        TFlagHold post(PostLocked, false);
+        GridDataSetAfterPost(GridDataSet);
+      }
+      if (!stay && c > 0 && LineCount() >= c) GridDataSet->SetRecNo(c);
+    }
+  }
+
+  // 2. The code columns of this line.
+  if (ItemDialog) ItemDialog->SetColumnsState(DataGrid);
+
+  // 3. A quantity belongs to stock lines and foreign-currency lines; a line takes one side.
+  int ledger = GridDataSet->FieldByName("Ledger")->AsInteger();
+  QuantityColumn->SetReadOnly(!(ledger == 3 || GridDataSet->FieldByName("Curr_Id")->AsString() != BaseCurrId));
+  DBAmountColumn->SetReadOnly(!GridDataSet->FieldByName("CRAmount")->AsCurrency().IsZero());
+  CRAmountColumn->SetReadOnly(!GridDataSet->FieldByName("DBAmount")->AsCurrency().IsZero());
+
+  // 4. Balanced lines take no new line from the grid's own keys.
+  if (LineCount() > 1 && SumsAgree())
+    DataGrid->AllowedOperations >> alopInsertEh >> alopAppendEh;
+  else
+    DataGrid->AllowedOperations << alopInsertEh << alopAppendEh;
+}
+
+void TZELDataEdit::RenumberLines(int from) {
+  TControlsHold controls(GridDataSet);
+  TFlagHold post(PostLocked, true);
+  TFlagHold scroll(ScrollLocked, true);
+  int position = GridDataSet->RecNo();
+  for (int k = std::max(from, 1); k <= LineCount(); ++k) {
+    GridDataSet->SetRecNo(k);
+    if (GridDataSet->FieldByName("Rec_No")->AsInteger() == k) continue;
+    GridDataSet->Edit();
+    GridDataSet->FieldByName("Rec_No")->SetAsInteger(k);
+    GridDataSet->Post();
+  }
+  if (position > 0 && position <= LineCount()) GridDataSet->SetRecNo(position);
+}
+
+void TZELDataEdit::GridDataSetAfterDelete(TDataSet*) {
+  {
+    TControlsHold controls(GridDataSet);
+    TFlagHold scroll(ScrollLocked, true);
+    // The cursor stands on the line that followed the deleted one (or on the new last line); the
+    // lines from there on take their record numbers.
+    RenumberLines(GridDataSet->RecNo());
+    TFlagHold post(PostLocked, false);
+    GridDataSetAfterPost(GridDataSet);
+  }
+  UpdateAutoRows();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typed quantities and amounts
+
+void TZELDataEdit::DataGridQuantityUpdateData(TObject*, AnsiString& Text, Variant&, bool&, bool& Handled) {
+  // A quantity that is no number, or below zero, or on a line that keeps none, is not taken: the
+  // cell keeps its value and the cursor stays for a correction.
+  AnsiString text = Text.Trim();
+  Currency quantity;
+  int ledger = GridDataSet->FieldByName("Ledger")->AsInteger();
+  bool takesQuantity = ledger == 3 || GridDataSet->FieldByName("Curr_Id")->AsString() != BaseCurrId;
+  if (!takesQuantity || (!text.IsEmpty() && (!Currency::TryParse(text, quantity) || quantity < Currency()))) {
+    Handled = true;
+    return;
+  }
+  // 1.
+  Modified = true;
+  // 2. A foreign-currency line without an amount gets quantity × rate.
+  if (ledger == 1 || ledger == 2) {
+    Currency amount;
+    try {
+      amount = AmountOf(quantity, GridDataSet->FieldByName("ExRate")->AsCurrency());
+    } catch (const EConvertError&) {
+      Handled = true;  // past the money range
+      return;
+    }
+    if (GridDataSet->FieldByName("DBAmount")->AsCurrency().IsZero() &&
+        GridDataSet->FieldByName("CRAmount")->AsCurrency().IsZero())
+      GridDataSet->FieldByName(DBAmountColumn->ReadOnly() ? "CRAmount" : "DBAmount")->SetAsCurrency(amount);
+    if (GridDataSet->FieldByName("Macro_Id")->AsInteger() != 0) GridDataSet->FieldByName("Macro_Id")->SetAsInteger(0);
+    GridDataSet->Post();
+    UpdateAutoRows();
+    GridDataSet->Edit();  // the grid then stores the typed quantity
+  }
+  // 3.
+  PressTabKey();
+}
+
+void TZELDataEdit::DataGridAMountUpdateData(TObject* Sender, AnsiString& Text, Variant& Value, bool& UseText,
+                                             bool& Handled) {
+  auto* column = static_cast<TColumnEh*>(Sender);
+  const bool debit = SameText(column->FieldName(), "DBAmount");
+  TColumnEh* otherColumn = debit ? CRAmountColumn : DBAmountColumn;
+  const char* side = debit ? "DBAmount" : "CRAmount";
+  const char* otherSide = debit ? "CRAmount" : "DBAmount";
+  // The field is written here, never again by the grid.
+  Handled = true;
+
+  bool moved = false;
+  try {
+    // 2. and 3. Empty is 0; more than two decimals are cut, not rounded.
+    AnsiString text = Text.Trim();
+    if (text.IsEmpty()) text = "0";
+    int dot = text.Pos(".");
+    if (dot > 0 && text.Length() - dot > 2) text = text.SubString(1, dot + 2);
+    // No number, a negative figure, or one that would carry the column's sum past the money range,
+    // is refused: nothing is stored and the cursor stays for a correction.
+    Currency value;
+    if (!Currency::TryParse(text, value) || value < Currency()) return;
+    TField* field = GridDataSet->FieldByName(side);
+    Currency columnSum = SumOf(debit ? DBSumItem : CRSumItem) - field->AsCurrency() + value;  // raises past the range
+    (void)columnSum;
+    // 1. Only a figure that is taken changes the lines.
+    Modified = true;
+    Text = text;
+    Value = value;
+    UseText = false;
+
+    if (!value.IsZero()) {
+      // 4.
+      field->SetAsCurrency(value);
+    } else {
+      // 5. A complete line's amount changes sides.
+      if (GridDataSet->FieldByName("RowDone")->AsInteger() == 0)
+        GridDataSet->FieldByName(otherSide)->SetAsCurrency(field->AsCurrency());
+      field->SetAsCurrency(Currency());
+      otherColumn->SetReadOnly(false);
+      DataGrid->SetSelectedIndex(otherColumn->Index());
+      moved = true;
+    }
+    // 6.
+    if (GridDataSet->FieldByName("Macro_Id")->AsInteger() != 0) GridDataSet->FieldByName("Macro_Id")->SetAsInteger(0);
+    GridDataSet->Post();
+    UpdateAutoRows();
+    GridDataSetAfterScroll(GridDataSet);
+    GridDataSet->Edit();
+  } catch (const Exception&) {
+    // 7. The grid stays usable; the line keeps what was stored.
+    return;
+  }
+  // 8. A line whose amount moved to the other side keeps the cursor there, for the amount.
+  if (SumsAgree() && GridDataSet->RecNo() == LineCount()) {
+    AfterBalanced();
+  } else if (!moved) {
+    PressTabKey();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moving through the grid
+
+void TZELDataEdit::DataGridColEnter(TObject*) {
+  if (LastMove == lmMouse || DataGrid->ReadOnly()) return;
+  TDBGridColumnsEh* columns = DataGrid->Columns();
+  int count = columns->Count();
+  int index = DataGrid->SelectedIndex();
+  if (index < 0 || index >= count || !columns->Items(index)->ReadOnly()) return;
+  const int step = LastMove == lmBackward ? -1 : 1;
+  // One pass at most: with no column to take input the selection stays.
+  for (int tried = 1; tried < count; ++tried) {
+    index = (index + step + count) % count;
+    TColumnEh* column = columns->Items(index);
+    if (!column->ReadOnly() && column->Visible()) {
+      DataGrid->SetSelectedIndex(index);
+      return;
+    }
+  }
+}
+
+void TZELDataEdit::DataGridKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  bool backward = Key == VK_LEFT || (Key == VK_TAB && Shift.Contains(ssShift));
+  LastMove = backward ? lmBackward : lmForward;
+}
+
+void TZELDataEdit::DataGridMouseDown(TObject*, TMouseButton, TShiftState, int, int) { LastMove = lmMouse; }
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void TZELDataEdit::DataGridDrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColumnEh* Column,
+                                          TGridDrawState State) {
+  try {
+    TCanvas* canvas = DataGrid->Canvas();
+    AnsiString name = Column->FieldName().UpperCase();
+    bool changed = false;
+    if (Editable()) {
+      // A cell the line cannot use.
+      int ledger = GridDataSet->FieldByName("Ledger")->AsInteger();
+      int subSec = GridDataSet->FieldByName("IsSubSec")->AsInteger();
+      bool unused = false;
+      if (name == "QUANTITY")
+        unused = ledger != 3 && GridDataSet->FieldByName("Curr_Id")->AsString() == BaseCurrId;
+      else if (name == "DBAMOUNT")
+        unused = !GridDataSet->FieldByName("CRAmount")->AsCurrency().IsZero();
+      else if (name == "CRAMOUNT")
+        unused = !GridDataSet->FieldByName("DBAmount")->AsCurrency().IsZero();
+      else if (name == "SUB_ID")
+        unused = subSec < 1;
+      else if (name == "SECNAME")
+        unused = subSec < 2;
+      else if (name == "CURRNAME")
+        unused = !(MultiCurrency && (ledger == 1 || ledger == 2));
+      if (unused) {
+        canvas->Font()->SetColor(ReadonlyFore);
+        canvas->Brush()->SetColor(ReadonlyBack);
+        changed = true;
+      }
+    }
+    // A zero is not shown, also in a read-only grid.
+    if ((name == "QUANTITY" || name == "DBAMOUNT" || name == "CRAMOUNT") &&
+        GridDataSet->FieldByName(Column->FieldName())->AsCurrency().IsZero()) {
+      canvas->Font()->SetColor(canvas->Brush()->Color());
+      changed = true;
+    }
+    if (changed) DataGrid->DefaultDrawColumnCell(Rect, DataCol, Column, State);
+  } catch (const std::exception&) {
+    // Drawing never stops the grid.
+  }
+}
+
+void TZELDataEdit::DataGridDrawFooterCell(TObject*, int DataCol, int, TColumnEh*, const TRect& Rect, TGridDrawState) {
+  if (!DataGrid->Options().Contains(dgColLines)) return;
+  TCanvas* canvas = DataGrid->Canvas();
+  const TColor grey = RGB(128, 128, 128), lightGrey = RGB(192, 192, 192);
+  if (DataCol == 0) {
+    canvas->Pen()->SetColor(grey);
+    canvas->MoveTo(Rect.Left, Rect.Top);
+    canvas->LineTo(Rect.Left, Rect.Bottom);
+  }
+  bool last = DataCol == DataGrid->Columns()->Count() - 1;
+  canvas->Pen()->SetColor(last ? grey : lightGrey);
+  canvas->MoveTo(Rect.Right - 1, Rect.Top);
+  canvas->LineTo(Rect.Right - 1, Rect.Bottom);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toolbar commands
+
+void TZELDataEdit::AppendClick() { GridDataSet->Append(); }
+
+void TZELDataEdit::InsertClick() {
+  int r = GridDataSet->RecNo();
+  if (r >= 1) {
+    // The lines from r on move down by one, last first, so that their order never changes.
+    TControlsHold controls(GridDataSet);
+    TFlagHold post(PostLocked, true);
+    TFlagHold scroll(ScrollLocked, true);
+    for (int k = LineCount(); k >= r; --k) {
+      GridDataSet->SetRecNo(k);
+      GridDataSet->Edit();
+      GridDataSet->FieldByName("Rec_No")->SetAsInteger(k + 1);
+      GridDataSet->Post();
+    }
+    GridDataSet->SetRecNo(r);
+  }
+  GridDataSet->Insert();
+  if (r >= 1) GridDataSet->FieldByName("Rec_No")->SetAsInteger(r);
+}
+
+void TZELDataEdit::CancelClick() {
+  if (GridDataSet->State() == dsInsert) {
+    // The lines that made room for it close the gap again.
+    GridDataSet->Delete();
+    RenumberLines(1);
+    GridDataSetAfterScroll(GridDataSet);
+  } else if (GridDataSet->State() == dsEdit) {
+    GridDataSet->Cancel();
+  }
+}
+
+void TZELDataEdit::DeleteClick() {
+  Modified = true;
+  GridDataSet->Delete();
+  UpdateAutoRows();
+}
