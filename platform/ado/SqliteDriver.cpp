@@ -563,7 +563,10 @@ class SqliteConnection final : public Connection {
       else if (std::fabs(static_cast<double>(c->Val)) < ExactLimit)
         rc = sqlite3_bind_double(stmt, index, static_cast<double>(c->Val) / MoneyScale);
       else
-        rc = BindText(stmt, index, c->ToString());  // past a double's precision only text keeps every digit
+        // A money column would turn the text back into a double and drop the cents without a word;
+        // refusing the amount keeps the books exact.
+        throw EDatabaseError("The amount " + c->ToString() +
+                             " has more digits than the embedded database keeps exactly");
     } else if (auto* b = std::get_if<bool>(&v)) {
       rc = sqlite3_bind_int(stmt, index, *b ? 1 : 0);
     } else if (auto* t = std::get_if<TDateTime>(&v)) {
