@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "ado/Driver.h"
@@ -16,6 +17,8 @@ enum class Server { SQLite, PostgreSQL };
 
 // "SQLite" or "PostgreSQL".
 const char* ServerName(Server server);
+// So that test listings name the server instead of dumping its bytes.
+inline void PrintTo(Server server, std::ostream* os) { *os << ServerName(server); }
 
 // Whether the environment names a PostgreSQL test server (ZEL_PG_HOST is set).
 bool PostgresConfigured();
