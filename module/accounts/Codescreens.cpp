@@ -1,0 +1,121 @@
+#include "accounts/Codescreens.h"
+
+#include <algorithm>
+
+#include "accounts/Codetexts.h"
+#include "rtl/CodePage.h"
+#include "vcl/Application.h"
+
+namespace accounts {
+
+const char* const ReferencedMessage = "记录已被引用, 不能删除!!!";
+
+void ShowReferencedMessage(const AnsiString& caption) {
+  Application->MessageBox(ReferencedMessage, caption, MB_OK | MB_ICONWARNING);
+}
+
+TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* title, int width) {
+  TColumnEh* column = grid->Columns()->Add();
+  column->SetFieldName(field);
+  column->Title()->SetCaption(title);
+  column->SetWidth(width);
+  return column;
+}
+
+TColumnEh* AddFlagColumn(TDBGridEh* grid, const char* field, const char* title, int width) {
+  TColumnEh* column = AddColumn(grid, field, title, width);
+  column->SetCheckboxes(true);
+  column->SetReadOnly(true);
+  return column;
+}
+
+bool Editing(const TDataSet* dataSet) {
+  return dataSet && (dataSet->State() == dsEdit || dataSet->State() == dsInsert);
+}
+
+void SetNodeImage(TTreeNode* node, int image) {
+  node->SetImageIndex(image);
+  node->SetSelectedIndex(image);
+}
+
+TTreeNode* FindCodeNode(TTreeNode* root, const AnsiString& code) {
+  for (TTreeNode* node = root->getFirstChild(); node; node = node->getNextSibling())
+    if (CodeOfCaption(node->Text()) == code) return node;
+  return nullptr;
+}
+
+TTreeNode* PlaceCodeNode(TTreeView* tree, TTreeNode* root, const AnsiString& code, const AnsiString& text, int image) {
+  for (TTreeNode* node = root->getFirstChild(); node; node = node->getNextSibling()) {
+    AnsiString nodeCode = CodeOfCaption(node->Text());
+    if (nodeCode == code) {
+      node->SetText(text);
+      return node;
+    }
+    if (nodeCode > code) {
+      TTreeNode* placed = tree->Items()->Insert(node, text);
+      SetNodeImage(placed, image);
+      return placed;
+    }
+  }
+  TTreeNode* placed = tree->Items()->AddChild(root, text);
+  SetNodeImage(placed, image);
+  return placed;
+}
+
+int CopyRows(TDataSet* source, TDataSet* target, const std::vector<AnsiString>& skipped) {
+  int stored = 0;
+  for (source->First(); !source->Eof(); source->Next()) {
+    try {
+      target->Insert();
+      bool copied = false;
+      for (const auto& field : *source->Fields()) {
+        AnsiString name = field->FieldName().UpperCase();
+        if (std::find(skipped.begin(), skipped.end(), name) != skipped.end()) continue;
+        if (TField* into = target->FindField(field->FieldName())) {
+          into->SetValue(field->Value());
+          copied = true;
+        }
+      }
+      if (copied) {
+        target->Post();
+        ++stored;
+      } else {
+        target->Cancel();
+      }
+    } catch (const std::exception&) {
+      // A row that cannot be stored (a code that exists already, a refused value) is skipped.
+      if (Editing(target)) target->Cancel();
+    }
+  }
+  return stored;
+}
+
+AnsiString CodeFault(const AnsiString& code, int width, bool exact) {
+  if (code.Trim().IsEmpty()) return "empty code";
+  if (code.Pos(" ") > 0) return "code with a blank";
+  int w = AnsiWidth(code);
+  if (w > width || (exact && w != width)) return "code of the wrong length";
+  return AnsiString();
+}
+
+AnsiString NameFault(const AnsiString& name) { return name.Trim().IsEmpty() ? AnsiString("empty name") : AnsiString(); }
+
+void TTypedCodeWatch::Watch(TColumnEh* column, int width) {
+  column->OnUpdateData = [this, column, width](TObject*, AnsiString& Text, Variant&, bool&, bool&) {
+    TField* field = column->Field();
+    if (!field) return;
+    const TDataSet* ds = field->DataSet();
+    Forget(ds);
+    if (AnsiWidth(Text) > width) FTooWide.push_back(ds);
+  };
+}
+
+bool TTypedCodeWatch::TooWide(const TDataSet* dataSet) const {
+  return std::find(FTooWide.begin(), FTooWide.end(), dataSet) != FTooWide.end();
+}
+
+void TTypedCodeWatch::Forget(const TDataSet* dataSet) {
+  FTooWide.erase(std::remove(FTooWide.begin(), FTooWide.end(), dataSet), FTooWide.end());
+}
+
+}  // namespace accounts

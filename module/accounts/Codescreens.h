@@ -1,0 +1,61 @@
+#pragma once
+// What the code screens (accounts, currencies, voucher kinds) share: grid columns, the "code name"
+// nodes of their trees, copying the rows of another account set, the checks of a new or changed
+// entry, and the message of an entry that is still referred to.
+#include <vector>
+
+#include "db/DataSet.h"
+#include "dbctrls/DBGridEh.h"
+#include "rtl/AnsiString.h"
+#include "vcl/TreeView.h"
+
+namespace accounts {
+
+// The message of a delete that the server refused (the entry is still referred to).
+extern const char* const ReferencedMessage;  // "记录已被引用, 不能删除!!!"
+void ShowReferencedMessage(const AnsiString& caption);
+
+TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* title, int width);
+// A read-only check-box column of a flag.
+TColumnEh* AddFlagColumn(TDBGridEh* grid, const char* field, const char* title, int width);
+
+bool Editing(const TDataSet* dataSet);
+
+// Image and selected image together, as every node of the code trees shows them.
+void SetNodeImage(TTreeNode* node, int image);
+// The child of `root` whose code (its text up to the first blank) is `code`; null when none.
+TTreeNode* FindCodeNode(TTreeNode* root, const AnsiString& code);
+// The node of a posted "code name" row among the root's children, kept in code order: the child
+// with that code gets the text; otherwise a new node goes before the first child whose code is
+// greater (byte order), or last.
+TTreeNode* PlaceCodeNode(TTreeView* tree, TTreeNode* root, const AnsiString& code, const AnsiString& text, int image);
+
+// Copies every row of `source`, in its order, into `target`: a new row (its AfterInsert defaults
+// apply) takes the value of every source field that the target also has, except the `skipped`
+// names (compared in upper case); it is posted when a value was copied, else cancelled. A row that
+// cannot be stored is skipped. Returns the rows stored.
+int CopyRows(TDataSet* source, TDataSet* target, const std::vector<AnsiString>& skipped);
+
+// Why a typed code cannot be stored: empty, with a blank, or wider than `width` (not exactly
+// `width` when `exact`); empty text for a good code.
+AnsiString CodeFault(const AnsiString& code, int width, bool exact);
+// Why a name cannot be stored: nothing but blanks.
+AnsiString NameFault(const AnsiString& name);
+
+// The codes typed into a grid's code column that the column's field would have cut: the field
+// stores what fits, so the typed text is checked here, before the write, and the row refused when
+// it is posted.
+class TTypedCodeWatch {
+ public:
+  // Watches the column's typing (its OnUpdateData) against `width`.
+  void Watch(TColumnEh* column, int width);
+  // The last code typed into the data set's row was too wide.
+  bool TooWide(const TDataSet* dataSet) const;
+  // A new, cancelled or stored row starts clean.
+  void Forget(const TDataSet* dataSet);
+
+ private:
+  std::vector<const TDataSet*> FTooWide;
+};
+
+}  // namespace accounts

@@ -1,0 +1,199 @@
+#pragma once
+// The chart of accounts of the current account set: the accounts (QM_A_ITEM) in a tree nested by
+// code prefix, and for a posting account its sub-items (QM_A_SUBITEM, "明细科目"), its sections
+// (QM_A_SECTION, "分类") and its explanation text. Selecting the root shows every account in one
+// grid; selecting an account shows its code and name above a page for each of the three.
+//
+// The tree is built once, in code order, and then follows the account table: a posted account is
+// refreshed or inserted in code order (a new class adopts the accounts that follow it with its
+// code as prefix), a deleted one leaves its children one level higher. Each account node carries
+// a record (_ZELItemStruct) with the flags of its account, so that pages, titles, switches and code
+// checks are decided from the tree.
+//
+// Entries in use cannot be deleted: UsedItems (accounts with balances, sub-items or sections),
+// UsedSubItems and UsedSections (codes of the selected account that occur in its balances). The
+// server's keys refuse whatever else still refers to an account.
+#include <memory>
+#include <vector>
+
+#include "accounts/Codescreens.h"
+#include "ado/ADODB.h"
+#include "db/DataSource.h"
+#include "dbctrls/DBCtrls.h"
+#include "dbctrls/DBGridEh.h"
+#include "frame/Userforms.h"
+#include "rtl/Strings.h"
+#include "vcl/Buttons.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/PageControl.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/TreeView.h"
+
+class TChangeItemDialog;
+class TUpgradeDialog;
+
+// The record of an account node: the account's flags as stored (texts untrimmed).
+struct _ZELItemStruct {
+  AnsiString Id;
+  bool IsSub = false;
+  bool IsSec = false;
+  bool IsClass = false;
+  // The account had balance rows when the screen was opened; false for accounts added later.
+  bool Used = false;
+  unsigned char Ledger = 0;
+  AnsiString Caption;
+  AnsiString Kind;
+};
+
+class TItemEdit : public TUserForm {
+ public:
+  // Made through Create<TItemEdit>(Owner) (the launcher ItemEditForm).
+  explicit TItemEdit(TComponent* Owner);
+
+  // Form description, in declared order.
+  TTreeView* ItemTree = nullptr;
+  TSplitter* Splitter = nullptr;
+  TDBGridEh* ItemGrid = nullptr;
+  TDataSource* DataSource1 = nullptr;
+  TPanel* PanelSub = nullptr;
+  TPanel* PanelItem = nullptr;
+  TLabel* LabelItemCode = nullptr;
+  TLabel* LabelItemName = nullptr;
+  TPageControl* PageControl = nullptr;
+  TTabSheet* SubItem = nullptr;
+  TPanel* PanelSubItem = nullptr;
+  TCheckBox* UseSubItem = nullptr;
+  TLabel* LabelUseSub = nullptr;
+  TDBGridEh* SubItemGrid = nullptr;
+  TDataSource* DataSource2 = nullptr;
+  TTabSheet* Section = nullptr;
+  TPanel* PanelSection = nullptr;
+  TCheckBox* UseSection = nullptr;
+  TLabel* LabelUseSec = nullptr;
+  TDBGridEh* SectionGrid = nullptr;
+  TDataSource* DataSource3 = nullptr;
+  TTabSheet* ItemExplain = nullptr;
+  TDBMemo* ItemNotes = nullptr;
+  TSpeedButton* BtnChange = nullptr;
+  TADOTable* ItemTable = nullptr;
+  TADOTable* SubItemTable = nullptr;
+  TADOTable* SectionTable = nullptr;
+  TADOConnection* ADOTrans = nullptr;
+  TADOQuery* ADOQuery = nullptr;
+
+  // State, in declared order.
+  int FolderImage = 0;
+  int ItemImage = 0;
+  int StateImage = 0;
+  std::unique_ptr<TStringList> UsedItems;
+  std::unique_ptr<TStringList> UsedSubItems;
+  std::unique_ptr<TStringList> UsedSections;
+  std::unique_ptr<TStringList> WorkList;
+  std::unique_ptr<TStringList> InterfaceModules;
+  TTreeNode* RootNode = nullptr;
+  TTreeNode* CurrentNode = nullptr;
+  // The grid the toolbar commands work on: ItemGrid, SubItemGrid or SectionGrid.
+  TDBGridEh* CurrentGrid = nullptr;
+  unsigned char ChangeKind = 255;
+  AnsiString ChangeItem;
+  AnsiString OldCode;
+  AnsiString NewCode;
+  TChangeItemDialog* ChangeDialog = nullptr;
+  TUpgradeDialog* UpgradeDialog = nullptr;
+  void* InterfaceCodeProc = nullptr;
+
+  // Toolbar commands.
+  void OpenClick() override;
+  void SaveClick() override;
+  void AppendClick() override;
+  void InsertClick() override;
+  void CancelClick() override;
+  void DeleteClick() override;
+  void PrinterClick() override;
+  void PreviewClick() override;
+
+  // Event handlers.
+  void FormCreate(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void ItemTreeChange(TObject* Sender, TTreeNode* Node);
+  void ItemTreeExpanded(TObject* Sender, TTreeNode* Node);
+  void ItemTreeCollapsed(TObject* Sender, TTreeNode* Node);
+  void PageControlChange(TObject* Sender);
+  void UseSubItemClick(TObject* Sender);
+  void UseSectionClick(TObject* Sender);
+  void DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawState State);
+  void ADODataSetAfterCancel(TDataSet* DataSet);
+  void ADODataSetAfterEdit(TDataSet* DataSet);
+  void ADODataSetAfterInsert(TDataSet* DataSet);
+  void ADODataSetAfterPost(TDataSet* DataSet);
+  void ADODataSetAfterScroll(TDataSet* DataSet);
+  // Refuses a row that no table of the chart may hold (see CheckEntryRow): its edits are
+  // cancelled and the post aborted, as for a row the server refuses.
+  void ADODataSetBeforePost(TDataSet* DataSet);
+  void ADODataSetPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
+  void ADODataSetDeleteError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
+  // The code change of the account, sub-item or section on view.
+  void BtnChangeClick(TObject* Sender);
+
+  // The tree. Callers pass RootNode as the parent; the account table's current row gives the
+  // name and flags.
+  void SetItemNodeData(TTreeNode* Node, const AnsiString& Id);
+  void InsertItemNode(TTreeNode* Parent, const AnsiString& Id);
+  bool UpdateItemNode(TTreeNode* Parent, const AnsiString& Id);
+  void DeleteItemNode(TTreeNode* Parent, const AnsiString& Id);
+  // After an account's code changed from oldId to the current row's code: the node is taken out
+  // and inserted again in code order, keeping its Used mark, so no account has two nodes.
+  void ReplaceItemNode(TTreeNode* Parent, const AnsiString& OldId, const AnsiString& NewId);
+  // The node of an account code among the parent's children: a class child whose code is a prefix
+  // of it is searched instead, and that search is final; null when none.
+  TTreeNode* FindItemNode(TTreeNode* Parent, const AnsiString& Id) const;
+  // The record of a node; null for the root.
+  static _ZELItemStruct* ItemRecord(const TTreeNode* Node);
+
+ private:
+  void PrintPage(bool preview);
+  void UpdateUseBoxes(TDataSet* dataSet);
+  void UpdateToolButtons(TDBGridEh* grid);
+
+  TDataSet* DataSetOf(const TDBGridEh* grid) const;
+  TDBGridEh* GridOf(const TDataSet* dataSet) const;
+  TStringList* UsedListOf(const TDataSet* dataSet) const;
+  TDataSet* CurrentDataSet() const { return DataSetOf(CurrentGrid); }
+  bool Editable(const TDBGridEh* grid) const { return !grid->ReadOnly(); }
+  // The selected node is the root (or none is selected yet), or the active page holds a grid.
+  bool GridShown() const;
+  void Tool(TUserToolBar button, bool enabled);
+  // The code-change button, as the host's user button and as a control.
+  void ToolChange(bool enabled);
+  // Adds the rows of a one-column query on ADOQuery to `list` (only those it lacks when asked);
+  // with an account, its code is bound to :Item of a last condition.
+  void ReadCodes(TStrings* list, const std::vector<AnsiString>& lines, const AnsiString* item, bool onlyMissing);
+  // Writes the IsSub or IsSec flag of the selected account into its row.
+  void StoreAccountFlag(const char* flag, bool value);
+  // The voucher lines and balance rows that name the current sub-item or section of `table`; -1
+  // when they could not be counted.
+  int CountReferences(TDataSet* table);
+  // The message of a row refused for its code, name or ledger kind; empty for a valid row.
+  AnsiString CheckEntryRow(TDataSet* dataSet) const;
+  void SetNodeImage(TTreeNode* node, int image);
+  void MoveChildrenUp(TTreeNode* node);
+  void AdoptFollowers(TTreeNode* node, const AnsiString& id);
+  _ZELItemStruct* NewItemRecord();
+  void FreeItemRecord(TTreeNode* node);
+  void FreeItemRecords();
+  // The switches of an account with balance rows move its records (the code change); until that
+  // exists a switch of such an account is refused and set back.
+  bool SwitchUsedAccount(TCheckBox* box);
+
+  // The node records, owned by the screen; each node's Data points at one of them.
+  std::vector<std::unique_ptr<_ZELItemStruct>> FItemRecords;
+  // Codes typed into the Id columns that their fields would have cut.
+  accounts::TTypedCodeWatch FTypedCodes;
+};
+
+extern TItemEdit* _ItemEdit;
+
+extern "C" {
+// Creates the chart-of-accounts screen owned by Owner, shows it and returns it.
+TForm* ItemEditForm(TComponent* Owner);
+}
