@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <regex>
+#include <cctype>
 #include <string_view>
 
 #include "rtl/Exceptions.h"
@@ -429,11 +429,33 @@ class SqliteConnection final : public Connection {
   // server refuses the CREATE itself. Both servers refuse it here, so a database without the
   // referenced table is left as it was.
   static AnsiString CreatedTableName(const AnsiString& sql) {
-    static const std::regex create(R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?["`\[]?([A-Za-z_][A-Za-z0-9_]*))",
-                                   std::regex::icase);
-    std::smatch m;
-    const std::string& text = sql;
-    return std::regex_search(text, m, create) ? AnsiString(m[1].str()) : AnsiString();
+    // "CREATE TABLE [IF NOT EXISTS] name", the name optionally quoted; a hand scan, as std::regex
+    // trips the sanitizer build's warnings.
+    std::string_view s = sql;
+    auto blanks = [&] {
+      size_t n = 0;
+      while (n < s.size() && std::isspace(static_cast<unsigned char>(s[n]))) ++n;
+      s.remove_prefix(n);
+      return n > 0;
+    };
+    auto word = [&](std::string_view w) {
+      if (s.size() < w.size()) return false;
+      for (size_t i = 0; i < w.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(s[i])) != w[i]) return false;
+      if (s.size() > w.size() && (std::isalnum(static_cast<unsigned char>(s[w.size()])) || s[w.size()] == '_'))
+        return false;
+      s.remove_prefix(w.size());
+      return true;
+    };
+    blanks();
+    if (!word("CREATE") || !blanks() || !word("TABLE") || !blanks()) return AnsiString();
+    std::string_view rest = s;
+    if (!(word("IF") && blanks() && word("NOT") && blanks() && word("EXISTS") && blanks())) s = rest;
+    if (!s.empty() && (s[0] == '"' || s[0] == '`' || s[0] == '[')) s.remove_prefix(1);
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return AnsiString();
+    size_t n = 0;
+    while (n < s.size() && (std::isalnum(static_cast<unsigned char>(s[n])) || s[n] == '_')) ++n;
+    return AnsiString(std::string(s.substr(0, n)));
   }
 
   void CheckReferencedTables(const AnsiString& table) {

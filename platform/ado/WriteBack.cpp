@@ -26,6 +26,15 @@ long long Touched(const adodriver::ResultSet& r) {
   return std::max(r.RowsAffected, static_cast<long long>(r.Rows.size()));
 }
 
+// Matched on all its values, a row of a table without key may have twins that the same statement
+// would change too; then the record cannot be written on its own.
+void CheckSingleRow(adodriver::Connection& connection, const AnsiString& table, const AnsiString& where,
+                    const std::vector<Variant>& params) {
+  adodriver::ResultSet count = connection.Execute("SELECT COUNT(*) FROM " + table + where, params);
+  if (!count.Rows.empty() && !count.Rows[0].empty() && count.Rows[0][0].AsInt64() > 1)
+    throw EDatabaseError("Insufficient key column information for updating or refreshing.");
+}
+
 bool IsTextType(TFieldType t) { return t == ftString || t == ftMemo || t == ftFixedChar || t == ftWideString; }
 
 }  // namespace
@@ -117,13 +126,18 @@ void TCustomADODataSet::WriteBackPost(const std::vector<Variant>& original, std:
       params.push_back(v.IsBlank() ? Variant::Null() : v);
     }
     std::vector<int> match = KeyFields();
-    if (match.empty()) {
+    bool keyless = match.empty();
+    if (keyless) {
       for (int i = 0; i < FieldCount(); ++i) match.push_back(i);
     } else {
       for (int i : changed)
         if (std::find(match.begin(), match.end(), i) == match.end()) match.push_back(i);
     }
-    sql = "UPDATE " + FUpdateTable + " SET " + set + RowCondition(match, original, params);
+    std::vector<Variant> whereParams;
+    AnsiString where = RowCondition(match, original, whereParams);
+    if (keyless) CheckSingleRow(connection, FUpdateTable, where, whereParams);
+    params.insert(params.end(), whereParams.begin(), whereParams.end());
+    sql = "UPDATE " + FUpdateTable + " SET " + set + where;
   }
   adodriver::ResultSet result = connection.Execute(sql + " RETURNING *", params);
   if (Touched(result) == 0) DatabaseError(RowChanged);
@@ -134,9 +148,12 @@ void TCustomADODataSet::WriteBackDelete(const std::vector<Variant>& original) {
   if (FMemoryTable) return;
   if (FUpdateTable.IsEmpty()) DatabaseError("Cannot modify a read-only dataset");
   std::vector<int> match = KeyFields();
-  if (match.empty())
+  bool keyless = match.empty();
+  if (keyless)
     for (int i = 0; i < FieldCount(); ++i) match.push_back(i);
   std::vector<Variant> params;
-  AnsiString sql = "DELETE FROM " + FUpdateTable + RowCondition(match, original, params);
+  AnsiString where = RowCondition(match, original, params);
+  if (keyless) CheckSingleRow(DriverConnection(), FUpdateTable, where, params);
+  AnsiString sql = "DELETE FROM " + FUpdateTable + where;
   if (Touched(DriverConnection().Execute(sql, params)) == 0) DatabaseError(RowChanged);
 }

@@ -110,6 +110,24 @@ TEST_P(Queries, MoneySumsAreExactToTheLastDigit) {
   EXPECT_EQ(sum->FieldByName("Total")->AsCurrency(), expected) << expected.ToString();
 }
 
+// A sum of whole amounts comes back from SQLite as a 64-bit whole number: the field must keep it.
+TEST_P(Queries, WholeSumsPastTheIntegerRangeStayExact) {
+  conn->Execute("CREATE TABLE QM_A_BOOKS (Id INTEGER, Amount " + Money() + ")");
+  conn->Execute("INSERT INTO QM_A_BOOKS (Id, Amount) VALUES (1, 1500000000), (2, 1500000000), (3, 900000000000)");
+  auto sum = Query("SELECT SUM(Amount) AS Total, SUM(Id) * 1000000000 AS Big FROM QM_A_BOOKS");
+  sum->Open();
+  TField* total = sum->FieldByName("Total");
+  EXPECT_EQ(total->AsCurrency(), Currency(903000000000LL));
+  EXPECT_EQ(total->AsFloat(), 903000000000.0);
+  EXPECT_EQ(total->AsLargeInt(), 903000000000LL);
+  total->DisplayFormat = "#0.00";
+  EXPECT_EQ(total->DisplayText(), "903000000000.00");
+  TField* big = sum->FieldByName("Big");
+  EXPECT_EQ(big->AsLargeInt(), 6000000000LL);
+  EXPECT_EQ(big->AsCurrency(), Currency(6000000000LL));
+  EXPECT_EQ(big->AsString(), "6000000000");
+}
+
 TEST_P(Queries, FieldTypesComeFromTheColumns) {
   conn->Execute("CREATE TABLE T (Code VARCHAR(4), Notes TEXT, Qty INTEGER, Rate " +
                 AnsiString(Postgres() ? "DOUBLE PRECISION" : "REAL") + ", Amount " + Money() + ", Day TIMESTAMP)");

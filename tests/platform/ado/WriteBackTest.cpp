@@ -79,6 +79,29 @@ TEST_P(WriteBack, DeleteOfARowAnotherConnectionDeletedFails) {
   EXPECT_EQ(q->RecordCount(), 1);
 }
 
+// Without a key two equal rows cannot be told apart: writing one of them must not change both.
+TEST_P(WriteBack, EqualRowsOfATableWithoutKeyAreNotBothWritten) {
+  conn->Execute("CREATE TABLE QM_A_PAGES (Item VARCHAR(8), Page_No INTEGER, Amount " + Money() + ")");
+  conn->Execute("INSERT INTO QM_A_PAGES (Item, Page_No, Amount) VALUES ('1001', 1, 5), ('1001', 1, 5), ('1002', 2, 7)");
+  auto q = Query("SELECT * FROM QM_A_PAGES ORDER BY Item");
+  q->Open();
+  EXPECT_THROW(q->Delete(), EDatabaseError);
+  EXPECT_EQ(q->RecordCount(), 3);
+  q->Edit();
+  q->FieldByName("Amount")->SetAsCurrency(Currency(6));
+  EXPECT_THROW(q->Post(), EDatabaseError);
+  EXPECT_EQ(q->State(), dsEdit);
+  q->Cancel();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_PAGES WHERE Amount = 5").AsInteger(), 2);
+  // A row that is the only one of its values is written as before.
+  q->Last();
+  q->Edit();
+  q->FieldByName("Amount")->SetAsCurrency(Currency(8));
+  q->Post();
+  q->Delete();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_PAGES").AsInteger(), 2);
+}
+
 TEST_P(WriteBack, InsertNamesOnlyTheAssignedColumns) {
   conn->Execute("CREATE TABLE QM_A_VOUCHER (Id " + AutoKey() +
                 ", Code VARCHAR(8) NOT NULL, Flag SMALLINT DEFAULT 7 NOT NULL, Notes VARCHAR(16) DEFAULT 'none')");
