@@ -1,0 +1,180 @@
+#include "Admin.h"
+
+#include <iostream>
+#include <memory>
+
+#include "AccountSets.h"
+#include "FirstStart.h"
+#include "Passwords.h"
+#include "Users.h"
+#include "rtl/Exceptions.h"
+
+namespace zelhost {
+
+namespace {
+
+struct UsageError {
+  AnsiString Message;
+};
+
+class SecretGuard {
+ public:
+  explicit SecretGuard(AnsiString& s) : Secret(s) {}
+  ~SecretGuard() { WipeSecret(Secret); }
+  SecretGuard(const SecretGuard&) = delete;
+  SecretGuard& operator=(const SecretGuard&) = delete;
+
+ private:
+  AnsiString& Secret;
+};
+
+std::unique_ptr<HostDatabase> OpenDatabase(const AnsiString& connectionString) {
+  try {
+    return std::make_unique<HostDatabase>(connectionString);
+  } catch (const Exception& e) {
+    throw Exception("无法打开数据库 " + adodriver::MaskSecrets(connectionString) + ": " + e.Message);
+  }
+}
+
+void RequireReady(HostDatabase& db) {
+  if (!DatabaseReady(db)) throw Exception("数据库还没有初始化: 请先运行 zelhost init");
+}
+
+// The account sets a grant or revoke applies to: --inc, else the only one there is.
+int ChosenInc(const CommandLine& line, HostDatabase& db) {
+  if (line.Inc) return *line.Inc;
+  std::vector<AccountSet> sets = AccountSets(db).List();
+  if (sets.size() == 1) return sets.front().Inc;
+  throw UsageError{"有多个帐套: 请用 --inc 指定帐套号"};
+}
+
+int Init(const CommandLine& line, AdminContext& c, HostDatabase& db) {
+  if (line.Words.size() > 2) throw UsageError{"init 最多接受一个管理员名称"};
+  AnsiString admin = line.Words.size() == 2 ? AnsiString(line.Words[1]) : AnsiString(DefaultAdminName);
+  if (DatabaseReady(db)) throw Exception("数据库已经初始化过了");
+  if (AnsiString problem = UserNameProblem(admin); !problem.IsEmpty()) throw Exception(problem);
+  AnsiString password = c.Passwords.Read("管理员 " + admin + " 的口令: ", true);
+  SecretGuard guard(password);
+  AnsiString setName = line.AccountSetName.IsEmpty() ? AnsiString(DefaultAccountSetName) : line.AccountSetName;
+  AccountSet first = InitialiseDatabase(db, admin, password, setName);
+  c.Out << "已建立帐套 " << first.Inc << " " << first.Name << ", 管理员 " << admin << "\n";
+  if (c.MaintainModuleTables) {
+    c.MaintainModuleTables(db);
+    c.Out << "模块的数据表已建立\n";
+  }
+  return 0;
+}
+
+int User(const CommandLine& line, AdminContext& c, HostDatabase& db) {
+  RequireReady(db);
+  const std::vector<std::string>& w = line.Words;
+  Users users(db);
+  if (w.size() == 2 && w[1] == "list") {
+    for (const UserInfo& u : users.List()) c.Out << u.Name << (u.IsAdmin ? "\t管理员" : "") << "\n";
+    return 0;
+  }
+  if (w.size() != 3 || (w[1] != "add" && w[1] != "passwd")) throw UsageError{"user add 用户名 | user passwd 用户名 | user list"};
+  AnsiString name(w[2]);
+  if (w[1] == "add") {
+    if (AnsiString problem = UserNameProblem(name); !problem.IsEmpty()) throw Exception(problem);
+    if (users.Exists(name)) throw Exception("用户 \"" + name + "\" 已经存在");
+  } else if (!users.Exists(name)) {
+    throw Exception("没有用户 \"" + name + "\"");
+  }
+  AnsiString password = c.Passwords.Read("用户 " + name + " 的口令: ", true);
+  SecretGuard guard(password);
+  if (w[1] == "add") {
+    users.Add(name, password, line.Admin);
+    c.Out << "已增加用户 " << name << (line.Admin ? " (管理员)" : "") << "\n";
+  } else {
+    users.SetPassword(name, password);
+    c.Out << "已修改用户 " << name << " 的口令\n";
+  }
+  return 0;
+}
+
+int GrantOrRevoke(const CommandLine& line, AdminContext& c, HostDatabase& db) {
+  RequireReady(db);
+  const std::vector<std::string>& w = line.Words;
+  bool grant = w[0] == "grant";
+  if (w.size() < 3) throw UsageError{AnsiString(w[0]) + " 用户名 权限... [--inc 帐套号]"};
+  int inc = ChosenInc(line, db);
+  Users users(db);
+  db.InTransaction([&] {
+    for (size_t i = 2; i < w.size(); ++i) {
+      if (grant) users.Grant(w[1], inc, w[i]);
+      else users.Revoke(w[1], inc, w[i]);
+    }
+  });
+  c.Out << (grant ? "已授予 " : "已收回 ") << w[1] << " 在帐套 " << inc << " 的权限:";
+  for (size_t i = 2; i < w.size(); ++i) c.Out << " " << CanonicalRight(w[i]);
+  c.Out << "\n";
+  return 0;
+}
+
+int Incs(const CommandLine& line, AdminContext& c, HostDatabase& db) {
+  RequireReady(db);
+  const std::vector<std::string>& w = line.Words;
+  AccountSets sets(db);
+  if (w.size() == 1) {
+    for (const AccountSet& s : sets.List()) c.Out << s.Inc << "\t" << s.Name << "\n";
+    return 0;
+  }
+  if (w.size() == 3 && w[1] == "add") {
+    AccountSet added = sets.Add(w[2]);
+    c.Out << "已增加帐套 " << added.Inc << " " << added.Name << "\n";
+    return 0;
+  }
+  throw UsageError{"incs | incs add 名称"};
+}
+
+}  // namespace
+
+bool IsAdminCommand(const CommandLine& line) { return !line.Words.empty(); }
+
+int RunAdminCommand(const CommandLine& line, AdminContext& c) {
+  if (!line.Error.empty()) {
+    c.Err << line.Error << "\n" << UsageText;
+    return 2;
+  }
+  if (line.Words.empty() || line.Help) {
+    c.Out << UsageText;
+    return line.Help ? 0 : 2;
+  }
+  const std::string& command = line.Words[0];
+  try {
+    if (command != "init" && command != "user" && command != "grant" && command != "revoke" && command != "incs")
+      throw UsageError{"未知的命令 " + command};
+    AnsiString connectionString = ResolveConnectionString(line);
+    bool created = NewSqliteFile(connectionString);
+    if (created && command != "init") throw Exception("数据库还没有建立: 请先运行 zelhost init");
+    std::unique_ptr<HostDatabase> db = OpenDatabase(connectionString);
+    if (created) ProtectSqliteFile(connectionString);
+    if (command == "init") {
+      // A failed set-up of a new file leaves no half-made database behind.
+      try {
+        return Init(line, c, *db);
+      } catch (...) {
+        if (created) {
+          db.reset();
+          RemoveSqliteFile(connectionString);
+        }
+        throw;
+      }
+    }
+    if (command == "user") return User(line, c, *db);
+    if (command == "grant" || command == "revoke") return GrantOrRevoke(line, c, *db);
+    return Incs(line, c, *db);
+  } catch (const UsageError& e) {
+    c.Err << e.Message << "\n" << UsageText;
+    return 2;
+  } catch (const Exception& e) {
+    c.Err << e.Message << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    c.Err << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace zelhost

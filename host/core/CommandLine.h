@@ -1,0 +1,48 @@
+#pragma once
+// The command line of zelhost: options, the administration commands, and the choice of database.
+//
+//   zelhost [--database CONNECTION] [--templates FOLDER]          the desktop window
+//   zelhost [--database CONNECTION] init [ADMIN] [--name SETNAME]  set up a new database
+//   zelhost ... user add NAME [--admin] | user passwd NAME | user list
+//   zelhost ... grant NAME RIGHT... [--inc N] | revoke NAME RIGHT... [--inc N]
+//   zelhost ... incs | incs add NAME
+//
+// Passwords are never taken from the command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rtl/AnsiString.h"
+
+namespace zelhost {
+
+struct CommandLine {
+  AnsiString Database;                 // empty: ZELHOST_DATABASE, else the embedded database
+  std::string TemplatesFolder;         // empty: the data folder's templates
+  std::vector<std::string> Words;      // the administration command and its arguments
+  std::optional<int> Inc;              // --inc
+  bool Admin = false;                  // --admin
+  AnsiString AccountSetName;           // --name
+  bool Help = false;
+  std::string Error;                   // a usage error, empty when the line was understood
+  // Arguments for the windowing system (-platform, -style ...), handed on to the front end.
+  std::vector<std::string> FrontEndArguments;
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+extern const char* const UsageText;
+
+// The connection string to use: --database, else the environment's ZELHOST_DATABASE (which keeps
+// a server password out of the process list), else the embedded database in the data folder,
+// whose folder is created.
+AnsiString ResolveConnectionString(const CommandLine& line);
+
+// True when the connection string names an SQLite file that does not exist yet.
+bool NewSqliteFile(const AnsiString& connectionString);
+// Makes an SQLite database file readable by its owner only (it holds password hashes).
+void ProtectSqliteFile(const AnsiString& connectionString);
+// Removes an SQLite database file with its journal files.
+void RemoveSqliteFile(const AnsiString& connectionString);
+
+}  // namespace zelhost

@@ -1,0 +1,548 @@
+// The desktop host under Qt's offscreen platform: first start, logon, the module's menu, screens
+// shown through the adapters, commands, dialogs, printing, progress, and a screenshot of the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "ado/ADODB.h"
+#include "core/Host.h"
+#include "core/Users.h"
+#include "core/ModuleLibrary.h"
+#include "frame/Userforms.h"
+#include "qt/Adapters.h"
+#include "qt/Desktop.h"
+#include "qt/Dialogs.h"
+#include "qt/GridPrint.h"
+#include "qt/MainWindow.h"
+#include "qt/QtText.h"
+#include "qt/WidgetAdapter.h"
+#include "support/db/TestDatabase.h"
+#include "vcl/Application.h"
+#include "db/DataSource.h"
+#include "dbctrls/DBGridEh.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/TreeView.h"
+#include "vcl/StdCtrls.h"
+
+// Under the leak checker: what the system's font and window libraries keep for the whole process
+// is theirs, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libQt6Core.so\nleak:libQt6Gui.so\nleak:libQt6Widgets.so\n"
+         "leak:libglib-2.0.so\n";
+}
+
+namespace {
+
+using namespace zelqt;
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_host_qt";
+    static char* argv[] = {name, nullptr};
+    app = new QApplication(argc, argv);
+    UseChineseFont();
+  }
+  void TearDown() override {
+    delete app;
+    app = nullptr;
+  }
+  QApplication* app = nullptr;
+};
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Runs `act` on the next modal window that comes up (a dialog's exec, a modal form, a message box).
+// A window that `act` leaves open is closed after a few seconds, and the test fails instead of
+// hanging.
+void WhenModal(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    timer->stop();
+    timer->deleteLater();
+    act(modal);
+    QPointer<QWidget> left(modal);
+    QTimer::singleShot(5000, [left] {
+      if (!left || !left->isVisible()) return;
+      ADD_FAILURE() << "a modal window stayed open: " << left->windowTitle().toStdString();
+      if (auto* dialog = qobject_cast<QDialog*>(left.data())) dialog->reject();
+      else left->close();
+    });
+  });
+  timer->start();
+}
+
+std::string ShotFolder() {
+  std::string folder = zelhost::ExecutableFolder() + "/../screenshots";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// A screen built on the base form with the standard controls, as the module's screens are.
+class TProbeScreen : public TUserForm {
+ public:
+  explicit TProbeScreen(TComponent* owner) : TUserForm(owner) {
+    SetFormStyle(fsMDIChild);
+    SetCaption("测试画面");
+    SetBounds(0, 0, 520, 300);
+    Title = Create<TLabel>(this);
+    Title->SetParent(this);
+    Title->SetCaption("科目代码: 现金 银行存款 应收帐款");
+    Title->SetBounds(12, 12, 400, 20);
+    Code = Create<TEdit>(this);
+    Code->SetParent(this);
+    Code->SetBounds(12, 40, 200, 24);
+    Code->OnChange = [this](TObject*) { ++Changes; };
+    Kind = Create<TComboBox>(this);
+    Kind->SetParent(this);
+    Kind->SetStyle(csDropDownList);
+    Kind->Items()->Add("三栏式明细帐");
+    Kind->Items()->Add("日记帐");
+    Kind->SetBounds(230, 40, 200, 24);
+    Kind->OnChange = [this](TObject*) { Chosen = Kind->Text(); };
+    Flag = Create<TCheckBox>(this);
+    Flag->SetParent(this);
+    Flag->SetCaption("外币核算");
+    Flag->SetBounds(12, 76, 200, 24);
+    Post = Create<TButton>(this);
+    Post->SetParent(this);
+    Post->SetCaption("记帐");
+    Post->SetBounds(12, 110, 100, 28);
+    Post->OnClick = [this](TObject*) { ++Clicks; };
+    Bottom = Create<TPanel>(this);
+    Bottom->SetParent(this);
+    Bottom->SetAlign(alBottom);
+    Bottom->SetHeight(40);
+    Bottom->SetCaption("合计");
+    OnCreate = [this](TObject*) {
+      Inc = OnGetInc();
+      OnToolButton(this, tbSave, true);
+      OnToolButton(this, tbOpen, false);
+    };
+    OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+  }
+  void SaveClick() override { ++Saves; }
+  void OpenClick() override { ++Opens; }
+
+  TLabel* Title;
+  TEdit* Code;
+  TComboBox* Kind;
+  TCheckBox* Flag;
+  TButton* Post;
+  TPanel* Bottom;
+  int Inc = 0, Changes = 0, Clicks = 0, Saves = 0, Opens = 0;
+  AnsiString Chosen;
+};
+
+// A code screen as the module builds them: a grid over one of the module's tables and a tree.
+class TGridScreen : public TUserForm {
+ public:
+  explicit TGridScreen(TComponent* owner) : TUserForm(owner) {
+    SetFormStyle(fsMDIChild);
+    SetCaption("货币代码");
+    SetBounds(0, 0, 600, 360);
+    Tree = Create<TTreeView>(this);
+    Tree->SetParent(this);
+    Tree->SetAlign(alLeft);
+    Tree->SetWidth(160);
+    Query = Create<TADOQuery>(this);
+    Query->SQL()->Add("SELECT Inc, Id, Name FROM QM_A_CURRENCY WHERE Inc = 1");
+    Query->OnNewRecord = [this](TDataSet* d) { d->FieldByName("Inc")->SetAsInteger(OnGetInc()); };
+    Source = Create<TDataSource>(this);
+    Source->SetDataSet(Query);
+    Grid = Create<TDBGridEh>(this);
+    Grid->SetParent(this);
+    Grid->SetAlign(alClient);
+    Grid->SetDataSource(Source);
+    TColumnEh* id = Grid->Columns()->Add();
+    id->SetFieldName("Id");
+    id->Title()->SetCaption("代码");
+    id->SetWidth(80);
+    TColumnEh* name = Grid->Columns()->Add();
+    name->SetFieldName("Name");
+    name->Title()->SetCaption("名称");
+    name->SetWidth(200);
+    OnCreate = [this](TObject*) {
+      TTreeNode* root = Tree->Items()->Add(nullptr, "货币");
+      Tree->Items()->AddChild(root, "RMB 人民币");
+      root->SetExpanded(true);
+      OnOpenDataSet(Query);
+      OnToolButton(this, tbSave, true);
+    };
+    OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+  }
+  void SaveClick() override {
+    if (Query->State() == dsEdit || Query->State() == dsInsert) Query->Post();
+  }
+  TTreeView* Tree;
+  TADOQuery* Query;
+  TDataSource* Source;
+  TDBGridEh* Grid;
+};
+
+template <class W>
+W* WidgetOf(TControl* control) {
+  WidgetAdapter* adapter = WidgetAdapter::Of(control);
+  return adapter ? qobject_cast<W*>(adapter->Widget()) : nullptr;
+}
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  DesktopTest() : db(zeltest::Server::SQLite) {}
+  void SetUp() override {
+    DesktopOptions options;
+    options.ConnectionString = db.ConnectionString();
+    options.TemplatesFolder = ShotFolder();
+    desktop = std::make_unique<Desktop>(options);
+  }
+  // First start through its dialog, then the logon dialog: a wrong password first, then the right one.
+  void StartAndLogOn() {
+    QString firstStartMessage;
+    WhenModal([&](QWidget* w) {
+      auto* dialog = dynamic_cast<FirstStartDialog*>(w);
+      ASSERT_NE(dialog, nullptr);
+      dialog->PasswordEdit()->setText("管理员的口令很长很长");
+      dialog->ConfirmEdit()->setText("不一样的口令");
+      dialog->accept();
+      firstStartMessage = dialog->MessageLabel()->text();
+      dialog->PasswordEdit()->setText("管理员的口令很长很长");
+      dialog->ConfirmEdit()->setText("管理员的口令很长很长");
+      dialog->accept();
+    });
+    QString error;
+    ASSERT_TRUE(desktop->Start(error)) << error.toStdString();
+    EXPECT_EQ(firstStartMessage, "两次输入的口令不同");
+
+    QString refusal;
+    WhenModal([&](QWidget* w) {
+      auto* dialog = dynamic_cast<LogonDialog*>(w);
+      ASSERT_NE(dialog, nullptr);
+      dialog->UserEdit()->setText("admin");
+      QTest::keyClicks(dialog->PasswordEdit(), "wrong password");
+      dialog->accept();
+      refusal = dialog->MessageLabel()->text();
+      EXPECT_TRUE(dialog->isVisible());
+      EXPECT_TRUE(dialog->PasswordEdit()->text().isEmpty());
+      dialog->PasswordEdit()->setText("管理员的口令很长很长");
+      dialog->accept();
+    });
+    ASSERT_TRUE(desktop->Logon());
+    EXPECT_EQ(refusal, "用户名或口令错误");
+    desktop->Show();
+  }
+
+  zeltest::TestDatabase db;
+  std::unique_ptr<Desktop> desktop;
+};
+
+TEST_F(DesktopTest, LogsOnBuildsTheMenuAndShowsAScreenThroughTheAdapters) {
+  StartAndLogOn();
+  MainWindow* window = desktop->Window();
+  window->resize(1100, 700);
+  QApplication::processEvents();
+
+  // The module's groups, and its settings line under the host's own menu.
+  for (const char* group : {"凭证", "帐簿", "科目"}) ASSERT_NE(window->MenuByTitle(group), nullptr) << group;
+  EXPECT_EQ(window->MenuByTitle("凭证")->actions().size(), 7);
+  ASSERT_NE(window->ScreenAction("SetEnvionmentForm"), nullptr);
+  EXPECT_EQ(window->ScreenAction("SetEnvionmentForm")->text(), "ZEL 财务模块");
+  EXPECT_TRUE(window->MenuByTitle("系统(&S)")->actions().contains(window->ScreenAction("SetEnvionmentForm")));
+  for (const char* tables : {"QM_A_ITEM", "QM_A_BOOKS", "SYS_INC"}) EXPECT_TRUE(desktop->Database()->TableExists(tables));
+
+  auto* screen = Create<TProbeScreen>(desktop->MainForm());
+  screen->Show();
+  Application->ProcessMessages();
+  QApplication::processEvents();
+  EXPECT_EQ(screen->Inc, 1);
+  ASSERT_NE(window->ActiveScreen(), nullptr);
+  EXPECT_EQ(window->ActiveScreen(), screen);
+
+  // The widgets mirror the components.
+  auto* label = WidgetOf<QLabel>(screen->Title);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "科目代码: 现金 银行存款 应收帐款");
+  EXPECT_EQ(label->geometry(), QRect(12, 12, 400, 20));
+  QWidget* bottom = WidgetAdapter::Of(screen->Bottom)->Widget();
+  EXPECT_EQ(bottom->geometry(), QRect(0, 260, 520, 40));  // aligned by the form
+
+  // Input goes through the components' user actions.
+  auto* edit = WidgetOf<QLineEdit>(screen->Code);
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClicks(edit, "1001");
+  EXPECT_EQ(screen->Code->Text(), "1001");
+  EXPECT_EQ(edit->text(), "1001");
+  EXPECT_EQ(screen->Changes, 4);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(screen->Code->Text(), "100");
+  QTest::mouseClick(WidgetOf<QPushButton>(screen->Post), Qt::LeftButton);
+  EXPECT_EQ(screen->Clicks, 1);
+  QTest::mouseClick(WidgetOf<QCheckBox>(screen->Flag), Qt::LeftButton, {}, QPoint(8, 12));  // on the box
+  EXPECT_TRUE(screen->Flag->Checked());
+  EXPECT_TRUE(WidgetOf<QCheckBox>(screen->Flag)->isChecked());
+  auto* combo = WidgetOf<QComboBox>(screen->Kind);
+  ASSERT_EQ(combo->count(), 2);
+  emit combo->activated(1);
+  EXPECT_EQ(screen->Chosen, "日记帐");
+  // A change by code shows in the widget.
+  screen->Code->SetText("102");
+  EXPECT_EQ(edit->text(), "102");
+
+  // The toolbar follows the active screen and sends only enabled commands.
+  EXPECT_TRUE(window->CommandAction(tbSave)->isEnabled());
+  EXPECT_FALSE(window->CommandAction(tbOpen)->isEnabled());
+  window->CommandAction(tbSave)->trigger();
+  window->CommandAction(tbOpen)->trigger();
+  EXPECT_EQ(screen->Saves, 1);
+  EXPECT_EQ(screen->Opens, 0);
+
+  QApplication::processEvents();
+  QImage shot = window->grab().toImage();
+  std::string file = ShotFolder() + "/zelhost-main.png";
+  ASSERT_TRUE(shot.save(QString::fromStdString(file)));
+  EXPECT_GT(shot.width(), 800);
+
+  // Closing the window frees the screen (its OnClose asks for it); the host forgets it.
+  WidgetAdapter::Of(screen)->Widget()->close();
+  QApplication::processEvents();
+  EXPECT_EQ(desktop->MainForm()->ComponentCount(), 0);
+  EXPECT_EQ(window->ActiveScreen(), nullptr);
+}
+
+TEST_F(DesktopTest, TypesIntoAGridThroughTheWidgetAndSaves) {
+  StartAndLogOn();
+  MainWindow* window = desktop->Window();
+  auto* screen = Create<TGridScreen>(desktop->MainForm());
+  screen->Show();
+  Application->ProcessMessages();
+  QApplication::processEvents();
+
+  auto* tree = WidgetOf<QTreeWidget>(screen->Tree);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "RMB 人民币");
+
+  QWidget* grid = WidgetAdapter::Of(screen->Grid)->Widget();
+  ASSERT_NE(grid, nullptr);
+  TRect cell = screen->Grid->CellRect(screen->Grid->Col(), screen->Grid->Row());
+  QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(cell.Left + 5, cell.Top + 5));
+  QTest::keyClicks(QApplication::focusWidget(), "USD");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(screen->Grid->Col(), 2);  // the grid took the Tab: next column
+  // Chinese arrives as an input method's committed text.
+  QInputMethodEvent commit;
+  commit.setCommitString("美元");
+  QApplication::sendEvent(QApplication::focusWidget(), &commit);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  window->grab().save(QString::fromStdString(ShotFolder() + "/zelhost-grid.png"));
+  // Saving shows no message (an error would come as one).
+  TMessageHook shown = Application->MessageHook;
+  Application->MessageHook = [](const TMessageRecord& m) {
+    ADD_FAILURE() << "message: " << m.Text;
+    return IDOK;
+  };
+  window->CommandAction(tbSave)->trigger();
+  Application->MessageHook = shown;
+
+  auto rows = desktop->Database()->Execute("SELECT Id, Name FROM QM_A_CURRENCY WHERE Inc = 1").Rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].AsString(), "USD");
+  EXPECT_EQ(rows[0][1].AsString(), "美元");
+
+  // The grid prints with its titles and rows.
+  QTextDocument printed;
+  BuildPrintDocument(printed, screen->Grid, "货币代码", "默认帐套");
+  QString text = printed.toPlainText();
+  for (const char* part : {"货币代码", "默认帐套", "代码", "名称", "USD", "美元"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in " << text.toStdString();
+  WidgetAdapter::Of(screen)->Widget()->close();
+  QApplication::processEvents();
+}
+
+TEST_F(DesktopTest, ModalFormsMessageBoxesAndAccountSetChoice) {
+  StartAndLogOn();
+  zelhost::AccountSets(*desktop->Database()).Add("分公司");
+
+  // A modal form runs a nested loop until its button closes it.
+  auto* dialog = Create<TForm>(desktop->MainForm());
+  dialog->SetCaption("选择期间");
+  dialog->SetBounds(100, 100, 300, 160);
+  auto* ok = Create<TButton>(dialog);
+  ok->SetParent(dialog);
+  ok->SetCaption("确定");
+  ok->ModalResult = mrOk;
+  ok->SetBounds(100, 100, 80, 28);
+  WhenModal([&](QWidget*) { QTest::mouseClick(WidgetOf<QPushButton>(ok), Qt::LeftButton); });
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_FALSE(dialog->Visible());
+  // The window's close button cancels it.
+  WhenModal([](QWidget* w) { w->close(); });
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  delete dialog;
+
+  WhenModal([](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "记录已被引用, 不能删除!!!");
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == "否") b->click();
+  });
+  EXPECT_EQ(Application->MessageBox("记录已被引用, 不能删除!!!", "提示", MB_YESNO), IDNO);
+
+  // OnSelectInc shows the account sets to copy from.
+  TUserForm* screen = desktop->ModuleOf()->Library().Require<TNewUserFormFunc>("NewUserForm")(desktop->MainForm());
+  auto* query = Create<TADOQuery>(screen);
+  WhenModal([](QWidget* w) {
+    auto* choose = dynamic_cast<AccountSetDialog*>(w);
+    ASSERT_NE(choose, nullptr);
+    ASSERT_EQ(choose->List()->count(), 1);
+    choose->accept();
+  });
+  EXPECT_EQ(screen->OnSelectInc(query, "QM_A_CURRENCY", "Inc", "货币代码"), 2);
+  delete screen;
+}
+
+TEST_F(DesktopTest, PrintsToPdfAndShowsCancellableProgress) {
+  StartAndLogOn();
+  MainWindow* window = desktop->Window();
+  std::string pdf = ShotFolder() + "/zelhost-print.pdf";
+  std::filesystem::remove(pdf);
+  window->PdfOutput = QString::fromStdString(pdf);
+  auto* screen = Create<TProbeScreen>(desktop->MainForm());
+  screen->Show();
+  Application->ProcessMessages();
+  screen->OnPrintGrid(screen->Code, "科目代码表", "默认帐套", false);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+
+  screen->OnProgress(screen, -3);
+  EXPECT_TRUE(window->ProgressShown());
+  screen->OnProgress(screen, 2);
+  screen->OnProgress(screen, 0);
+  EXPECT_FALSE(window->ProgressShown());
+
+  // A reading loop goes on until the user presses Cancel; the press arrives while the loop runs
+  // (a loop never returns to the event loop between its rows).
+  QTimer::singleShot(50, [window] { QTest::mouseClick(window->CancelButton(), Qt::LeftButton); });
+  int rows = 0;
+  while (screen->OnLoopStep(++rows) && rows < 5000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_LT(rows, 5000);
+  // Once the event loop has run again, the next loop starts afresh.
+  QTest::qWait(50);
+  EXPECT_FALSE(window->ProgressShown());
+  EXPECT_TRUE(screen->OnLoopStep(1));
+  delete screen;
+}
+
+TEST_F(DesktopTest, EachScreenOfTheModuleOpensFromItsMenu) {
+  StartAndLogOn();
+  MainWindow* window = desktop->Window();
+  // A screen that asks for its period when it opens gets its dialog cancelled.
+  QTimer dismiss;
+  dismiss.setInterval(50);
+  QObject::connect(&dismiss, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    else if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  dismiss.start();
+  int opened = 0;
+  for (const zelhost::MenuGroup& group : desktop->HostOf()->BuildModuleMenu().Groups)
+    for (const zelhost::MenuEntry& entry : group.Entries) {
+      if (entry.IsSeparator() || !desktop->ModuleOf()->Library().Find(entry.Export.c_str())) continue;
+      QAction* action = window->ScreenAction(entry.Export);
+      ASSERT_NE(action, nullptr) << entry.Export;
+      action->trigger();
+      QApplication::processEvents();
+      TUserForm* screen = window->ActiveScreen();
+      ASSERT_NE(screen, nullptr) << entry.Export;
+      EXPECT_EQ(desktop->HostOf()->Entry(screen)->Title, entry.Caption);
+      window->grab().save(QString::fromStdString(ShotFolder() + "/screen-" + std::string(entry.Export) + ".png"));
+      WidgetAdapter::Of(screen)->Widget()->close();
+      QApplication::processEvents();
+      ++opened;
+    }
+  std::cout << "screens opened through the menu: " << opened << std::endl;
+}
+
+// The administration on the command line of the real executable: the password comes from the
+// standard input, never from the arguments.
+TEST(ZelhostCommandLine, InitAndUsersWithPasswordsFromStandardInput) {
+  zeltest::TestDatabase db(zeltest::Server::SQLite);
+  std::string exe = zelhost::ExecutableFolder() + "/zelhost";
+  ASSERT_TRUE(std::filesystem::exists(exe));
+  auto run = [&](const std::string& input, const std::string& arguments) {
+    std::string out = ShotFolder() + "/cli-out.txt";
+    std::string command = "printf '" + input + "' | '" + exe + "' --database '" + std::string(db.ConnectionString()) +
+                          "' " + arguments + " > '" + out + "' 2>&1";
+    int status = std::system(command.c_str());
+    std::ifstream file(out);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return std::make_pair(WEXITSTATUS(status), text);
+  };
+  auto [code, text] = run("the admin password\\n", "init");
+  ASSERT_EQ(code, 0) << text;
+  EXPECT_NE(text.find("模块的数据表已建立"), std::string::npos) << text;
+  EXPECT_EQ(text.find("the admin password"), std::string::npos);
+  std::tie(code, text) = run("clerk password 1\\n", "user add clerk");
+  EXPECT_EQ(code, 0) << text;
+  std::tie(code, text) = run("", "grant clerk Edit Keep");
+  EXPECT_EQ(code, 0) << text;
+  std::tie(code, text) = run("", "incs");
+  EXPECT_EQ(text, "1\t默认帐套\n");
+  std::tie(code, text) = run("", "user add eve --password secret123");
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(text.find("secret123"), std::string::npos);
+
+  zelhost::HostDatabase host(db.ConnectionString());
+  EXPECT_TRUE(zelhost::Users(host).CheckPassword("clerk", "clerk password 1"));
+  EXPECT_TRUE(zelhost::Users(host).HasRight("clerk", 1, "Keep"));
+  EXPECT_TRUE(host.TableExists("QM_A_BOOKS"));
+}
+
+TEST(DesktopStart, MissingModuleAndUnopenableDatabaseAreClearErrors) {
+  DesktopOptions options;
+  options.ConnectionString = "Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=x;User ID=u;Password=Hidden42";
+  {
+    Desktop desktop(options);
+    QString error;
+    EXPECT_FALSE(desktop.Start(error));
+    EXPECT_TRUE(error.contains("无法打开数据库")) << error.toStdString();
+    EXPECT_FALSE(error.contains("Hidden42")) << error.toStdString();
+  }
+  options.ModulePath = zelhost::ExecutableFolder() + "/libNoSuchModule.so";
+  Desktop desktop(options);
+  QString error;
+  EXPECT_FALSE(desktop.Start(error));
+  EXPECT_TRUE(error.contains("libNoSuchModule.so")) << error.toStdString();
+}
+
+}  // namespace
