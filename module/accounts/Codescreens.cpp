@@ -8,6 +8,31 @@
 
 namespace accounts {
 
+void TCodeScreen::ItemTreeCollapsed(TObject*, TTreeNode* Node) { SetNodeImage(Node, FolderImage); }
+
+void TCodeScreen::ItemTreeExpanded(TObject*, TTreeNode* Node) { SetNodeImage(Node, FolderImage + 1); }
+
+void TCodeScreen::LoadTreeImages(TTreeView* tree) {
+  FolderImage = OnGetImageIndex("Folder");
+  ItemImage = OnGetImageIndex("Item");
+  StateImage = OnGetImageIndex("State");
+  tree->SetImages(OnGetImages());
+  tree->SetStateImages(OnGetImages());
+}
+
+void TCodeScreen::MarkCurrentNode(TTreeNode* node) {
+  if (CurrentNode) CurrentNode->SetStateIndex(-1);
+  CurrentNode = node;
+  node->SetStateIndex(StateImage);
+}
+
+void TCodeScreen::Tool(TUserToolBar button, bool enabled) { OnToolButton(this, button, enabled); }
+
+void TCodeScreen::ConnectTables(std::initializer_list<TCustomADODataSet*> tables) {
+  for (TCustomADODataSet* table : tables)
+    if (!table->Connection() && table->ConnectionString().IsEmpty()) table->SetConnectionString(OnGetConnection());
+}
+
 const char* const ReferencedMessage = "记录已被引用, 不能删除!!!";
 
 void ShowReferencedMessage(const AnsiString& caption) {

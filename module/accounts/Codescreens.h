@@ -2,14 +2,45 @@
 // What the code screens (accounts, currencies, voucher kinds) share: grid columns, the "code name"
 // nodes of their trees, copying the rows of another account set, the checks of a new or changed
 // entry, and the message of an entry that is still referred to.
+#include <initializer_list>
 #include <vector>
 
+#include "ado/ADODB.h"
 #include "db/DataSet.h"
 #include "dbctrls/DBGridEh.h"
+#include "frame/Userforms.h"
 #include "rtl/AnsiString.h"
 #include "vcl/TreeView.h"
 
 namespace accounts {
+
+// What every code screen keeps of its tree: a root node that shows the screen's main grid, one
+// node per entry, the state mark on the node on view, and the grid the toolbar commands act on.
+// Each screen declares its own tree, grids and tables.
+class TCodeScreen : public TUserForm {
+ public:
+  explicit TCodeScreen(TComponent* Owner) : TUserForm(Owner) {}
+
+  int FolderImage = 0;
+  int ItemImage = 0;
+  int StateImage = 0;
+  TTreeNode* RootNode = nullptr;
+  TTreeNode* CurrentNode = nullptr;
+  // The grid on view; the toolbar commands act on its data set.
+  TDBGridEh* CurrentGrid = nullptr;
+
+  void ItemTreeCollapsed(TObject* Sender, TTreeNode* Node);
+  void ItemTreeExpanded(TObject* Sender, TTreeNode* Node);
+
+ protected:
+  // The host's images for `tree` and the indexes of its folder, item and state images.
+  void LoadTreeImages(TTreeView* tree);
+  // Moves the state mark to `node`, which becomes CurrentNode.
+  void MarkCurrentNode(TTreeNode* node);
+  void Tool(TUserToolBar button, bool enabled);
+  // A table that the host's creation hook left without a connection gets the host's database.
+  void ConnectTables(std::initializer_list<TCustomADODataSet*> tables);
+};
 
 // The message of a delete that the server refused (the entry is still referred to).
 extern const char* const ReferencedMessage;  // "记录已被引用, 不能删除!!!"

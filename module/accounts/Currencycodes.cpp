@@ -3,27 +3,15 @@
 #include "accounts/Codetexts.h"
 #include "frame/Launchers.h"
 #include "rtl/CodePage.h"
-#include "vcl/Application.h"
 
 TCurrencyCode* _CurrencyCode = nullptr;
 
+using accounts::AddColumn;
+using accounts::AddFlagColumn;
 using accounts::CodeOfCaption;
+using accounts::Editing;
 
-namespace {
-
-TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* title, int width) {
-  TColumnEh* column = grid->Columns()->Add();
-  column->SetFieldName(field);
-  column->Title()->SetCaption(title);
-  column->SetWidth(width);
-  return column;
-}
-
-bool Editing(TDataSet* ds) { return ds->State() == dsInsert || ds->State() == dsEdit; }
-
-}  // namespace
-
-TCurrencyCode::TCurrencyCode(TComponent* Owner) : TUserForm(Owner) {
+TCurrencyCode::TCurrencyCode(TComponent* Owner) : TCodeScreen(Owner) {
   SetName("CurrencyCode");
   SetCaption("货币代码");
   SetFormStyle(fsMDIChild);
@@ -77,9 +65,7 @@ TCurrencyCode::TCurrencyCode(TComponent* Owner) : TUserForm(Owner) {
     EditGridIdUpdateData(Sender, Text, Value, UseText, Handled);
   };
   AddColumn(EditGrid, "Name", "名称", 140);
-  TColumnEh* basic = AddColumn(EditGrid, "IsBasic", "本位币", 50);
-  basic->SetCheckboxes(true);
-  basic->SetReadOnly(true);
+  AddFlagColumn(EditGrid, "IsBasic", "本位币", 50);
   AddColumn(EditGrid, "Notes", "说明", 180);
 
   PanelRate->SetParent(this);
@@ -141,34 +127,18 @@ TDataSet* TCurrencyCode::CurrentDataSet() const {
   return CurrentGrid && CurrentGrid->DataSource() ? CurrentGrid->DataSource()->DataSet() : nullptr;
 }
 
-void TCurrencyCode::Tool(TUserToolBar button, bool enabled) { OnToolButton(this, button, enabled); }
-
-TTreeNode* TCurrencyCode::CurrencyNode(const AnsiString& id) const {
-  for (TTreeNode* node = RootNode ? RootNode->getFirstChild() : nullptr; node; node = node->getNextSibling())
-    if (CodeOfCaption(node->Text()) == id) return node;
-  return nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Creation and the tree
 
 void TCurrencyCode::FormCreate(TObject*) {
-  FolderImage = OnGetImageIndex("Folder");
-  ItemImage = OnGetImageIndex("Item");
-  StateImage = OnGetImageIndex("State");
-  ItemTree->SetImages(OnGetImages());
-  ItemTree->SetStateImages(OnGetImages());
+  LoadTreeImages(ItemTree);
   EditGrid->SetReadOnly(!OnCheckRight(this, "Edit", "编辑"));
   RateGrid->SetReadOnly(!OnCheckRight(this, "ExRate", "兑换率编辑"));
   CurrentGrid = EditGrid;
   CurrentNode = nullptr;
   RootNode = ItemTree->Items()->AddChild(nullptr, Caption());
-  RootNode->SetImageIndex(FolderImage);
-  RootNode->SetSelectedIndex(FolderImage);
-
-  // A host that leaves the tables unconnected gets them connected to its database here.
-  for (TADOTable* table : {CodeTable, RateTable})
-    if (!table->Connection() && table->ConnectionString().IsEmpty()) table->SetConnectionString(OnGetConnection());
+  accounts::SetNodeImage(RootNode, FolderImage);
+  ConnectTables({CodeTable, RateTable});
 
   CodeTable->SetFilter("Inc = " + IntToStr(OnGetInc()));
   CodeTable->SetFiltered(true);
@@ -176,8 +146,7 @@ void TCurrencyCode::FormCreate(TObject*) {
   for (CodeTable->First(); !CodeTable->Eof(); CodeTable->Next()) {
     AnsiString id = CodeTable->FieldByName("Id")->AsString();
     TTreeNode* node = ItemTree->Items()->AddChild(RootNode, id + " " + CodeTable->FieldByName("Name")->AsString());
-    node->SetImageIndex(ItemImage);
-    node->SetSelectedIndex(ItemImage);
+    accounts::SetNodeImage(node, ItemImage);
     if (OnFieldAsBool(CodeTable->FieldByName("IsBasic"))) BaseCurrId = id;
   }
   CodeTable->First();
@@ -188,9 +157,7 @@ void TCurrencyCode::FormCreate(TObject*) {
 
 void TCurrencyCode::ItemTreeChange(TObject*, TTreeNode* Node) {
   if (!Node) return;
-  if (CurrentNode) CurrentNode->SetStateIndex(-1);
-  CurrentNode = Node;
-  Node->SetStateIndex(StateImage);
+  MarkCurrentNode(Node);
   if (Node == RootNode) {
     CurrentGrid = EditGrid;
     EditGrid->Show();
@@ -215,16 +182,6 @@ void TCurrencyCode::ItemTreeChange(TObject*, TTreeNode* Node) {
     EditGrid->Hide();
   }
   ADODataSetAfterCancel(CurrentDataSet());
-}
-
-void TCurrencyCode::ItemTreeCollapsed(TObject*, TTreeNode* Node) {
-  Node->SetImageIndex(FolderImage);
-  Node->SetSelectedIndex(Node->ImageIndex());
-}
-
-void TCurrencyCode::ItemTreeExpanded(TObject*, TTreeNode* Node) {
-  Node->SetImageIndex(FolderImage + 1);
-  Node->SetSelectedIndex(Node->ImageIndex());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -289,30 +246,12 @@ void TCurrencyCode::ADODataSetAfterEdit(TDataSet* DataSet) {
 
 void TCurrencyCode::ADODataSetAfterPost(TDataSet* DataSet) {
   AnsiString id = DataSet->FieldByName("Id")->AsString();
-  AnsiString text = id + " " + DataSet->FieldByName("Name")->AsString();
   // The home currency follows the flag of every stored row, so no rate is ever offered for it.
   if (OnFieldAsBool(DataSet->FieldByName("IsBasic")))
     BaseCurrId = id;
   else if (id == BaseCurrId)
     BaseCurrId = AnsiString();
-
-  TTreeNode* before = nullptr;
-  TTreeNode* same = nullptr;
-  for (TTreeNode* node = RootNode->getFirstChild(); node; node = node->getNextSibling()) {
-    AnsiString code = CodeOfCaption(node->Text());
-    if (code == id) {
-      same = node;
-      break;
-    }
-    if (!before && code > id) before = node;
-  }
-  if (same) {
-    same->SetText(text);
-  } else {
-    TTreeNode* node = before ? ItemTree->Items()->Insert(before, text) : ItemTree->Items()->AddChild(RootNode, text);
-    node->SetImageIndex(ItemImage);
-    node->SetSelectedIndex(ItemImage);
-  }
+  accounts::PlaceCodeNode(ItemTree, RootNode, id, id + " " + DataSet->FieldByName("Name")->AsString(), ItemImage);
   ADODataSetAfterCancel(DataSet);
 }
 
@@ -324,8 +263,10 @@ void TCurrencyCode::ADODataSetPostError(TDataSet* DataSet, EDatabaseError&, TDat
 void TCurrencyCode::ADODataSetDeleteError(TDataSet*, EDatabaseError&, TDataAction& Action) { Action = daAbort; }
 
 void TCurrencyCode::CodeTableBeforePost(TDataSet* DataSet) {
+  // Not CodeFault: a code of control characters only has always passed here.
   AnsiString id = DataSet->FieldByName("Id")->AsString();
-  bool usable = !id.IsEmpty() && id.Pos(" ") == 0 && !DataSet->FieldByName("Name")->AsString().Trim().IsEmpty();
+  AnsiString name = DataSet->FieldByName("Name")->AsString();
+  bool usable = !id.IsEmpty() && id.Pos(" ") == 0 && accounts::NameFault(name).IsEmpty();
   if (!usable) DataSet->Cancel();
 }
 
@@ -382,9 +323,9 @@ void TCurrencyCode::DeleteClick() {
     AnsiString id = ds == CodeTable ? ds->FieldByName("Id")->AsString() : AnsiString();
     ds->Delete();
     if (ds == CodeTable)
-      if (TTreeNode* node = CurrencyNode(id)) node->Delete();
+      if (TTreeNode* node = accounts::FindCodeNode(RootNode, id)) node->Delete();
   } catch (...) {
-    Application->MessageBox("记录已被引用, 不能删除!!!", Caption(), MB_OK | MB_ICONWARNING);
+    accounts::ShowReferencedMessage(Caption());
   }
 }
 
@@ -407,27 +348,7 @@ void TCurrencyCode::OpenClick() {
   query->SQL()->Add("WHERE Inc = " + IntToStr(k));
   query->SQL()->Add("ORDER BY Id");
   query->Open();
-  for (query->First(); !query->Eof(); query->Next()) {
-    try {
-      CodeTable->Insert();
-      bool copied = false;
-      for (const auto& field : *query->Fields()) {
-        TField* source = field.get();
-        if (source->FieldName().UpperCase() == "INC") continue;
-        if (TField* target = CodeTable->FindField(source->FieldName())) {
-          target->SetValue(source->Value());
-          copied = true;
-        }
-      }
-      if (copied)
-        CodeTable->Post();
-      else
-        CodeTable->Cancel();
-    } catch (...) {
-      // A row that cannot be stored is skipped.
-      if (Editing(CodeTable)) CodeTable->Cancel();
-    }
-  }
+  accounts::CopyRows(query.get(), CodeTable, {"INC"});
   CodeTable->First();
   query->Close();
 }

@@ -3,6 +3,7 @@
 // currency, its exchange rates by month (QM_A_CURRRATE). A tree on the left holds a root node
 // (the currency list) and one node per currency (its rates). The first currency entered is the
 // home currency: it has no rates and cannot be deleted.
+#include "accounts/Codescreens.h"
 #include "ado/ADODB.h"
 #include "db/DataSource.h"
 #include "dbctrls/DBGridEh.h"
@@ -11,7 +12,7 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/TreeView.h"
 
-class TCurrencyCode : public TUserForm {
+class TCurrencyCode : public accounts::TCodeScreen {
  public:
   // Made through Create<TCurrencyCode>(Owner) (the launcher CurrencyCodeForm).
   explicit TCurrencyCode(TComponent* Owner);
@@ -29,13 +30,7 @@ class TCurrencyCode : public TUserForm {
   TADOTable* RateTable = nullptr;
   TDataSource* DataSource2 = nullptr;
 
-  int FolderImage = 0;
-  int ItemImage = 0;
-  int StateImage = 0;
-  TTreeNode* RootNode = nullptr;
-  TTreeNode* CurrentNode = nullptr;
-  // The grid shown; the toolbar commands act on its data set.
-  TDBGridEh* CurrentGrid = nullptr;
+  // CurrentGrid is EditGrid (the currencies) or RateGrid (the rates of one currency).
   // Id of the home currency, kept current after every change of the currency list.
   AnsiString BaseCurrId;
 
@@ -51,8 +46,6 @@ class TCurrencyCode : public TUserForm {
 
   void FormCreate(TObject* Sender);
   void ItemTreeChange(TObject* Sender, TTreeNode* Node);
-  void ItemTreeCollapsed(TObject* Sender, TTreeNode* Node);
-  void ItemTreeExpanded(TObject* Sender, TTreeNode* Node);
   void ADODataSetAfterCancel(TDataSet* DataSet);
   void ADODataSetAfterInsert(TDataSet* DataSet);
   void ADODataSetAfterEdit(TDataSet* DataSet);
@@ -69,11 +62,9 @@ class TCurrencyCode : public TUserForm {
 
  private:
   TDataSet* CurrentDataSet() const;
-  void Tool(TUserToolBar button, bool enabled);
   // Whether the current currency row may be deleted: the list is editable and it is not the home
   // currency.
   bool CurrencyDeletable();
-  TTreeNode* CurrencyNode(const AnsiString& id) const;
 };
 
 extern TCurrencyCode* _CurrencyCode;

@@ -10,6 +10,7 @@ TItemEdit* _ItemEdit = nullptr;
 using accounts::AddColumn;
 using accounts::AddFlagColumn;
 using accounts::Editing;
+using accounts::SetNodeImage;
 
 namespace {
 
@@ -42,7 +43,7 @@ class TDetachedEvent {
 // ---------------------------------------------------------------------------------------------
 // Form description
 
-TItemEdit::TItemEdit(TComponent* Owner) : TUserForm(Owner) {
+TItemEdit::TItemEdit(TComponent* Owner) : TCodeScreen(Owner) {
   SetName("ItemEdit");
   SetCaption("科目代码表");
   SetFormStyle(fsMDIChild);
@@ -291,8 +292,6 @@ bool TItemEdit::GridShown() const {
   return !node || node == RootNode || PageControl->ActivePage() != ItemExplain;
 }
 
-void TItemEdit::Tool(TUserToolBar button, bool enabled) { OnToolButton(this, button, enabled); }
-
 void TItemEdit::ToolChange(bool enabled) {
   BtnChange->SetEnabled(enabled);
   OnToolButton(BtnChange, tbUserButton, enabled);
@@ -327,11 +326,7 @@ void TItemEdit::FormCreate(TObject*) {
   AnsiString n = IntToStr(inc);
 
   // 1. Images, the root.
-  FolderImage = OnGetImageIndex("Folder");
-  ItemImage = OnGetImageIndex("Item");
-  StateImage = OnGetImageIndex("State");
-  ItemTree->SetImages(OnGetImages());
-  ItemTree->SetStateImages(OnGetImages());
+  LoadTreeImages(ItemTree);
   ChangeKind = 255;
   ChangeDialog = nullptr;
   UpgradeDialog = nullptr;
@@ -365,6 +360,8 @@ void TItemEdit::FormCreate(TObject*) {
   }
 
   // 5. The screen's own connection; the code change fails on it later when it cannot be opened.
+  ConnectTables({ItemTable, SubItemTable, SectionTable});
+  if (ADOTrans->ConnectionString().IsEmpty()) ADOTrans->SetConnectionString(OnGetConnection());
   try {
     ADOTrans->Open();
   } catch (const std::exception&) {
@@ -444,8 +441,6 @@ void TItemEdit::FreeItemRecords() {
   for (int i = 0; i < ItemTree->Items()->Count(); ++i) ItemTree->Items()->Item(i)->Data = nullptr;
   FItemRecords.clear();
 }
-
-void TItemEdit::SetNodeImage(TTreeNode* node, int image) { accounts::SetNodeImage(node, image); }
 
 void TItemEdit::SetItemNodeData(TTreeNode* Node, const AnsiString& Id) {
   if (ItemRecord(Node)) FreeItemRecord(Node);
@@ -549,19 +544,13 @@ void TItemEdit::ReplaceItemNode(TTreeNode* Parent, const AnsiString& OldId, cons
   if (TTreeNode* node = FindItemNode(Parent, NewId)) ItemRecord(node)->Used = used;
 }
 
-void TItemEdit::ItemTreeExpanded(TObject*, TTreeNode* Node) { SetNodeImage(Node, FolderImage + 1); }
-
-void TItemEdit::ItemTreeCollapsed(TObject*, TTreeNode* Node) { SetNodeImage(Node, FolderImage); }
-
 // ---------------------------------------------------------------------------------------------
 // Selecting an entry
 
 void TItemEdit::ItemTreeChange(TObject*, TTreeNode* Node) {
   if (!Node) return;
   // 1. The state mark.
-  if (CurrentNode) CurrentNode->SetStateIndex(-1);
-  CurrentNode = Node;
-  Node->SetStateIndex(StateImage);
+  MarkCurrentNode(Node);
 
   // 2. The root: every account.
   if (Node == RootNode) {

@@ -45,7 +45,7 @@ struct _ZELItemStruct {
   AnsiString Kind;
 };
 
-class TItemEdit : public TUserForm {
+class TItemEdit : public accounts::TCodeScreen {
  public:
   // Made through Create<TItemEdit>(Owner) (the launcher ItemEditForm).
   explicit TItemEdit(TComponent* Owner);
@@ -81,19 +81,13 @@ class TItemEdit : public TUserForm {
   TADOConnection* ADOTrans = nullptr;
   TADOQuery* ADOQuery = nullptr;
 
-  // State, in declared order.
-  int FolderImage = 0;
-  int ItemImage = 0;
-  int StateImage = 0;
+  // State, in declared order (the tree's images, RootNode, CurrentNode and CurrentGrid, which is
+  // ItemGrid, SubItemGrid or SectionGrid, are TCodeScreen's).
   std::unique_ptr<TStringList> UsedItems;
   std::unique_ptr<TStringList> UsedSubItems;
   std::unique_ptr<TStringList> UsedSections;
   std::unique_ptr<TStringList> WorkList;
   std::unique_ptr<TStringList> InterfaceModules;
-  TTreeNode* RootNode = nullptr;
-  TTreeNode* CurrentNode = nullptr;
-  // The grid the toolbar commands work on: ItemGrid, SubItemGrid or SectionGrid.
-  TDBGridEh* CurrentGrid = nullptr;
   unsigned char ChangeKind = 255;
   AnsiString ChangeItem;
   AnsiString OldCode;
@@ -116,8 +110,6 @@ class TItemEdit : public TUserForm {
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
   void ItemTreeChange(TObject* Sender, TTreeNode* Node);
-  void ItemTreeExpanded(TObject* Sender, TTreeNode* Node);
-  void ItemTreeCollapsed(TObject* Sender, TTreeNode* Node);
   void PageControlChange(TObject* Sender);
   void UseSubItemClick(TObject* Sender);
   void UseSectionClick(TObject* Sender);
@@ -162,7 +154,6 @@ class TItemEdit : public TUserForm {
   bool Editable(const TDBGridEh* grid) const { return !grid->ReadOnly(); }
   // The selected node is the root (or none is selected yet), or the active page holds a grid.
   bool GridShown() const;
-  void Tool(TUserToolBar button, bool enabled);
   // The code-change button, as the host's user button and as a control.
   void ToolChange(bool enabled);
   // Adds the rows of a one-column query on ADOQuery to `list` (only those it lacks when asked);
@@ -175,7 +166,6 @@ class TItemEdit : public TUserForm {
   int CountReferences(TDataSet* table);
   // The message of a row refused for its code, name or ledger kind; empty for a valid row.
   AnsiString CheckEntryRow(TDataSet* dataSet) const;
-  void SetNodeImage(TTreeNode* node, int image);
   void MoveChildrenUp(TTreeNode* node);
   void AdoptFollowers(TTreeNode* node, const AnsiString& id);
   _ZELItemStruct* NewItemRecord();

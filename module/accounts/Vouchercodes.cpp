@@ -24,7 +24,7 @@ bool InRange(TField* field, int low, int high) {
 
 }  // namespace
 
-TVoucherCode::TVoucherCode(TComponent* Owner) : TUserForm(Owner) {
+TVoucherCode::TVoucherCode(TComponent* Owner) : TCodeScreen(Owner) {
   SetName("VoucherCode");
   SetCaption("凭证类型");
   SetFormStyle(fsMDIChild);
@@ -152,19 +152,13 @@ TVoucherCode::TVoucherCode(TComponent* Owner) : TUserForm(Owner) {
   NumberTable->AfterCancel = notify(&TVoucherCode::ADODataSetAfterCancel);
 }
 
-void TVoucherCode::Tool(TUserToolBar button, bool enabled) { OnToolButton(this, button, enabled); }
-
 // ---------------------------------------------------------------------------------------------
 // Creation and the tree
 
 void TVoucherCode::FormCreate(TObject*) {
   AnsiString n = IntToStr(OnGetInc());
   // 1.
-  FolderImage = OnGetImageIndex("Folder");
-  ItemImage = OnGetImageIndex("Item");
-  StateImage = OnGetImageIndex("State");
-  ItemTree->SetImages(OnGetImages());
-  ItemTree->SetStateImages(OnGetImages());
+  LoadTreeImages(ItemTree);
   // 2.
   EditGrid->SetReadOnly(!OnCheckRight(this, "Edit", "编辑"));
   // 3.
@@ -200,6 +194,7 @@ void TVoucherCode::FormCreate(TObject*) {
   YearList->SetItemIndex(YearList->Items()->Count() - 1);
 
   // 8. The kinds.
+  ConnectTables({CodeTable, NumberTable});
   CodeTable->SetFilter("Inc = " + n);
   CodeTable->SetFiltered(true);
   CodeTable->Open();
@@ -218,9 +213,7 @@ void TVoucherCode::FormCreate(TObject*) {
 
 void TVoucherCode::ItemTreeChange(TObject*, TTreeNode* Node) {
   if (!Node) return;
-  if (CurrentNode) CurrentNode->SetStateIndex(-1);
-  CurrentNode = Node;
-  Node->SetStateIndex(StateImage);
+  MarkCurrentNode(Node);
   if (Node == RootNode) {
     CurrentGrid = EditGrid;
     EditGrid->Show();
@@ -234,10 +227,6 @@ void TVoucherCode::ItemTreeChange(TObject*, TTreeNode* Node) {
   }
   ADODataSetAfterCancel(CurrentDataSet());
 }
-
-void TVoucherCode::ItemTreeCollapsed(TObject*, TTreeNode* Node) { accounts::SetNodeImage(Node, FolderImage); }
-
-void TVoucherCode::ItemTreeExpanded(TObject*, TTreeNode* Node) { accounts::SetNodeImage(Node, FolderImage + 1); }
 
 void TVoucherCode::YearListChange(TObject*) {
   TTreeNode* node = ItemTree->Selected();

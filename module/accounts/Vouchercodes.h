@@ -13,7 +13,7 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/TreeView.h"
 
-class TVoucherCode : public TUserForm {
+class TVoucherCode : public accounts::TCodeScreen {
  public:
   // Made through Create<TVoucherCode>(Owner) (the launcher VoucherCodeForm).
   explicit TVoucherCode(TComponent* Owner);
@@ -33,13 +33,7 @@ class TVoucherCode : public TUserForm {
   TADOTable* CodeTable = nullptr;
   TADOTable* NumberTable = nullptr;
 
-  int FolderImage = 0;
-  int ItemImage = 0;
-  int StateImage = 0;
-  TTreeNode* RootNode = nullptr;
-  TTreeNode* CurrentNode = nullptr;
-  // EditGrid (the kinds) or NumberGrid (the counters of one kind), whichever is shown.
-  TDBGridEh* CurrentGrid = nullptr;
+  // CurrentGrid is EditGrid (the kinds) or NumberGrid (the counters of one kind), whichever is shown.
 
   void OpenClick() override;
   void SaveClick() override;
@@ -52,8 +46,6 @@ class TVoucherCode : public TUserForm {
 
   void FormCreate(TObject* Sender);
   void ItemTreeChange(TObject* Sender, TTreeNode* Node);
-  void ItemTreeCollapsed(TObject* Sender, TTreeNode* Node);
-  void ItemTreeExpanded(TObject* Sender, TTreeNode* Node);
   void YearListChange(TObject* Sender);
   void ADODataSetAfterInsert(TDataSet* DataSet);
   void ADODataSetAfterCancel(TDataSet* DataSet);
@@ -69,7 +61,6 @@ class TVoucherCode : public TUserForm {
   void PrintNumbers(bool preview);
   TDataSet* CurrentDataSet() const { return CurrentGrid ? CurrentGrid->DataSet() : nullptr; }
   bool KindsShown() const { return CurrentGrid == EditGrid; }
-  void Tool(TUserToolBar button, bool enabled);
   // The reason a kind cannot be stored; empty for a good one.
   AnsiString CheckKindRow(TDataSet* dataSet) const;
 
