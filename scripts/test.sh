@@ -25,4 +25,18 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 || status=1
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 || status=1
+echo "== the run command opens the window (under Xvfb)"
+# A fresh data folder, so the desktop host starts at its first-start dialog and waits there: still
+# running after the grace period means the window is up; an early exit is a failure.
+smoke=$(mktemp -d)
+set +e
+HOME="$smoke" XDG_DATA_HOME="$smoke/data" QT_QPA_PLATFORM=xcb timeout --kill-after=10 40 xvfb-run -a bash scripts/run.sh >"$smoke/run.log" 2>&1
+rc=$?
+set -e
+if [ $rc -eq 124 ]; then
+  echo "the desktop host started and kept its window open"
+else
+  echo "the desktop host ended early (exit $rc):"; cat "$smoke/run.log"; status=1
+fi
+rm -rf "$smoke"
 exit $status
