@@ -154,7 +154,12 @@ TZELDataEdit::TZELDataEdit(TComponent* Owner) : TUserForm(Owner) {
   GridDataSet->AfterInsert = [this](TDataSet* d) { GridDataSetAfterInsert(d); };
   GridDataSet->AfterEdit = [this](TDataSet* d) { GridDataSetAfterEdit(d); };
   GridDataSet->AfterPost = [this](TDataSet* d) { GridDataSetAfterPost(d); };
-  GridDataSet->AfterCancel = [this](TDataSet* d) { GridDataSetAfterCancel(d); };
+  GridDataSet->AfterCancel = [this](TDataSet* d) {
+    // An insertion dropped by the grid itself (Escape, leaving the untouched line) closes the gap
+    // that InsertClick made, as CancelClick does, so no later line takes a number already in use.
+    if (!Loading && !PostLocked && !ScrollLocked) RenumberLines(1);
+    GridDataSetAfterCancel(d);
+  };
   GridDataSet->AfterDelete = [this](TDataSet* d) { GridDataSetAfterDelete(d); };
   GridDataSet->AfterScroll = [this](TDataSet* d) { GridDataSetAfterScroll(d); };
 
@@ -470,7 +475,14 @@ void TZELDataEdit::DataGridAMountUpdateData(TObject* Sender, AnsiString& Text, V
     if (GridDataSet->FieldByName("Macro_Id")->AsInteger() != 0) GridDataSet->FieldByName("Macro_Id")->SetAsInteger(0);
     GridDataSet->Post();
     UpdateAutoRows();
-    GridDataSetAfterScroll(GridDataSet);
+    {
+      // Only the column states: a line this post left empty is still under the cursor, so it is
+      // removed when the cursor leaves it, not now (the next figure would land on another line).
+      int pending = EmptyRecNo;
+      EmptyRecNo = 0;
+      GridDataSetAfterScroll(GridDataSet);
+      EmptyRecNo = pending;
+    }
     GridDataSet->Edit();
   } catch (const Exception&) {
     // 7. The grid stays usable; the line keeps what was stored.

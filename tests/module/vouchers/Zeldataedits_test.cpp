@@ -182,6 +182,28 @@ TEST_F(EntryGrid, EmptyLineInTheMiddleGoesAndTheCursorStaysWhereItWent) {
   EXPECT_EQ(Numbers(), (std::vector<std::pair<AnsiString, AnsiString>>{{"1", "1001"}, {"2", "1002"}, {"3", "2121"}}));
 }
 
+// A 0 typed on a new line leaves it empty; it stays under the cursor until the cursor leaves it,
+// so the next figure typed goes into that line and not into the one above.
+TEST_F(EntryGrid, ZeroOnAnEmptyNewLineKeepsTheCursorOnIt) {
+  Add({"1001", "100", "0"});
+  Add({"1002", "0", "60"});
+  Add({"2121", "0", "30"});
+  screen->AppendClick();
+  grid->UserEnterCell(cDB, 3, "0");
+  EXPECT_EQ(lines->RecordCount(), 4);
+  EXPECT_EQ(lines->RecNo(), 4);
+  EXPECT_EQ(screen->EmptyRecNo, 4);
+  grid->UserEnterCell(cCR, 3, "40");
+  EXPECT_EQ(lines->Lookup("Rec_No", 3, "CRAmount").AsCurrency(), Currency(30));
+  EXPECT_EQ(lines->Lookup("Rec_No", 4, "CRAmount").AsCurrency(), Currency(40));
+
+  // Left empty, it goes once the cursor moves away.
+  grid->UserEnterCell(cCR, 3, "");
+  grid->UserClickCell(cItem, 0);
+  EXPECT_EQ(lines->RecordCount(), 3);
+  EXPECT_EQ(lines->FieldByName("Item")->AsString(), "1001");
+}
+
 TEST_F(EntryGrid, TypedAmounts) {
   struct Case {
     const char* text;
@@ -361,6 +383,20 @@ TEST_F(EntryGrid, InsertAndDeleteRenumberTheLines) {
   screen->InsertClick();
   screen->CancelClick();
   EXPECT_EQ(Numbers(), (Rows{{"1", "1001"}, {"2", "1002"}, {"3", "2121"}, {"4", "5501"}}));
+}
+
+// An insertion the grid itself drops (Escape, or moving off the untouched line) closes its gap too,
+// so that the next new line does not take a number another line already has.
+TEST_F(EntryGrid, InsertionCancelledInTheGridClosesItsGap) {
+  using Rows = std::vector<std::pair<AnsiString, AnsiString>>;
+  for (const char* item : {"1001", "1002", "2121", "5501"}) Add({item, "10", "0"});
+  lines->SetRecNo(2);
+  screen->InsertClick();
+  grid->PressKey(VK_ESCAPE);
+  EXPECT_EQ(lines->State(), dsBrowse);
+  EXPECT_EQ(Numbers(), (Rows{{"1", "1001"}, {"2", "1002"}, {"3", "2121"}, {"4", "5501"}}));
+  screen->AppendClick();
+  EXPECT_EQ(lines->FieldByName("Rec_No")->AsInteger(), 5);
 }
 
 TEST_F(EntryGrid, CancelUndoesAnEditedLine) {
