@@ -1,0 +1,328 @@
+// Saving and posting two-line vouchers through the voucher screen's SaveVoucher, beside the bare
+// driver making the same writes in one transaction per voucher: the counter row, the two book
+// rows and the two balance rows (one UPDATE with the sums done by the server, an INSERT the first
+// time a key is seen). Each iteration stores one voucher each way, timed apart, so the ratio
+// screen / bare comes from one run on one machine state. Loading the next number onto the screen
+// and typing its lines are not timed.
+//
+// SQLite always runs, on a temporary file. PostgreSQL runs when ZEL_PG_HOST, ZEL_PG_PORT,
+// ZEL_PG_USER, ZEL_PG_PASSWORD and ZEL_PG_DATABASE name a server (scripts/pg-test-server.sh start
+// prints them); the benchmark works in a schema of its own and drops it at the end.
+//
+//   bench_savevoucher                        SQLite
+//   eval "$(scripts/pg-test-server.sh start)"; bench_savevoucher    both
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "ado/ADODB.h"
+#include "frame/Moduletables.h"
+#include "rtl/Exceptions.h"
+#include "vcl/Application.h"
+#include "vouchers/Voucherviews.h"
+
+namespace {
+
+constexpr int Inc = 1;
+constexpr int Vouchers = 10000;
+constexpr int Year = 2008;
+constexpr int Month = 4;
+
+AnsiString Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? AnsiString(v) : AnsiString();
+}
+
+// A connection-string value, quoted when it holds a separator, a quote or outer blanks.
+AnsiString Quoted(const AnsiString& value) {
+  if (value.find_first_of(";\"'") == AnsiString::npos && value.Trim() == value) return value;
+  AnsiString out = "\"";
+  for (char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A database holding the module's tables, one account set, two accounts, the home currency and
+// two voucher kinds open in the benchmark's month: "01" for the screen, "02" for the bare driver.
+class BenchDatabase {
+ public:
+  static std::unique_ptr<BenchDatabase> SQLite() {
+    auto d = std::unique_ptr<BenchDatabase>(new BenchDatabase);
+    std::string pattern = (std::filesystem::temp_directory_path() / "zel-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw EDatabaseError("Cannot make a temporary folder");
+    d->folder_ = pattern;
+    d->connectionString_ = "Provider=SQLite;Data Source=" + Quoted(pattern + "/bench.db");
+    d->Fill();
+    return d;
+  }
+
+  static std::unique_ptr<BenchDatabase> PostgreSQL() {
+    auto d = std::unique_ptr<BenchDatabase>(new BenchDatabase);
+    AnsiString server = "Provider=PostgreSQL;Host=" + Quoted(Env("ZEL_PG_HOST")) + ";Port=" + Quoted(Env("ZEL_PG_PORT")) +
+                        ";Database=" + Quoted(Env("ZEL_PG_DATABASE")) + ";User ID=" + Quoted(Env("ZEL_PG_USER")) +
+                        ";Password=" + Quoted(Env("ZEL_PG_PASSWORD"));
+    d->schema_ = "bench_" + IntToStr(getpid()) + "_" + IntToStr(std::random_device{}() % 1000000);
+    d->admin_ = adodriver::Connect(server);
+    d->admin_->Execute("CREATE SCHEMA " + d->schema_, {});
+    d->connectionString_ = server + ";Schema=" + d->schema_;
+    d->Fill();
+    return d;
+  }
+
+  ~BenchDatabase() {
+    if (admin_) {
+      try {
+        admin_->Execute("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE", {});
+      } catch (const std::exception&) {
+        // Left on the server; the benchmark's schema name is its own.
+      }
+    }
+    if (!folder_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder_, ignored);
+    }
+  }
+
+  const AnsiString& ConnectionString() const { return connectionString_; }
+
+ private:
+  BenchDatabase() = default;
+
+  void Fill() {
+    auto c = adodriver::Connect(connectionString_);
+    AnsiString kind = c->Kind();
+    TFieldTypeTexts types;
+    types.String = adodriver::TypeText(kind, "ftString");
+    types.Integer = adodriver::TypeText(kind, "ftInteger");
+    types.Smallint = adodriver::TypeText(kind, "ftSmallint");
+    types.Word = adodriver::TypeText(kind, "ftWord");
+    types.Boolean = adodriver::TypeText(kind, "ftBoolean");
+    types.Currency = adodriver::TypeText(kind, "ftCurrency");
+    types.DateTime = adodriver::TypeText(kind, "ftDateTime");
+    types.Memo = adodriver::TypeText(kind, "ftMemo");
+    c->Execute("CREATE TABLE SYS_INC (Inc INTEGER NOT NULL PRIMARY KEY)", {});
+    for (const TModuleTable& table : ModuleTables(types, "")) {
+      AnsiString text;
+      for (const AnsiString& line : table.Lines) text += line + "\n";
+      c->Execute(text, {});
+      for (const AnsiString& index : table.Indexes) c->Execute(index, {});
+    }
+    c->Execute("INSERT INTO SYS_INC (Inc) VALUES (?)", {Variant(Inc)});
+    c->Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (?, 'RMB', 'RMB', 1)", {Variant(Inc)});
+    for (const char* item : {"1001", "5501"})
+      c->Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (?, ?, ?)",
+                 {Variant(Inc), Variant(item), Variant(AnsiString("account ") + item)});
+    for (const char* id : {"01", "02"})
+      c->Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, LockYear, LockMonth) VALUES (?, ?, ?, ?, ?)",
+                 {Variant(Inc), Variant(id), Variant(AnsiString("kind ") + id), Variant(Year), Variant(Month - 1)});
+  }
+
+  AnsiString connectionString_;
+  std::string folder_;
+  AnsiString schema_;
+  std::unique_ptr<adodriver::Connection> admin_;
+};
+
+// The host as far as the voucher screen asks it while it loads and saves: the account set, the
+// connection, data sets run on it, and no rights (the view mode).
+class BenchHost {
+ public:
+  explicit BenchHost(const AnsiString& connectionString) : connectionString_(connectionString) {
+    mainForm_ = Create<TForm>(nullptr);
+    mainForm_->SetFormStyle(fsMDIForm);
+    mainForm_->OnCreate = nullptr;
+    previous_ = Application->MainForm();
+    Application->SetMainForm(mainForm_);
+    mainForm_->OnCreate = [this](TObject* sender) {
+      if (auto* form = dynamic_cast<TUserForm*>(sender)) Fill(form);
+    };
+  }
+  ~BenchHost() {
+    delete mainForm_;
+    Application->SetMainForm(previous_);
+  }
+  TForm* MainForm() const { return mainForm_; }
+
+ private:
+  void Fill(TUserForm* form) {
+    form->OnGetColor = [](TUserColor) { return clWindow; };
+    form->OnGetImages = [] { return static_cast<TImageList*>(nullptr); };
+    form->OnGetImageIndex = [](const AnsiString&) { return 0; };
+    form->OnGetEntry = [](TObject*) { return static_cast<TUserEntry*>(nullptr); };
+    form->OnAddUserButton = [](TControl*) {};
+    form->OnToolButton = [](TObject*, TUserToolBar, bool) {};
+    form->OnApplyStyle = [](TControl*) {};
+    form->OnGetInc = [] { return Inc; };
+    form->OnGetLogonName = [] { return AnsiString("bench"); };
+    form->OnCheckRight = [](TObject*, const AnsiString&, const AnsiString&) { return false; };
+    form->OnGetConnection = [this] { return connectionString_; };
+    form->OnOpenDataSet = [this](TCustomADODataSet* dataSet) {
+      if (!dataSet->Connection() && dataSet->ConnectionString().IsEmpty()) dataSet->SetConnectionString(connectionString_);
+      try {
+        dataSet->Close();
+        dataSet->Open();
+        dataSet->First();
+        return true;
+      } catch (const std::exception&) {
+        return false;
+      }
+    };
+    form->OnFieldAsBool = [](TField* field) { return field->AsInteger() != 0; };
+    form->OnLoopStep = [](int) { return true; };
+    form->OnCheckTemplate = [](const AnsiString&) { return false; };
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+      TComponent* component = form->Components(i);
+      if (auto* connection = dynamic_cast<TADOConnection*>(component)) {
+        connection->LoginPrompt = false;
+        connection->SetConnectionString(connectionString_);
+      } else if (auto* dataSet = dynamic_cast<TCustomADODataSet*>(component)) {
+        if (!dataSet->Connection()) dataSet->SetConnectionString(connectionString_);
+      }
+    }
+  }
+
+  AnsiString connectionString_;
+  TForm* mainForm_ = nullptr;
+  TCustomForm* previous_ = nullptr;
+};
+
+void AddLine(TDataSet* lines, const char* item, Currency debit, Currency credit) {
+  lines->Append();
+  lines->FieldByName("Item")->SetAsString(item);
+  lines->FieldByName("ItemName")->SetAsString(AnsiString("account ") + item);
+  lines->FieldByName("Curr_Id")->SetAsString("RMB");
+  lines->FieldByName("DBAmount")->SetAsCurrency(debit);
+  lines->FieldByName("CRAmount")->SetAsCurrency(credit);
+  lines->FieldByName("RowDone")->SetAsInteger(0);
+  lines->Post();
+}
+
+// The balance row of one line: an UPDATE of the sums, or the row's INSERT the first time.
+void BareBalance(adodriver::Connection& c, const AnsiString& item, Currency debit, Currency credit) {
+  AnsiString m = IntToStr(Month);
+  Currency net = debit - credit;
+  AnsiString set = "DBAmt_" + m + " = DBAmt_" + m + " + ?";
+  std::vector<Variant> params{Variant(debit)};
+  for (int k = Month; k <= 12; ++k) {
+    set += ", Amt_" + IntToStr(k) + " = Amt_" + IntToStr(k) + " + ?";
+    params.emplace_back(net);
+  }
+  set += ", RecCount = RecCount + 1";
+  params.emplace_back(Inc);
+  params.emplace_back(Year + 1);
+  params.emplace_back(item + "..");
+  params.emplace_back("RMB");
+  adodriver::ResultSet r =
+      c.Execute("UPDATE QM_A_BALANCE SET " + set + " WHERE Inc = ? AND IsYear = ? AND ItemList = ? AND Curr_Id = ?", params);
+  if (r.RowsAffected > 0) return;
+  AnsiString columns = "Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, RecCount, DBAmt_" + m;
+  AnsiString marks = "?, ?, ?, ?, '', '', 'RMB', 1, ?";
+  std::vector<Variant> values{Variant(Inc), Variant(Year + 1), Variant(item + ".."), Variant(item), Variant(debit)};
+  for (int k = Month; k <= 12; ++k) {
+    columns += ", Amt_" + IntToStr(k);
+    marks += ", ?";
+    values.emplace_back(net);
+  }
+  c.Execute("INSERT INTO QM_A_BALANCE (" + columns + ") VALUES (" + marks + ")", values);
+}
+
+// The same rows as the screen writes for voucher `number`, for kind "02" in the year after, in
+// one transaction.
+void BareVoucher(adodriver::Connection& c, int number, Currency amount) {
+  c.BeginTransaction();
+  try {
+    std::vector<Variant> key{Variant(Inc), Variant("02"), Variant(Year + 1), Variant(Month)};
+    adodriver::ResultSet r =
+        c.Execute("UPDATE QM_A_NUMBER SET EditCount = ?, KeepCount = ? WHERE Inc = ? AND Id = ? AND IsYear = ? "
+                  "AND IsMonth = ?",
+                  {Variant(number), Variant(number), key[0], key[1], key[2], key[3]});
+    if (r.RowsAffected == 0)
+      c.Execute("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount) VALUES (?, ?, ?, ?, ?, ?)",
+                {key[0], key[1], key[2], key[3], Variant(number), Variant(number)});
+    AnsiString sign = IntToStr(Month) + ".02." + IntToStr(number);
+    for (int line = 1; line <= 2; ++line) {
+      bool debit = line == 1;
+      c.Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
+                "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped, "
+                "Keep_Man) VALUES (?, ?, ?, 1, '02', ?, ?, ?, '', 'bench', ?, '', '', 'RMB', ?, 0, ?, 0, 'bench', 1, "
+                "'bench')",
+                {Variant(Inc), Variant(Year + 1), Variant(Month), Variant(number), Variant(sign), Variant(line),
+                 Variant(debit ? "1001" : "5501"), Variant(debit ? 0 : 1), Variant(debit ? amount : -amount)});
+    }
+    BareBalance(c, "1001", amount, Currency());
+    BareBalance(c, "5501", Currency(), amount);
+    c.Commit();
+  } catch (...) {
+    c.Rollback();
+    throw;
+  }
+}
+
+void SaveVoucherVersusBareDriver(benchmark::State& state, BenchDatabase* database) {
+  BenchHost host(database->ConnectionString());
+  std::unique_ptr<TVoucherView> view(Create<TVoucherView>(host.MainForm()));
+  auto bare = adodriver::Connect(database->ConnectionString());
+
+  const Currency amount = Currency::Parse("12.34");
+  using Clock = std::chrono::steady_clock;
+  Clock::duration screen{}, driver{};
+  int n = 0;
+  for (auto _ : state) {
+    ++n;
+    view->LoadVoucher(Year, Month, "01", n);
+    AddLine(view->GridDataSet, "1001", amount, Currency());
+    AddLine(view->GridDataSet, "5501", Currency(), amount);
+    view->V_Excerpta->SetText("bench");
+    view->Modified = true;
+
+    Clock::time_point t0 = Clock::now();
+    bool saved = view->SaveVoucher(true);
+    Clock::time_point t1 = Clock::now();
+    BareVoucher(*bare, n, amount);
+    Clock::time_point t2 = Clock::now();
+    if (!saved) {
+      state.SkipWithError("SaveVoucher refused a voucher");
+      break;
+    }
+    screen += t1 - t0;
+    driver += t2 - t1;
+  }
+  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  state.counters["screen_vouchers_per_s"] = n / seconds(screen);
+  state.counters["bare_vouchers_per_s"] = n / seconds(driver);
+  state.counters["ratio"] = seconds(screen) / seconds(driver);
+  state.SetItemsProcessed(n);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::unique_ptr<BenchDatabase> sqlite, postgres;
+  try {
+    sqlite = BenchDatabase::SQLite();
+    if (!Env("ZEL_PG_HOST").IsEmpty()) postgres = BenchDatabase::PostgreSQL();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_savevoucher: %s\n", e.what());
+    return 1;
+  }
+  benchmark::RegisterBenchmark("SaveVoucherVersusBareDriver/SQLite", SaveVoucherVersusBareDriver, sqlite.get())
+      ->Iterations(Vouchers)
+      ->Unit(benchmark::kMicrosecond);
+  if (postgres)
+    benchmark::RegisterBenchmark("SaveVoucherVersusBareDriver/PostgreSQL", SaveVoucherVersusBareDriver, postgres.get())
+        ->Iterations(Vouchers)
+        ->Unit(benchmark::kMicrosecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

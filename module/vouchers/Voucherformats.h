@@ -1,0 +1,219 @@
+#pragma once
+// The voucher screen (记帐凭证): one voucher at a time, its date, number, handler, summary,
+// attachment count, makers and its debit and credit lines. One class serves four uses, told apart
+// by the form name of its heirs: entering vouchers (VoucherEdit), reviewing and posting them
+// (VoucherKeep), looking them up (VoucherQuery) and showing one voucher for another screen or the
+// host (VoucherView, any other name).
+//
+// The line grid, the line table, the account picker, the footer sums and the flags Balanced,
+// Modified, CanEdit and Loading come from the data-entry grid base.
+//
+// Writes. Saving, posting, erasing and un-posting each run in one transaction on the screen's own
+// connection (ADOConnection, opened for the operation and closed after) and are rolled back on any
+// error, silently. Inside the transaction the kind's counter row of the month is locked and read
+// again, and the voucher's stored rows are compared with the rows the screen loaded: a voucher
+// that another user entered, changed, posted or erased meanwhile is refused, so two screens never
+// store two vouchers under one number and a save never deletes rows it did not load.
+//
+// Lifetime: modes 1 to 3 are MDI children made by the launchers (owned by the host); the view is
+// an ordinary form that its creator shows modally, loads any number of times and deletes.
+#include <memory>
+#include <vector>
+
+#include "ado/ADODB.h"
+#include "dbctrls/DBCtrlsEh.h"
+#include "rtl/Strings.h"
+#include "vcl/Buttons.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Menus.h"
+#include "vcl/StdCtrls.h"
+#include "vouchers/Zeldataedits.h"
+
+class TVoucherOpen;
+class TTodayDialog;
+class TXMLDocument;
+
+class TVoucherFormat : public TZELDataEdit {
+ public:
+  // Made through Create<...>(Owner) of an heir; the host's hook and then FormCreate run once the
+  // object is complete.
+  explicit TVoucherFormat(TComponent* Owner);
+  ~TVoucherFormat() override;
+
+  // ---- form description, by area, in declared order ----
+  // Title bar: the kind's name; print buttons (view mode only), the line under the title and the
+  // navigation buttons.
+  TPanel* PanelTitle = nullptr;
+  TSpeedButton* BtnPrinter = nullptr;
+  TSpeedButton* BtnPreview = nullptr;
+  TBevel* BevelLine = nullptr;
+  TPanel* PanelButton = nullptr;
+  TSpeedButton* FirstButton = nullptr;
+  TSpeedButton* PriorButton = nullptr;
+  TSpeedButton* NextButton = nullptr;
+  TSpeedButton* LastButton = nullptr;
+  // Date and number bar.
+  TPanel* PanelHandle = nullptr;
+  TPanel* PanelDate = nullptr;
+  TLabel* LabelDate = nullptr;
+  TLabel* V_Year = nullptr;
+  TLabel* LabelYear = nullptr;
+  TLabel* V_Month = nullptr;
+  TLabel* LabelMonth = nullptr;
+  TLabel* V_Day = nullptr;
+  TLabel* LabelDay = nullptr;
+  TSpeedButton* BtnSelDate = nullptr;
+  TPanel* PanelNumber = nullptr;
+  TLabel* VouNumber = nullptr;
+  TLabel* ForShort = nullptr;
+  TLabel* V_VouNumber = nullptr;
+  // Header bar: the business handler and the summary.
+  TPanel* PanelExcerpta = nullptr;
+  TLabel* Transactor = nullptr;
+  TDBComboBoxEh* V_Transactor = nullptr;
+  TLabel* Excerpta = nullptr;
+  TDBComboBoxEh* V_Excerpta = nullptr;
+  // The line grid's panel, with the buttons handed to the host's toolbar.
+  TPanel* GridPanel = nullptr;
+  TSpeedButton* KeepButton = nullptr;
+  TSpeedButton* SaveMacro = nullptr;
+  TSpeedButton* ReadMacro = nullptr;
+  // Bottom bar: attached documents, the save button and the makers.
+  TPanel* PanelBottom = nullptr;
+  TLabel* Label2 = nullptr;
+  TDBNumberEditEh* V_Original = nullptr;
+  TLabel* Label5 = nullptr;
+  TButton* BtnSave = nullptr;
+  TPanel* PanelMans = nullptr;
+  TLabel* EditMan = nullptr;
+  TLabel* Edit_Man = nullptr;
+  TLabel* KeepMan = nullptr;
+  TLabel* Keep_Man = nullptr;
+  TPanel* PanelLeft = nullptr;
+  TPanel* PanelRight = nullptr;
+  // The menu of automatic amounts of a line.
+  TPopupMenu* SelectAutoData = nullptr;
+  TMenuItem* UserInput = nullptr;
+  TMenuItem* mLine1 = nullptr;
+  TMenuItem* VoucherBalance = nullptr;
+  TMenuItem* mLine2 = nullptr;
+  TMenuItem* ItemBalance = nullptr;
+  TMenuItem* SubItemBalance = nullptr;
+  TMenuItem* SectionBalance = nullptr;
+  TMenuItem* SubSecBalance = nullptr;
+  TMenuItem* mLine3 = nullptr;
+  TMenuItem* CurrencyBalance = nullptr;
+  TMenuItem* ExchangeBalance = nullptr;
+
+  // ---- state, in declared order ----
+  TVoucherOpen* OpenDialog = nullptr;    // owned; modes 1 to 3
+  TTodayDialog* TodayDialog = nullptr;   // owned; modes 1 to 3
+  AnsiString FormatFile;                 // print template of the loaded kind
+  AnsiString FormatSheet;
+  bool Keeped = false;                   // the loaded voucher is posted
+  bool CanKeep = false;                  // the user may post
+  bool CanDelete = false;                // the user may erase and un-post
+  bool MacroFilter = false;              // last state of the template dialog's filter box
+  int EditCount = 0;                     // the kind's counters of the month, as loaded
+  int KeepCount = 0;
+  int SumCount = 0;
+  int ItemRule = 0;                      // 0 none, 1 debit, 2 credit, 3 anywhere
+  int MinDay = 1;                        // the days the voucher date may take
+  int MaxDay = 31;
+  int AutoRow = 0;                       // record number of the voucher-difference line; 0: none
+  AnsiString Vou_Id;                     // the loaded kind
+  std::unique_ptr<TStringList> ItemList; // the accounts of the kind's rule
+  AnsiString HandlerList;                // the handler names offered, one a line
+  int Vou_No = 0;                        // the number on the screen
+  int Mode = 0;                          // 1 entry, 2 posting, 3 query, 0 view
+
+  // ---- commands ----
+  void OpenClick() override;
+  void SaveClick() override;
+  void EraseClick() override;
+  void PrinterClick() override;
+  void PreviewClick() override;
+  void UpdateToolButtons() override;
+  void AfterBalanced() override;
+  void UpdateAutoRows() override;
+
+  // ---- operations other screens use ----
+  // Brings one voucher onto the screen and sets every state that follows from it. Writes nothing.
+  void LoadVoucher(int Year, int Month, AnsiString VouId, int Number);
+  // The screen's own print buttons and the host's, together.
+  void SetPrintEnabled(bool Enabled);
+  // Stores the voucher shown (Keep: and posts it) in one transaction; false when nothing was
+  // written. Raises only when the connection cannot be opened or the transaction begun.
+  bool SaveVoucher(bool Keep);
+  // Builds a new voucher from a single-voucher document (comes with the XML import).
+  bool LoadXmlVoucher(TXMLDocument* Document);
+
+  // ---- handlers ----
+  void FormCreate(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void DataGridKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void WinControlKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void WinControlKeyUp(TObject* Sender, WORD& Key, TShiftState Shift);
+  void WinControlChange(TObject* Sender);
+  void WinControlEnter(TObject* Sender);
+  void BtnSelDateClick(TObject* Sender);
+  void FirstButtonClick(TObject* Sender);
+  void PriorButtonClick(TObject* Sender);
+  void NextButtonClick(TObject* Sender);
+  void LastButtonClick(TObject* Sender);
+  void BtnSaveClick(TObject* Sender);
+  void KeepButtonClick(TObject* Sender);
+  // Templates, automatic amounts and printing come with their own features.
+  void BtnPrinterClick(TObject* Sender);
+  void SaveMacroClick(TObject* Sender);
+  void ReadMacroClick(TObject* Sender);
+  void SelectDataMenu(TObject* Sender);
+  void DataGridMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void CalcAutoData();
+
+  // Fills HandlerList with the distinct handlers of first lines; `step` goes to the host's loop
+  // service before each row.
+  void ReadHandlerList(int step);
+  // The day picker's callback.
+  void DayChanged(int day);
+
+ protected:
+  // The period of the loaded voucher is one of the two months after the kind's lock.
+  bool PeriodIsOpen() const;
+  // Moves the focus to `control`, or makes it the one that gets it when the screen is shown.
+  void FocusEditor(TWinControl* control);
+  // The lines meet the kind's account rule: with rule 1 (2) a listed account stands on a debit
+  // (credit) line, with rule 3 anywhere; a rule without accounts counts as none.
+  bool MeetsItemRule();
+  // tbErase as the loaded state allows: un-post the last posted voucher of an open month that is
+  // not summarised, or erase the last entered one.
+  void UpdateEraseButton();
+
+ private:
+  // The voucher condition (account set, period, kind, number) and the counter condition (account
+  // set, kind, period), added to a query's lines with the kind bound as a value.
+  void AddVoucherCondition(TADOQuery* query) const;
+  void AddCounterCondition(TADOQuery* query) const;
+  // Inside the open transaction: locks the kind's counter row of the month and opens it on
+  // TransQuery; false when there is none (the counters then count as 0).
+  bool OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount);
+  // Inside the open transaction: the voucher's stored rows are still those the screen loaded (or
+  // last wrote); refuses the write otherwise. Leaves them open on TransQuery.
+  void CheckStoredRows();
+  // Steps of a save inside the transaction; `written` gets the stored rows as they now are.
+  // Raises to refuse.
+  void WriteVoucher(bool Keep, std::vector<AnsiString>& written);
+  // The text of one stored row as the screen compares it: Rec_No and every column a save writes.
+  static AnsiString StoredRowText(TDataSet* rows);
+  bool StoredRowsUnchanged(TDataSet* rows) const;
+  // The committed rows of the voucher, read on the host's connection.
+  void ReadStoredRows();
+  static int IntOfText(const AnsiString& text, int def);
+  // The attachment count shown (0 for an empty editor).
+  int OriginalCount() const;
+
+  // The rows the screen loaded or last wrote, as StoredRowText gives them.
+  std::vector<AnsiString> StoredRows;
+};
+
+extern TVoucherFormat* _VoucherFormat;

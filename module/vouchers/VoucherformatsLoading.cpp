@@ -1,0 +1,294 @@
+// Loading a voucher onto the voucher screen: the kind, the month's counters, the neighbours' days
+// and the stored lines, and every state that follows from them; the Open command and the
+// navigation buttons.
+#include "accounts/Itemdialogs.h"
+#include "vouchers/Lockperiods.h"
+#include "vouchers/Voucheropens.h"
+#include "vouchers/Voucherformats.h"
+
+namespace {
+
+// Closes a data set (and a connection) when the scope ends, also when a step raises.
+class TCloseOnExit {
+ public:
+  explicit TCloseOnExit(TDataSet* dataSet, TADOConnection* connection = nullptr)
+      : FDataSet(dataSet), FConnection(connection) {}
+  ~TCloseOnExit() {
+    FDataSet->Close();
+    if (FConnection) FConnection->Close();
+  }
+  TCloseOnExit(const TCloseOnExit&) = delete;
+  TCloseOnExit& operator=(const TCloseOnExit&) = delete;
+
+ private:
+  TDataSet* FDataSet;
+  TADOConnection* FConnection;
+};
+
+void SetLines(TADOQuery* query, std::initializer_list<AnsiString> lines) {
+  query->SQL()->Clear();
+  for (const AnsiString& line : lines) query->SQL()->Add(line);
+}
+
+// The kind's account list: codes separated by ";" or ",", blanks around them and empty entries
+// dropped, in their order.
+void ReadItemList(const AnsiString& column, TStrings* list) {
+  AnsiString text = column + ";";
+  for (char& c : text)
+    if (c == ',') c = ';';
+  for (int p = text.Pos(";"); p > 0; p = text.Pos(";")) {
+    AnsiString code = text.SubString(1, p - 1).Trim();
+    if (!code.IsEmpty()) list->Add(code);
+    text.Delete(1, p);
+  }
+}
+
+// Puts `text` first among the offered items of a box, once.
+void OfferFirst(TDBComboBoxEh* box, const AnsiString& text) {
+  int i = box->Items()->IndexOf(text);
+  if (i >= 0) box->Items()->Delete(i);
+  box->Items()->Insert(0, text);
+}
+
+}  // namespace
+
+void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Number) {
+  const AnsiString inc = IntToStr(OnGetInc());
+
+  // 1. Period and number.
+  this->Year = Year;
+  this->Month = Month;
+  Vou_Id = VouId;
+  Vou_No = Number;
+  MinDay = 1;
+  MaxDay = DaysInMonth(Year, Month);
+  ItemDialog->RateYear = Year;
+  ItemDialog->RateMonth = Month;
+  V_Year->SetCaption(IntToStr(Year));
+  V_Month->SetCaption(IntToStr(Month));
+  V_VouNumber->SetCaption(IntToStr(Number));
+  // The lines of the voucher shown before do not count for this one.
+  Balanced = false;
+
+  // 2.
+  OnToolButton(ReadMacro, tbUserButton, false);
+  GridDataSet->Close();
+
+  // 3. The kind. A kind without a row gets no title, no rule, and no open month.
+  EditCount = 0;
+  KeepCount = 0;
+  SumCount = 0;
+  ItemRule = 0;
+  AutoRow = 0;
+  ItemList->Clear();
+  PanelTitle->SetCaption(AnsiString());
+  ForShort->SetCaption(AnsiString());
+  FormatFile = AnsiString();
+  FormatSheet = AnsiString();
+  V_Excerpta->Items()->Clear();
+  LockPeriod = PeriodIndex(Year, Month);
+  {
+    SetLines(ADOQuery, {"SELECT * FROM QM_A_VOUCHER", "WHERE Inc = " + inc, "AND Id = :Id"});
+    ADOQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
+    TCloseOnExit close(ADOQuery);
+    if (OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty()) {
+      PanelTitle->SetCaption(ADOQuery->FieldByName("Name")->AsString());
+      ForShort->SetCaption(ADOQuery->FieldByName("ForShort")->AsString());
+      ItemRule = ADOQuery->FieldByName("ItemRule")->AsInteger();
+      FormatFile = ADOQuery->FieldByName("FormatFile")->AsString();
+      FormatSheet = ADOQuery->FieldByName("FormatSheet")->AsString();
+      AnsiString summary = ADOQuery->FieldByName("Excerpta")->AsString();
+      if (!summary.Trim().IsEmpty()) V_Excerpta->Items()->Add(summary);
+      LockPeriod = KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(),
+                                  ADOQuery->FieldByName("LockMonth")->AsInteger());
+      if (ItemRule != 0) ReadItemList(ADOQuery->FieldByName("ItemList")->AsString(), ItemList.get());
+    }
+  }
+
+  // 4. Counters of the month.
+  {
+    SetLines(ADOQuery, {"SELECT * FROM QM_A_NUMBER", "WHERE Inc = " + inc, "AND Id = :Id",
+                        "AND IsYear = " + IntToStr(Year), "AND IsMonth = " + IntToStr(Month)});
+    ADOQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
+    TCloseOnExit close(ADOQuery);
+    if (OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty()) {
+      EditCount = ADOQuery->FieldByName("EditCount")->AsInteger();
+      KeepCount = ADOQuery->FieldByName("KeepCount")->AsInteger();
+      SumCount = ADOQuery->FieldByName("SumCount")->AsInteger();
+    }
+  }
+
+  // 5., 6. Posted, open, and whether the voucher may be changed: a posted one only by a user who
+  // may post.
+  Keeped = Vou_No <= KeepCount;
+  const bool open = PeriodIsOpen();
+  const bool readOnly = !(CanEdit && open) || (Keeped && !CanKeep);
+  DataGrid->SetReadOnly(readOnly);
+
+  // 7. Columns and header editors.
+  for (const char* field : {"Sub_Id", "SecName", "CurrName"}) DataGrid->FieldColumns(field)->SetButtonStyle(cbsAuto);
+  TColumnEh* itemColumn = DataGrid->FieldColumns("Item");
+  if (readOnly) {
+    V_Transactor->Items()->Clear();
+    V_Excerpta->Items()->Clear();
+    V_Transactor->EditButton()->SetVisible(false);
+    V_Excerpta->EditButton()->SetVisible(false);
+    V_Original->EditButton()->SetVisible(false);
+    itemColumn->SetButtonStyle(cbsAuto);
+    ScrollLocked = true;
+  } else {
+    V_Transactor->Items()->SetText(HandlerList);
+    V_Transactor->EditButton()->SetVisible(V_Transactor->Items()->Count() > 0);
+    V_Excerpta->EditButton()->SetVisible(V_Excerpta->Items()->Count() > 0);
+    V_Original->EditButton()->SetVisible(true);
+    itemColumn->SetButtonStyle(cbsDropDown);
+    for (const char* field : {"Item", "Sub_Id", "SecName", "CurrName", "Quantity", "DBAmount", "CRAmount"})
+      DataGrid->FieldColumns(field)->SetReadOnly(false);
+    ScrollLocked = false;
+  }
+  V_Transactor->SetReadOnly(readOnly);
+  V_Excerpta->SetReadOnly(readOnly);
+  V_Original->SetReadOnly(readOnly);
+  OnApplyStyle(GridPanel);
+  OnApplyStyle(V_Original);
+  DataGrid->FieldColumns("SecName")->SetReadOnly(true);
+  DataGrid->FieldColumns("CurrName")->SetReadOnly(true);
+
+  // 8. Header reset; the summary stays, so a new voucher starts with the one shown before.
+  V_Transactor->SetText(AnsiString());
+  V_Original->SetValue(Variant(0));
+  Edit_Man->SetCaption(OnGetLogonName());
+  Keep_Man->SetCaption(AnsiString());
+  Modified = false;
+
+  // 9. The neighbours' days bound the voucher's date.
+  {
+    SetLines(ADOQuery, {"SELECT DISTINCT Vou_No, IsDay FROM QM_A_BOOKS", "WHERE Inc = " + inc,
+                        "AND IsYear = " + IntToStr(Year), "AND IsMonth = " + IntToStr(Month), "AND Vou_Id = :Vou_Id",
+                        "AND Vou_No IN (" + IntToStr(Vou_No - 1) + "," + IntToStr(Vou_No + 1) + ")"});
+    ADOQuery->Parameters()->ParamByName("Vou_Id")->Value = Variant(Vou_Id);
+    TCloseOnExit close(ADOQuery);
+    if (OnOpenDataSet(ADOQuery)) {
+      for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) {
+        int number = ADOQuery->FieldByName("Vou_No")->AsInteger();
+        int day = ADOQuery->FieldByName("IsDay")->AsInteger();
+        if (number == Vou_No - 1) MinDay = day;
+        if (number == Vou_No + 1) MaxDay = day;
+      }
+    }
+  }
+  V_Day->SetCaption(IntToStr(MinDay));
+
+  // 10. The lines.
+  StoredRows.clear();
+  GridDataSet->Close();
+  GridDataSet->CreateDataSet();
+  {
+    SetLines(TransQuery, {"SELECT * FROM QM_A_BOOKS"});
+    AddVoucherCondition(TransQuery);
+    TransQuery->SQL()->Add("ORDER BY Rec_No");
+    TCloseOnExit close(TransQuery, ADOConnection);
+    ADOConnection->Open();
+    if (OnOpenDataSet(TransQuery)) {
+      if (!TransQuery->IsEmpty()) {
+        TransQuery->First();
+        V_Day->SetCaption(IntToStr(TransQuery->FieldByName("IsDay")->AsInteger()));
+        V_Transactor->SetText(TransQuery->FieldByName("Handlers")->AsString());
+        V_Excerpta->SetText(TransQuery->FieldByName("Excerpta")->AsString());
+        for (TDBComboBoxEh* box : {V_Transactor, V_Excerpta})
+          if (!box->ReadOnly() && !box->Text().IsEmpty()) OfferFirst(box, box->Text());
+        V_Original->SetValue(Variant(TransQuery->FieldByName("Original")->AsInteger()));
+        Edit_Man->SetCaption(TransQuery->FieldByName("Edit_Man")->AsString());
+        Keep_Man->SetCaption(TransQuery->FieldByName("Keep_Man")->AsString());
+        Modified = false;
+        {
+          TFlagHold loading(Loading, true);
+          for (; !TransQuery->Eof(); TransQuery->Next()) {
+            StoredRows.push_back(StoredRowText(TransQuery));
+            GridDataSet->Append();
+            for (const char* field : {"Item", "Sub_Id", "Sec_Id", "Curr_Id"})
+              GridDataSet->FieldByName(field)->SetAsString(TransQuery->FieldByName(field)->AsString());
+            Currency quantity = TransQuery->FieldByName("Quantity")->AsCurrency();
+            Currency amount = TransQuery->FieldByName("Amount")->AsCurrency();
+            if (OnFieldAsBool(TransQuery->FieldByName("Credit"))) {
+              GridDataSet->FieldByName("Quantity")->SetAsCurrency(-quantity);
+              GridDataSet->FieldByName("CRAmount")->SetAsCurrency(-amount);
+            } else {
+              GridDataSet->FieldByName("Quantity")->SetAsCurrency(quantity);
+              GridDataSet->FieldByName("DBAmount")->SetAsCurrency(amount);
+            }
+            ItemDialog->FillData_Item(GridDataSet);
+            GridDataSet->Post();
+          }
+        }
+        GridDataSetAfterCancel(GridDataSet);
+        GridDataSet->First();
+      } else {
+        bool enter = CanEdit && open;
+        OnToolButton(ReadMacro, tbUserButton, enter);
+        if (enter) {
+          GridDataSet->Append();
+          FocusEditor(V_Excerpta);
+        }
+      }
+    }
+  }
+
+  // 11. Grid and days: a voucher that cannot be changed keeps its day.
+  DataGrid->SetSelectedIndex(1);
+  Modified = false;
+  if (readOnly) {
+    MinDay = IntOfText(V_Day->Caption(), 1);
+    MaxDay = MinDay;
+  }
+  BtnSelDate->SetVisible(MinDay < MaxDay);
+
+  // 12. Navigation: from the last entered voucher only a user who may enter reaches the next number.
+  FirstButton->SetEnabled(Vou_No > 1);
+  PriorButton->SetEnabled(Vou_No > 1);
+  NextButton->SetEnabled(Vou_No < EditCount || (Vou_No == EditCount && CanEdit && open));
+  LastButton->SetEnabled(Vou_No < EditCount);
+
+  // 13. Erasing the last entered voucher, or un-posting the last posted one while not summarised.
+  bool erase = Keeped ? CanDelete && open && Vou_No == KeepCount && Vou_No > SumCount
+                      : CanDelete && Vou_No == EditCount;
+  OnToolButton(this, tbErase, erase);
+
+  // 14., 15.
+  SetPrintEnabled(Balanced && !V_Excerpta->Text().IsEmpty() && OnCheckTemplate(FormatFile));
+  DataGrid->SetEnabled(GridDataSet->Active());
+  UpdateToolButtons();
+}
+
+void TVoucherFormat::SetPrintEnabled(bool Enabled) {
+  BtnPrinter->SetEnabled(Enabled);
+  BtnPreview->SetEnabled(Enabled);
+  OnToolButton(this, tbPrinter, Enabled);
+  OnToolButton(this, tbPreview, Enabled);
+}
+
+void TVoucherFormat::OpenClick() {
+  if (!OpenDialog) return;
+  OpenDialog->LabelEdit->SetCaption(IntToStr(EditCount));
+  OpenDialog->LabelKeep->SetCaption(IntToStr(KeepCount));
+  OpenDialog->VouNumber->SetText(IntToStr(Vou_No));
+  if (OpenDialog->ShowModal() != mrOk) return;
+  AnsiString kind = OpenDialog->VoucherList->Text();
+  int blank = kind.Pos(" ");
+  Vou_Id = blank > 0 ? kind.SubString(1, blank - 1) : kind;
+  LoadVoucher(IntOfText(OpenDialog->YearList->Text(), 0), IntOfText(OpenDialog->MonthList->Text(), 0), Vou_Id,
+              IntOfText(OpenDialog->VouNumber->Text(), 0));
+  // The clipboard step belongs to the editors that cannot be typed into.
+  for (TCustomEdit* editor : {static_cast<TCustomEdit*>(V_Transactor), static_cast<TCustomEdit*>(V_Excerpta),
+                              static_cast<TCustomEdit*>(V_Original)}) {
+    if (editor->ReadOnly())
+      editor->OnEnter = [this](TObject* Sender) { WinControlEnter(Sender); };
+    else
+      editor->OnEnter = nullptr;
+  }
+}
+
+void TVoucherFormat::FirstButtonClick(TObject*) { LoadVoucher(Year, Month, Vou_Id, 1); }
+void TVoucherFormat::PriorButtonClick(TObject*) { LoadVoucher(Year, Month, Vou_Id, Vou_No - 1); }
+void TVoucherFormat::NextButtonClick(TObject*) { LoadVoucher(Year, Month, Vou_Id, Vou_No + 1); }
+void TVoucherFormat::LastButtonClick(TObject*) { LoadVoucher(Year, Month, Vou_Id, EditCount); }

@@ -1,0 +1,396 @@
+// Saving and posting the voucher shown, and erasing or un-posting it again, each in one
+// transaction on the screen's own connection.
+#include "vouchers/Lockperiods.h"
+#include "vouchers/Voucherformats.h"
+
+namespace {
+
+// Ends a write that the data in the database no longer allows; the transaction rolls back.
+struct TVoucherRefused {};
+
+void SetLines(TADOQuery* query, std::initializer_list<AnsiString> lines) {
+  query->SQL()->Clear();
+  for (const AnsiString& line : lines) query->SQL()->Add(line);
+}
+
+// The stored lines of a voucher in the shape of grid lines, for the balance poster.
+void AddStoredLineSelect(TADOQuery* query) {
+  SetLines(query, {"SELECT Item, Sub_Id, Sec_Id, Curr_Id", ",(1-Credit*2) * Quantity AS Quantity",
+                   ",(1-Credit) * Amount AS DBAmount", ",(0-Credit) * Amount AS CRAmount", "FROM QM_A_BOOKS"});
+}
+
+// What a write leaves behind whatever happens: the connection closed, the grid line that was
+// current, the scroll guard and the controls of the line table.
+class TWriteScope {
+ public:
+  TWriteScope(TDataSet* lines, bool& scrollLocked, TADOConnection* connection)
+      : FControls(lines), FScroll(scrollLocked, true), FLines(lines), FCurrent(lines->GetBookmark()),
+        FConnection(connection) {}
+  ~TWriteScope() {
+    try {
+      FConnection->Close();
+    } catch (...) {
+      // A connection that cannot even be closed has nothing left to keep.
+    }
+    if (FLines->Active() && FLines->BookmarkValid(FCurrent)) FLines->GotoBookmark(FCurrent);
+  }
+  TWriteScope(const TWriteScope&) = delete;
+  TWriteScope& operator=(const TWriteScope&) = delete;
+
+ private:
+  TControlsHold FControls;
+  TFlagHold FScroll;
+  TDataSet* FLines;
+  TBookmark FCurrent;
+  TADOConnection* FConnection;
+};
+
+void RollbackQuietly(TADOConnection* connection) {
+  try {
+    connection->RollbackTrans();
+  } catch (...) {
+    // The server has already ended the transaction (a lost connection).
+  }
+}
+
+// Puts a caption back when the command that changed it did not succeed, also when it raises.
+class TCaptionRestore {
+ public:
+  TCaptionRestore(TLabel* label, const AnsiString& caption) : FLabel(label), FSaved(label->Caption()) {
+    label->SetCaption(caption);
+  }
+  ~TCaptionRestore() {
+    if (!FKept) FLabel->SetCaption(FSaved);
+  }
+  void Keep() { FKept = true; }
+  TCaptionRestore(const TCaptionRestore&) = delete;
+  TCaptionRestore& operator=(const TCaptionRestore&) = delete;
+
+ private:
+  TLabel* FLabel;
+  AnsiString FSaved;
+  bool FKept = false;
+};
+
+}  // namespace
+
+AnsiString TVoucherFormat::StoredRowText(TDataSet* rows) {
+  AnsiString text;
+  for (const char* field : {"Rec_No", "IsDay", "Handlers", "Excerpta", "Item", "Sub_Id", "Sec_Id", "Curr_Id", "Credit",
+                            "Quantity", "Amount", "Original", "Edit_Man", "Keeped", "Keep_Man"}) {
+    text += rows->FieldByName(field)->AsString();
+    text += '\x1f';
+  }
+  return text;
+}
+
+void TVoucherFormat::ReadStoredRows() {
+  StoredRows.clear();
+  SetLines(ADOQuery, {"SELECT * FROM QM_A_BOOKS"});
+  AddVoucherCondition(ADOQuery);
+  ADOQuery->SQL()->Add("ORDER BY Rec_No");
+  ADOQuery->Open();
+  for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) StoredRows.push_back(StoredRowText(ADOQuery));
+  ADOQuery->Close();
+}
+
+bool TVoucherFormat::StoredRowsUnchanged(TDataSet* rows) const {
+  size_t i = 0;
+  for (rows->First(); !rows->Eof(); rows->Next(), ++i)
+    if (i >= StoredRows.size() || StoredRowText(rows) != StoredRows[i]) return false;
+  return i == StoredRows.size();
+}
+
+void TVoucherFormat::AddVoucherCondition(TADOQuery* query) const {
+  query->SQL()->Add("WHERE Inc = " + IntToStr(OnGetInc()));
+  query->SQL()->Add("AND IsYear = " + IntToStr(Year));
+  query->SQL()->Add("AND IsMonth = " + IntToStr(Month));
+  query->SQL()->Add("AND Vou_Id = :Vou_Id");
+  query->SQL()->Add("AND Vou_No = " + IntToStr(Vou_No));
+  query->Parameters()->ParamByName("Vou_Id")->Value = Variant(Vou_Id);
+}
+
+void TVoucherFormat::AddCounterCondition(TADOQuery* query) const {
+  query->SQL()->Add("WHERE Inc = " + IntToStr(OnGetInc()));
+  query->SQL()->Add("AND Id = :Id");
+  query->SQL()->Add("AND IsYear = " + IntToStr(Year));
+  query->SQL()->Add("AND IsMonth = " + IntToStr(Month));
+  query->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
+}
+
+bool TVoucherFormat::OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount) {
+  // Writers of one kind and month queue here: the row stays locked until the transaction ends.
+  SetLines(TransQuery, {"UPDATE QM_A_NUMBER SET EditCount = EditCount"});
+  AddCounterCondition(TransQuery);
+  TransQuery->ExecSQL();
+  SetLines(TransQuery, {"SELECT * FROM QM_A_NUMBER"});
+  AddCounterCondition(TransQuery);
+  TransQuery->Open();
+  bool found = !TransQuery->IsEmpty();
+  editCount = found ? TransQuery->FieldByName("EditCount")->AsInteger() : 0;
+  keepCount = found ? TransQuery->FieldByName("KeepCount")->AsInteger() : 0;
+  sumCount = found ? TransQuery->FieldByName("SumCount")->AsInteger() : 0;
+  return found;
+}
+
+void TVoucherFormat::CheckStoredRows() {
+  SetLines(TransQuery, {"SELECT * FROM QM_A_BOOKS"});
+  AddVoucherCondition(TransQuery);
+  TransQuery->SQL()->Add("ORDER BY Rec_No");
+  TransQuery->Open();
+  if (!StoredRowsUnchanged(TransQuery)) throw TVoucherRefused();
+}
+
+void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
+  const bool isNew = Vou_No == EditCount + 1;
+  const bool post = Keep && !Keeped;
+
+  // The counters as they stand now: the number must still be the one the screen loaded.
+  int dbEdit = 0, dbKeep = 0, dbSum = 0;
+  bool counterRow = OpenCountersInTransaction(dbEdit, dbKeep, dbSum);
+  if (isNew ? (dbEdit != Vou_No - 1 || !Modified) : Vou_No > dbEdit) throw TVoucherRefused();
+  if (Keeped != (Vou_No <= dbKeep)) throw TVoucherRefused();
+  if (post && Vou_No != dbKeep + 1) throw TVoucherRefused();
+
+  // Counters: set to the voucher's number.
+  if (isNew || post) {
+    if (!counterRow) {
+      TransQuery->Append();
+      TransQuery->FieldByName("Inc")->SetAsInteger(OnGetInc());
+      TransQuery->FieldByName("Id")->SetAsString(Vou_Id);
+      TransQuery->FieldByName("IsYear")->SetAsInteger(Year);
+      TransQuery->FieldByName("IsMonth")->SetAsInteger(Month);
+    } else {
+      TransQuery->Edit();
+    }
+    if (isNew) TransQuery->FieldByName("EditCount")->SetAsInteger(Vou_No);
+    if (post) TransQuery->FieldByName("KeepCount")->SetAsInteger(Vou_No);
+    TransQuery->Post();
+  }
+  TransQuery->Close();
+
+  // The rows must be those the screen loaded; they stay open on TransQuery.
+  CheckStoredRows();
+
+  if (Modified) {
+    // A posted voucher that changes leaves the balances with its old lines first.
+    if (Keeped) {
+      TransQuery->Close();
+      AddStoredLineSelect(ADOQuery);
+      AddVoucherCondition(ADOQuery);
+      ADOQuery->SQL()->Add("ORDER BY Rec_No");
+      ADOQuery->Open();
+      for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
+        PostBalance(Year, Month, ADOQuery, TransQuery, true);
+      ADOQuery->Close();
+      CheckStoredRows();
+    }
+    while (!TransQuery->IsEmpty()) TransQuery->Delete();
+
+    const AnsiString handlers = V_Transactor->Text().Trim();
+    const AnsiString summary = V_Excerpta->Text().Trim();
+    const int day = StrToIntDef(V_Day->Caption().Trim(), 1);
+    const int original = OriginalCount();
+    const AnsiString sign = IntToStr(Month) + "." + Vou_Id + "." + IntToStr(Vou_No);
+    const bool posted = post || Keeped;
+    int recNo = 0;
+    for (GridDataSet->First(); !GridDataSet->Eof(); GridDataSet->Next()) {
+      Currency db = GridDataSet->FieldByName("DBAmount")->AsCurrency();
+      Currency cr = GridDataSet->FieldByName("CRAmount")->AsCurrency();
+      Currency quantity = GridDataSet->FieldByName("Quantity")->AsCurrency();
+      bool debit = !db.IsZero();
+      TransQuery->Append();
+      TransQuery->FieldByName("Inc")->SetAsInteger(OnGetInc());
+      TransQuery->FieldByName("IsYear")->SetAsInteger(Year);
+      TransQuery->FieldByName("IsMonth")->SetAsInteger(Month);
+      TransQuery->FieldByName("IsDay")->SetAsInteger(day);
+      TransQuery->FieldByName("Vou_Id")->SetAsString(Vou_Id);
+      TransQuery->FieldByName("Vou_No")->SetAsInteger(Vou_No);
+      TransQuery->FieldByName("Vou_Sign")->SetAsString(sign);
+      TransQuery->FieldByName("Rec_No")->SetAsInteger(++recNo);
+      TransQuery->FieldByName("Handlers")->SetAsString(handlers);
+      TransQuery->FieldByName("Excerpta")->SetAsString(summary);
+      for (const char* field : {"Item", "Sub_Id", "Sec_Id", "Curr_Id"})
+        TransQuery->FieldByName(field)->SetAsString(GridDataSet->FieldByName(field)->AsString());
+      TransQuery->FieldByName("Credit")->SetAsInteger(debit ? 0 : 1);
+      TransQuery->FieldByName("Quantity")->SetAsCurrency(debit ? quantity : -quantity);
+      TransQuery->FieldByName("Amount")->SetAsCurrency(debit ? db : -cr);
+      TransQuery->FieldByName("Original")->SetAsInteger(original);
+      TransQuery->FieldByName("Edit_Man")->SetAsString(Edit_Man->Caption());
+      if (posted) {
+        TransQuery->FieldByName("Keeped")->SetAsInteger(1);
+        TransQuery->FieldByName("Keep_Man")->SetAsString(Keep_Man->Caption());
+      }
+      TransQuery->Post();
+      written.push_back(StoredRowText(TransQuery));
+    }
+  } else if (post) {
+    // Posting an unchanged voucher marks its rows and nothing else.
+    for (TransQuery->First(); !TransQuery->Eof(); TransQuery->Next()) {
+      TransQuery->Edit();
+      TransQuery->FieldByName("Keeped")->SetAsInteger(1);
+      TransQuery->FieldByName("Keep_Man")->SetAsString(Keep_Man->Caption());
+      TransQuery->Post();
+      written.push_back(StoredRowText(TransQuery));
+    }
+  } else {
+    written = StoredRows;
+  }
+  TransQuery->Close();
+
+  // Into the balances: a voucher being posted, or a posted one whose lines were just rewritten.
+  if (post || (Keeped && Modified))
+    for (GridDataSet->First(); !GridDataSet->Eof(); GridDataSet->Next())
+      PostBalance(Year, Month, GridDataSet, TransQuery, false);
+}
+
+bool TVoucherFormat::SaveVoucher(bool Keep) {
+  // A line still being typed goes in first (or, untouched, goes away), so that the lines are
+  // judged as they will be stored.
+  if (GridDataSet->Active()) GridDataSet->CheckBrowseMode();
+  // Preconditions.
+  if (!Balanced) return false;
+  if (V_Excerpta->Text().IsEmpty()) return false;
+  if (!PeriodIsOpen()) return false;
+  // The screen offers nothing else, and other callers (the XML import) get the same rule.
+  if (!MeetsItemRule()) return false;
+
+  std::vector<AnsiString> written;
+  bool ok = false;
+  {
+    TWriteScope scope(GridDataSet, ScrollLocked, ADOConnection);
+    ADOConnection->Open();
+    ADOConnection->BeginTrans();
+    try {
+      WriteVoucher(Keep, written);
+      ADOConnection->CommitTrans();
+      ok = true;
+    } catch (...) {
+      RollbackQuietly(ADOConnection);
+    }
+  }
+  if (!ok) return false;
+
+  StoredRows = std::move(written);
+  AnsiString handler = V_Transactor->Text().Trim();
+  if (!handler.IsEmpty() && V_Transactor->Items()->IndexOf(handler) < 0) {
+    V_Transactor->Items()->Insert(0, handler);
+  }
+  HandlerList = V_Transactor->Items()->Text();
+  BtnSave->SetEnabled(false);
+  OnToolButton(this, tbSave, false);
+  if (Keep || Keeped) OnToolButton(KeepButton, tbUserButton, false);
+  return true;
+}
+
+void TVoucherFormat::SaveClick() {
+  TCaptionRestore maker(Edit_Man, OnGetLogonName());
+  if (!SaveVoucher(false)) return;
+  maker.Keep();
+  Modified = false;
+  OnToolButton(this, tbSave, false);
+  BtnSave->SetEnabled(false);
+  if (Vou_No == EditCount + 1) {
+    ++EditCount;
+    if (Mode == 1) {
+      NextButton->Click();
+      return;
+    }
+  }
+  UpdateEraseButton();
+}
+
+void TVoucherFormat::BtnSaveClick(TObject*) { SaveClick(); }
+
+void TVoucherFormat::KeepButtonClick(TObject*) {
+  TCaptionRestore poster(Keep_Man, OnGetLogonName());
+  if (!SaveVoucher(true)) return;
+  poster.Keep();
+  Keeped = true;
+  Modified = false;
+  BtnSave->SetEnabled(false);
+  OnToolButton(this, tbSave, false);
+  OnToolButton(KeepButton, tbUserButton, false);
+  if (Vou_No == EditCount + 1) ++EditCount;
+  if (Vou_No == KeepCount + 1) {
+    ++KeepCount;
+    if (Mode == 1 || (Mode == 2 && KeepCount < EditCount)) {
+      NextButton->Click();
+      return;
+    }
+  }
+  UpdateEraseButton();
+}
+
+void TVoucherFormat::UpdateEraseButton() {
+  bool erase = Keeped ? CanDelete && PeriodIsOpen() && Vou_No == KeepCount && Vou_No > SumCount
+                      : CanDelete && Vou_No == EditCount;
+  OnToolButton(this, tbErase, erase);
+}
+
+void TVoucherFormat::EraseClick() {
+  bool ok = false;
+  {
+    TWriteScope scope(GridDataSet, ScrollLocked, ADOConnection);
+    ADOConnection->Open();
+    ADOConnection->BeginTrans();
+    try {
+      // What was offered when the voucher was loaded must still hold.
+      int dbEdit = 0, dbKeep = 0, dbSum = 0;
+      if (!OpenCountersInTransaction(dbEdit, dbKeep, dbSum)) throw TVoucherRefused();
+      TransQuery->Close();
+      bool allowed = Keeped ? CanDelete && PeriodIsOpen() && Vou_No == dbKeep && Vou_No > dbSum
+                            : CanDelete && Vou_No == dbEdit && Vou_No > dbKeep;
+      if (!allowed) throw TVoucherRefused();
+      CheckStoredRows();
+      TransQuery->Close();
+
+      if (Keeped) {
+        AddStoredLineSelect(ADOQuery);
+        AddVoucherCondition(ADOQuery);
+        ADOQuery->SQL()->Add("ORDER BY Rec_No");
+        ADOQuery->Open();
+        for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
+          PostBalance(Year, Month, ADOQuery, TransQuery, true);
+        ADOQuery->Close();
+        SetLines(TransQuery, {"UPDATE QM_A_BOOKS SET Keeped = 0, Keep_Man = NULL"});
+        AddVoucherCondition(TransQuery);
+        TransQuery->ExecSQL();
+        SetLines(TransQuery, {"UPDATE QM_A_NUMBER SET KeepCount = KeepCount - 1"});
+        AddCounterCondition(TransQuery);
+        TransQuery->ExecSQL();
+      } else {
+        SetLines(TransQuery, {"DELETE FROM QM_A_BOOKS"});
+        AddVoucherCondition(TransQuery);
+        TransQuery->ExecSQL();
+        SetLines(TransQuery, {"UPDATE QM_A_NUMBER SET EditCount = EditCount - 1"});
+        AddCounterCondition(TransQuery);
+        TransQuery->ExecSQL();
+      }
+      ADOConnection->CommitTrans();
+      ok = true;
+    } catch (...) {
+      RollbackQuietly(ADOConnection);
+    }
+  }
+  if (!ok) return;
+
+  if (Vou_No > 1) {
+    PriorButton->Click();
+  } else if (Keeped) {
+    Keeped = false;
+    --KeepCount;
+    Keep_Man->SetCaption(AnsiString());
+    ReadStoredRows();
+    OnToolButton(KeepButton, tbUserButton, true);
+    OnToolButton(this, tbErase, false);
+  } else {
+    // The lines stay as a new voucher 1; they are not stored, so saving writes them again, and
+    // Save is offered as for any changed voucher.
+    --EditCount;
+    StoredRows.clear();
+    Modified = true;
+    UpdateToolButtons();
+    OnToolButton(this, tbErase, false);
+  }
+}
