@@ -10,18 +10,12 @@
 //   bench_postbalance                       SQLite
 //   eval "$(scripts/pg-test-server.sh start)"; bench_postbalance    both
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <random>
-#include <string>
 
 #include "ado/ADODB.h"
-#include "frame/Moduletables.h"
-#include "rtl/Exceptions.h"
+#include "bench/support/BenchDatabase.h"
 #include "vouchers/Balanceposts.h"
 
 namespace {
@@ -29,100 +23,14 @@ namespace {
 constexpr int Inc = 1;
 constexpr int Keys = 40;  // balance rows each variant writes in turn
 
-AnsiString Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? AnsiString(v) : AnsiString();
-}
-
-// A connection-string value, quoted when it holds a separator, a quote or outer blanks.
-AnsiString Quoted(const AnsiString& value) {
-  if (value.find_first_of(";\"'") == AnsiString::npos && value.Trim() == value) return value;
-  AnsiString out = "\"";
-  for (char c : value) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 AnsiString KeyItem(int key) { return IntToStr(1000 + key); }
 
-// A database holding the module's tables, one account set, the accounts and a currency.
-class BenchDatabase {
- public:
-  static std::unique_ptr<BenchDatabase> SQLite() {
-    auto d = std::unique_ptr<BenchDatabase>(new BenchDatabase);
-    std::string pattern = (std::filesystem::temp_directory_path() / "zel-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw EDatabaseError("Cannot make a temporary folder");
-    d->folder_ = pattern;
-    d->connectionString_ = "Provider=SQLite;Data Source=" + Quoted(pattern + "/bench.db");
-    d->Fill();
-    return d;
-  }
-
-  static std::unique_ptr<BenchDatabase> PostgreSQL() {
-    auto d = std::unique_ptr<BenchDatabase>(new BenchDatabase);
-    AnsiString server = "Provider=PostgreSQL;Host=" + Quoted(Env("ZEL_PG_HOST")) + ";Port=" + Quoted(Env("ZEL_PG_PORT")) +
-                        ";Database=" + Quoted(Env("ZEL_PG_DATABASE")) + ";User ID=" + Quoted(Env("ZEL_PG_USER")) +
-                        ";Password=" + Quoted(Env("ZEL_PG_PASSWORD"));
-    d->schema_ = "bench_" + IntToStr(getpid()) + "_" + IntToStr(std::random_device{}() % 1000000);
-    d->admin_ = adodriver::Connect(server);
-    d->admin_->Execute("CREATE SCHEMA " + d->schema_, {});
-    d->connectionString_ = server + ";Schema=" + d->schema_;
-    d->Fill();
-    return d;
-  }
-
-  ~BenchDatabase() {
-    if (admin_) {
-      try {
-        admin_->Execute("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE", {});
-      } catch (const std::exception&) {
-        // Left on the server; the benchmark's schema name is its own.
-      }
-    }
-    if (!folder_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder_, ignored);
-    }
-  }
-
-  const AnsiString& ConnectionString() const { return connectionString_; }
-
- private:
-  BenchDatabase() = default;
-
-  void Fill() {
-    auto c = adodriver::Connect(connectionString_);
-    AnsiString kind = c->Kind();
-    TFieldTypeTexts types;
-    types.String = adodriver::TypeText(kind, "ftString");
-    types.Integer = adodriver::TypeText(kind, "ftInteger");
-    types.Smallint = adodriver::TypeText(kind, "ftSmallint");
-    types.Word = adodriver::TypeText(kind, "ftWord");
-    types.Boolean = adodriver::TypeText(kind, "ftBoolean");
-    types.Currency = adodriver::TypeText(kind, "ftCurrency");
-    types.DateTime = adodriver::TypeText(kind, "ftDateTime");
-    types.Memo = adodriver::TypeText(kind, "ftMemo");
-    c->Execute("CREATE TABLE SYS_INC (Inc INTEGER NOT NULL PRIMARY KEY)", {});
-    for (const TModuleTable& table : ModuleTables(types, "")) {
-      AnsiString text;
-      for (const AnsiString& line : table.Lines) text += line + "\n";
-      c->Execute(text, {});
-      for (const AnsiString& index : table.Indexes) c->Execute(index, {});
-    }
-    c->Execute("INSERT INTO SYS_INC (Inc) VALUES (?)", {Variant(Inc)});
-    c->Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (?, 'RMB', 'RMB', 1)", {Variant(Inc)});
-    for (int k = 0; k < Keys; ++k)
-      c->Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (?, ?, ?)",
-                 {Variant(Inc), Variant(KeyItem(k)), Variant("account " + KeyItem(k))});
-  }
-
-  AnsiString connectionString_;
-  std::string folder_;
-  AnsiString schema_;
-  std::unique_ptr<adodriver::Connection> admin_;
-};
+// The accounts whose balance rows the benchmark writes.
+void Fill(adodriver::Connection& c) {
+  for (int k = 0; k < Keys; ++k)
+    c.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (?, ?, ?)",
+              {Variant(Inc), Variant(KeyItem(k)), Variant("account " + KeyItem(k))});
+}
 
 // The same writes as the poster makes for a debit line with a quantity in `month`, in one
 // statement (the first line of a key inserts the row).
@@ -165,7 +73,7 @@ void BareWrite(adodriver::Connection& c, int year, int month, const AnsiString& 
   }
 }
 
-void PostBalanceVersusBareDriver(benchmark::State& state, BenchDatabase* database) {
+void PostBalanceVersusBareDriver(benchmark::State& state, zelbench::BenchDatabase* database) {
   TADOConnection connection(nullptr);
   connection.SetConnectionString(database->ConnectionString());
   connection.LoginPrompt = false;
@@ -227,22 +135,6 @@ void PostBalanceVersusBareDriver(benchmark::State& state, BenchDatabase* databas
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::unique_ptr<BenchDatabase> sqlite, postgres;
-  try {
-    sqlite = BenchDatabase::SQLite();
-    if (!Env("ZEL_PG_HOST").IsEmpty()) postgres = BenchDatabase::PostgreSQL();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_postbalance: %s\n", e.what());
-    return 1;
-  }
-  benchmark::RegisterBenchmark("PostBalanceVersusBareDriver/SQLite", PostBalanceVersusBareDriver, sqlite.get())
-      ->Unit(benchmark::kMicrosecond);
-  if (postgres)
-    benchmark::RegisterBenchmark("PostBalanceVersusBareDriver/PostgreSQL", PostBalanceVersusBareDriver, postgres.get())
-        ->Unit(benchmark::kMicrosecond);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return zelbench::RunOnEveryServer(argc, argv, "PostBalanceVersusBareDriver", Inc, Fill, PostBalanceVersusBareDriver,
+                                    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMicrosecond); });
 }

@@ -212,19 +212,19 @@ bool TItemDialog::FitsField(TField* field, const AnsiString& text) {
   return field->Size() <= 0 || AnsiWidth(text) <= field->Size();
 }
 
-void TItemDialog::UpdateData_Item(TObject* Sender, AnsiString& Text, Variant& Value, bool&, bool& Handled) {
-  TDataSet* ds = static_cast<TColumnEh*>(Sender)->Field()->DataSet();
-  ItemChosen = true;
-  TField* item = ds->FieldByName("Item");
+void TItemDialog::SetTypedCode(TField* field, const Variant& Value, bool& Handled) {
   AnsiString code = Value.AsString();
   // A code wider than the column would be cut into another code; it is kept out of the row
   // (which then stays unresolved) and only filters the tree.
-  if (!FitsField(item, code)) {
+  if (!FitsField(field, code)) {
     code = AnsiString();
     Handled = true;
   }
-  item->SetAsString(code);
-  if (FillData_Item(ds)) {
+  field->SetAsString(code);
+}
+
+void TItemDialog::FinishTypedCode(TDataSet* ds, bool resolved, const std::function<void()>& showTree) {
+  if (resolved) {
     Hide();
     SendTab();
     ds->Post();
@@ -232,29 +232,25 @@ void TItemDialog::UpdateData_Item(TObject* Sender, AnsiString& Text, Variant& Va
     return;
   }
   ds->Post();
-  if (Grid) ShowTree(Grid, "Item", AnsiString(), Text);
+  showTree();
   if (!Editing(ds)) ds->Edit();
+}
+
+void TItemDialog::UpdateData_Item(TObject* Sender, AnsiString& Text, Variant& Value, bool&, bool& Handled) {
+  TDataSet* ds = static_cast<TColumnEh*>(Sender)->Field()->DataSet();
+  ItemChosen = true;
+  SetTypedCode(ds->FieldByName("Item"), Value, Handled);
+  FinishTypedCode(ds, FillData_Item(ds), [&] {
+    if (Grid) ShowTree(Grid, "Item", AnsiString(), Text);
+  });
 }
 
 void TItemDialog::UpdateData_SubItem(TObject* Sender, AnsiString& Text, Variant& Value, bool&, bool& Handled) {
   TDataSet* ds = static_cast<TColumnEh*>(Sender)->Field()->DataSet();
-  TField* sub = ds->FieldByName("Sub_Id");
-  AnsiString code = Value.AsString();
-  if (!FitsField(sub, code)) {
-    code = AnsiString();
-    Handled = true;
-  }
-  sub->SetAsString(code);
-  if (FillData_SubItem(ds)) {
-    Hide();
-    SendTab();
-    ds->Post();
-    ds->Edit();
-    return;
-  }
-  ds->Post();
-  if (EntryMode && Grid && Text != "*") ShowTree(Grid, "Sub_Id", ds->FieldByName("Item")->AsString(), Text);
-  if (!Editing(ds)) ds->Edit();
+  SetTypedCode(ds->FieldByName("Sub_Id"), Value, Handled);
+  FinishTypedCode(ds, FillData_SubItem(ds), [&] {
+    if (EntryMode && Grid && Text != "*") ShowTree(Grid, "Sub_Id", ds->FieldByName("Item")->AsString(), Text);
+  });
 }
 
 void TItemDialog::SelectItemDblClick(TObject*) {

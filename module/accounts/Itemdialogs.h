@@ -106,6 +106,11 @@ class TItemDialog : public TForm {
   AnsiString SingleEntry(const char* table, const AnsiString& account);
   // A typed code that its column cannot hold is no code: it never resolves.
   static bool FitsField(TField* field, const AnsiString& text);
+  // A code typed into a code column goes into `field`, or, when it does not fit, nothing (Handled).
+  void SetTypedCode(TField* field, const Variant& Value, bool& Handled);
+  // After a typed code: a `resolved` row closes the dialog and the focus moves on, the row back in
+  // edit; otherwise the row is posted, `showTree` offers the choice and the row is edited again.
+  void FinishTypedCode(TDataSet* ds, bool resolved, const std::function<void()>& showTree);
   void SendTab();
   void PlaceUnderCell(TDBGridEh* grid);
   void CallAfterScroll(TDataSet* ds);

@@ -194,12 +194,21 @@ class TVoucherFormat : public TZELDataEdit {
   // set, kind, period), added to a query's lines with the kind bound as a value.
   void AddVoucherCondition(TADOQuery* query) const;
   void AddCounterCondition(TADOQuery* query) const;
+  // Runs one statement on TransQuery under the voucher (counter) condition.
+  void ExecForVoucher(const AnsiString& statement);
+  void ExecForCounter(const AnsiString& statement);
+  // Runs `write` in one transaction on the screen's own connection, keeping the current grid line
+  // and closing the connection whatever happens; false, rolled back, when it raises.
+  bool RunWriteTransaction(const std::function<void()>& write);
   // Inside the open transaction: locks the kind's counter row of the month and opens it on
   // TransQuery; false when there is none (the counters then count as 0).
   bool OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount);
   // Inside the open transaction: the voucher's stored rows are still those the screen loaded (or
   // last wrote); refuses the write otherwise. Leaves them open on TransQuery.
   void CheckStoredRows();
+  // Inside the open transaction: takes the voucher's stored lines back out of the balances (a
+  // posted voucher that changes or is un-posted). Closes TransQuery.
+  void ReverseStoredBalances();
   // Steps of a save inside the transaction; `written` gets the stored rows as they now are.
   // Raises to refuse.
   void WriteVoucher(bool Keep, std::vector<AnsiString>& written);

@@ -118,11 +118,35 @@ void TVoucherFormat::AddCounterCondition(TADOQuery* query) const {
   query->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
 }
 
-bool TVoucherFormat::OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount) {
-  // Writers of one kind and month queue here: the row stays locked until the transaction ends.
-  SetLines(TransQuery, {"UPDATE QM_A_NUMBER SET EditCount = EditCount"});
+void TVoucherFormat::ExecForVoucher(const AnsiString& statement) {
+  SetLines(TransQuery, {statement});
+  AddVoucherCondition(TransQuery);
+  TransQuery->ExecSQL();
+}
+
+void TVoucherFormat::ExecForCounter(const AnsiString& statement) {
+  SetLines(TransQuery, {statement});
   AddCounterCondition(TransQuery);
   TransQuery->ExecSQL();
+}
+
+bool TVoucherFormat::RunWriteTransaction(const std::function<void()>& write) {
+  TWriteScope scope(GridDataSet, ScrollLocked, ADOConnection);
+  ADOConnection->Open();
+  ADOConnection->BeginTrans();
+  try {
+    write();
+    ADOConnection->CommitTrans();
+    return true;
+  } catch (...) {
+    RollbackQuietly(ADOConnection);
+    return false;
+  }
+}
+
+bool TVoucherFormat::OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount) {
+  // Writers of one kind and month queue here: the row stays locked until the transaction ends.
+  ExecForCounter("UPDATE QM_A_NUMBER SET EditCount = EditCount");
   SetLines(TransQuery, {"SELECT * FROM QM_A_NUMBER"});
   AddCounterCondition(TransQuery);
   TransQuery->Open();
@@ -139,6 +163,17 @@ void TVoucherFormat::CheckStoredRows() {
   TransQuery->SQL()->Add("ORDER BY Rec_No");
   TransQuery->Open();
   if (!StoredRowsUnchanged(TransQuery)) throw TVoucherRefused();
+}
+
+void TVoucherFormat::ReverseStoredBalances() {
+  TransQuery->Close();
+  AddStoredLineSelect(ADOQuery);
+  AddVoucherCondition(ADOQuery);
+  ADOQuery->SQL()->Add("ORDER BY Rec_No");
+  ADOQuery->Open();
+  for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
+    PostBalance(Year, Month, ADOQuery, TransQuery, true);
+  ADOQuery->Close();
 }
 
 void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
@@ -175,14 +210,7 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
   if (Modified) {
     // A posted voucher that changes leaves the balances with its old lines first.
     if (Keeped) {
-      TransQuery->Close();
-      AddStoredLineSelect(ADOQuery);
-      AddVoucherCondition(ADOQuery);
-      ADOQuery->SQL()->Add("ORDER BY Rec_No");
-      ADOQuery->Open();
-      for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
-        PostBalance(Year, Month, ADOQuery, TransQuery, true);
-      ADOQuery->Close();
+      ReverseStoredBalances();
       CheckStoredRows();
     }
     while (!TransQuery->IsEmpty()) TransQuery->Delete();
@@ -256,20 +284,7 @@ bool TVoucherFormat::SaveVoucher(bool Keep) {
   if (!MeetsItemRule()) return false;
 
   std::vector<AnsiString> written;
-  bool ok = false;
-  {
-    TWriteScope scope(GridDataSet, ScrollLocked, ADOConnection);
-    ADOConnection->Open();
-    ADOConnection->BeginTrans();
-    try {
-      WriteVoucher(Keep, written);
-      ADOConnection->CommitTrans();
-      ok = true;
-    } catch (...) {
-      RollbackQuietly(ADOConnection);
-    }
-  }
-  if (!ok) return false;
+  if (!RunWriteTransaction([&] { WriteVoucher(Keep, written); })) return false;
 
   StoredRows = std::move(written);
   AnsiString handler = V_Transactor->Text().Trim();
@@ -329,50 +344,26 @@ void TVoucherFormat::UpdateEraseButton() {
 }
 
 void TVoucherFormat::EraseClick() {
-  bool ok = false;
-  {
-    TWriteScope scope(GridDataSet, ScrollLocked, ADOConnection);
-    ADOConnection->Open();
-    ADOConnection->BeginTrans();
-    try {
-      // What was offered when the voucher was loaded must still hold.
-      int dbEdit = 0, dbKeep = 0, dbSum = 0;
-      if (!OpenCountersInTransaction(dbEdit, dbKeep, dbSum)) throw TVoucherRefused();
-      TransQuery->Close();
-      bool allowed = Keeped ? CanDelete && PeriodIsOpen() && Vou_No == dbKeep && Vou_No > dbSum
-                            : CanDelete && Vou_No == dbEdit && Vou_No > dbKeep;
-      if (!allowed) throw TVoucherRefused();
-      CheckStoredRows();
-      TransQuery->Close();
+  bool ok = RunWriteTransaction([&] {
+    // What was offered when the voucher was loaded must still hold.
+    int dbEdit = 0, dbKeep = 0, dbSum = 0;
+    if (!OpenCountersInTransaction(dbEdit, dbKeep, dbSum)) throw TVoucherRefused();
+    TransQuery->Close();
+    bool allowed = Keeped ? CanDelete && PeriodIsOpen() && Vou_No == dbKeep && Vou_No > dbSum
+                          : CanDelete && Vou_No == dbEdit && Vou_No > dbKeep;
+    if (!allowed) throw TVoucherRefused();
+    CheckStoredRows();
+    TransQuery->Close();
 
-      if (Keeped) {
-        AddStoredLineSelect(ADOQuery);
-        AddVoucherCondition(ADOQuery);
-        ADOQuery->SQL()->Add("ORDER BY Rec_No");
-        ADOQuery->Open();
-        for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
-          PostBalance(Year, Month, ADOQuery, TransQuery, true);
-        ADOQuery->Close();
-        SetLines(TransQuery, {"UPDATE QM_A_BOOKS SET Keeped = 0, Keep_Man = NULL"});
-        AddVoucherCondition(TransQuery);
-        TransQuery->ExecSQL();
-        SetLines(TransQuery, {"UPDATE QM_A_NUMBER SET KeepCount = KeepCount - 1"});
-        AddCounterCondition(TransQuery);
-        TransQuery->ExecSQL();
-      } else {
-        SetLines(TransQuery, {"DELETE FROM QM_A_BOOKS"});
-        AddVoucherCondition(TransQuery);
-        TransQuery->ExecSQL();
-        SetLines(TransQuery, {"UPDATE QM_A_NUMBER SET EditCount = EditCount - 1"});
-        AddCounterCondition(TransQuery);
-        TransQuery->ExecSQL();
-      }
-      ADOConnection->CommitTrans();
-      ok = true;
-    } catch (...) {
-      RollbackQuietly(ADOConnection);
+    if (Keeped) {
+      ReverseStoredBalances();
+      ExecForVoucher("UPDATE QM_A_BOOKS SET Keeped = 0, Keep_Man = NULL");
+      ExecForCounter("UPDATE QM_A_NUMBER SET KeepCount = KeepCount - 1");
+    } else {
+      ExecForVoucher("DELETE FROM QM_A_BOOKS");
+      ExecForCounter("UPDATE QM_A_NUMBER SET EditCount = EditCount - 1");
     }
-  }
+  });
   if (!ok) return;
 
   if (Vou_No > 1) {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <string_view>
 
+#include "ado/LostTransaction.h"
 #include "rtl/Exceptions.h"
 
 namespace adodriver {
@@ -267,7 +268,7 @@ class PostgresConnection final : public Connection {
   }
 
   ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) override {
-    if (!lostTransaction_.IsEmpty()) throw EDatabaseError(lostTransaction_);
+    lostTransaction_.CheckUsable();
     EnsureConnected();
     Request request = MakeRequest(sql, params);
     bool savepoint = InTransaction();
@@ -285,18 +286,14 @@ class PostgresConnection final : public Connection {
   }
 
   void BeginTransaction() override {
-    lostTransaction_.clear();
+    lostTransaction_.Clear();
     EnsureConnected();
     if (InTransaction()) throw EDatabaseError("A transaction is already active");
     Run("BEGIN");
   }
 
   void Commit() override {
-    if (!lostTransaction_.IsEmpty()) {
-      AnsiString message = lostTransaction_;
-      lostTransaction_.clear();
-      throw EDatabaseError(message);
-    }
+    lostTransaction_.CheckCommit();
     if (!InTransaction()) throw EDatabaseError("No transaction is active");
     Result r(PQexec(conn_, "COMMIT"));
     if (!Succeeded(r.get())) {
@@ -312,7 +309,7 @@ class PostgresConnection final : public Connection {
   }
 
   void Rollback() override {
-    lostTransaction_.clear();
+    lostTransaction_.Clear();
     if (!InTransaction()) return;
     Result r(PQexec(conn_, "ROLLBACK"));
     if (!Succeeded(r.get()) && PQstatus(conn_) == CONNECTION_OK) throw EDatabaseError(ErrorText(r.get()));
@@ -379,8 +376,8 @@ class PostgresConnection final : public Connection {
     AnsiString text = "The connection to the database server was lost: " + message;
     // The server rolled the transaction back. Until the caller ends it, statements fail rather than
     // run one by one outside it.
-    if (inTransaction) lostTransaction_ = text + " (the transaction was rolled back)";
-    throw EDatabaseError(inTransaction ? lostTransaction_ : text);
+    if (inTransaction) lostTransaction_.Set(text + " (the transaction was rolled back)");
+    throw EDatabaseError(inTransaction ? lostTransaction_.Message() : text);
   }
 
   // After a lost connection outside a transaction, one attempt to connect again.
@@ -516,7 +513,7 @@ class PostgresConnection final : public Connection {
   AnsiString password_;  // kept only to keep it out of messages
   AnsiString schema_;
   AnsiString where_;     // the server, for messages
-  AnsiString lostTransaction_;  // set when the server ended a transaction that the caller still holds
+  LostTransaction lostTransaction_;  // set when the server ended a transaction that the caller still holds
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "ado/LostTransaction.h"
 #include "rtl/Exceptions.h"
 
 // Money on SQLite: the host declares money columns MONEY (numeric affinity), so amounts are stored as
@@ -415,8 +416,8 @@ class SqliteConnection final : public Connection {
       // Some faults (a full disk, an I/O error) make SQLite roll the whole transaction back; later
       // statements must not then commit one by one.
       if (wasInTransaction && !InTransaction()) {
-        lostTransaction_ = "The transaction was rolled back: " + e.Message;
-        e.Message = lostTransaction_;
+        lostTransaction_.Set("The transaction was rolled back: " + e.Message);
+        e.Message = lostTransaction_.Message();
       }
       throw;
     } catch (...) {
@@ -468,7 +469,7 @@ class SqliteConnection final : public Connection {
   }
 
   void BeginTransaction() override {
-    lostTransaction_.clear();
+    lostTransaction_.Clear();
     if (InTransaction()) throw EDatabaseError("A transaction is already active");
     // IMMEDIATE takes the write lock at once, so two writers queue at BEGIN (within the busy timeout)
     // instead of one failing later on a snapshot that the other changed.
@@ -476,11 +477,7 @@ class SqliteConnection final : public Connection {
   }
 
   void Commit() override {
-    if (!lostTransaction_.IsEmpty()) {
-      AnsiString message = lostTransaction_;
-      lostTransaction_.clear();
-      throw EDatabaseError(message);
-    }
+    lostTransaction_.CheckCommit();
     if (!InTransaction()) throw EDatabaseError("No transaction is active");
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
       AnsiString message = sqlite3_errmsg(db_);
@@ -490,7 +487,7 @@ class SqliteConnection final : public Connection {
   }
 
   void Rollback() override {
-    lostTransaction_.clear();
+    lostTransaction_.Clear();
     if (InTransaction()) Run("ROLLBACK");
   }
 
@@ -541,7 +538,7 @@ class SqliteConnection final : public Connection {
   [[noreturn]] void Fail() const { throw EDatabaseError(AnsiString(sqlite3_errmsg(db_))); }
 
   void CheckTransactionUsable() const {
-    if (!lostTransaction_.IsEmpty()) throw EDatabaseError(lostTransaction_);
+    lostTransaction_.CheckUsable();
   }
 
   void UndoStatement() {
@@ -649,7 +646,7 @@ class SqliteConnection final : public Connection {
   }
 
   sqlite3* db_ = nullptr;
-  AnsiString lostTransaction_;  // set when the engine rolled back a transaction the caller still holds
+  LostTransaction lostTransaction_;  // set when the engine rolled back a transaction the caller still holds
 };
 
 }  // namespace

@@ -5,6 +5,30 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 
+namespace {
+
+// Runs a pressed button's OnClick through a copy, since the handler may replace it; whether it
+// handled the press.
+bool FireEditButton(TEditButtonEh* button) {
+  bool handled = false;
+  if (button->OnClick) {
+    TButtonClickEventEh handler = button->OnClick;
+    handler(button, handled);
+  }
+  return handled;
+}
+
+// The user presses button `index` of `buttons`: its OnClick, when the button is there, visible
+// and enabled.
+void ClickEditButtons(TEditButtonsEh* buttons, int index) {
+  if (index < 0 || index >= buttons->Count()) return;
+  TEditButtonEh* button = buttons->Items(index);
+  if (!button->Visible() || !button->Enabled()) return;
+  FireEditButton(button);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // TDBComboBoxEh
 
@@ -73,24 +97,13 @@ void TDBComboBoxEh::UserClickEditButton() {
     TComponentWatch watch(this);
     FocusByUser();
     if (!watch.Alive() || !FEditButton->Visible() || !FEditButton->Enabled()) return;
-    bool handled = false;
-    if (FEditButton->OnClick) {
-      TButtonClickEventEh handler = FEditButton->OnClick;
-      handler(FEditButton.get(), handled);
-    }
+    bool handled = FireEditButton(FEditButton.get());
     if (watch.Alive() && !handled && FItems->Count() > 0 && !ReadOnly()) DropDown(!FDroppedDown);
   });
 }
 
 void TDBComboBoxEh::UserClickEditButtons(int index) {
-  RunUserAction([this, index] {
-    if (index < 0 || index >= FEditButtons->Count()) return;
-    TEditButtonEh* button = FEditButtons->Items(index);
-    if (!button->Visible() || !button->Enabled() || !button->OnClick) return;
-    bool handled = false;
-    TButtonClickEventEh handler = button->OnClick;
-    handler(button, handled);
-  });
+  RunUserAction([this, index] { ClickEditButtons(FEditButtons.get(), index); });
 }
 
 void TDBComboBoxEh::UserChoose(int index) {
@@ -188,24 +201,13 @@ void TDBNumberEditEh::UserClickUpDown(bool up) {
     TComponentWatch watch(this);
     FocusByUser();
     if (!watch.Alive() || !FEditButton->Visible() || !FEditButton->Enabled()) return;
-    bool handled = false;
-    if (FEditButton->OnClick) {
-      TButtonClickEventEh handler = FEditButton->OnClick;
-      handler(FEditButton.get(), handled);
-    }
+    bool handled = FireEditButton(FEditButton.get());
     if (watch.Alive() && !handled) Step(up);
   });
 }
 
 void TDBNumberEditEh::UserClickEditButtons(int index) {
-  RunUserAction([this, index] {
-    if (index < 0 || index >= FEditButtons->Count()) return;
-    TEditButtonEh* button = FEditButtons->Items(index);
-    if (!button->Visible() || !button->Enabled() || !button->OnClick) return;
-    bool handled = false;
-    TButtonClickEventEh handler = button->OnClick;
-    handler(button, handled);
-  });
+  RunUserAction([this, index] { ClickEditButtons(FEditButtons.get(), index); });
 }
 
 void TDBNumberEditEh::DefaultKeyDown(WORD& key, TShiftState shift) {

@@ -16,6 +16,13 @@ struct MouseFocusScope {
   ~MouseFocusScope() { --mouseFocusing; }
 };
 
+// A paint starts on an empty canvas with the control's font and colour.
+void StartPaint(TCanvas& canvas, TControl& control) {
+  canvas.ClearOperations();
+  canvas.Font()->Assign(*control.Font());
+  canvas.Brush()->SetColor(control.Color());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -671,9 +678,7 @@ void TWinControl::UserFocus() {
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
 
 void TGraphicControl::PaintControl() {
-  FCanvas.ClearOperations();
-  FCanvas.Font()->Assign(*Font());
-  FCanvas.Brush()->SetColor(Color());
+  StartPaint(FCanvas, *this);
   Paint();
 }
 
@@ -685,9 +690,7 @@ void TGraphicControl::Repaint() {
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
 
 void TCustomControl::PaintControl() {
-  FCanvas.ClearOperations();
-  FCanvas.Font()->Assign(*Font());
-  FCanvas.Brush()->SetColor(Color());
+  StartPaint(FCanvas, *this);
   Paint();
 }
 

@@ -5,18 +5,14 @@
 #include "rtl/Exceptions.h"
 #include "vcl/Application.h"
 
-namespace {
-
-AnsiString WithoutAccelerator(const AnsiString& caption) {
+AnsiString StripHotkey(const AnsiString& Text) {
   AnsiString plain;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption.At0(i) == '&' && i + 1 < caption.size()) ++i;
-    plain += caption.At0(i);
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (Text.At0(i) == '&' && i + 1 < Text.size()) ++i;
+    plain += Text.At0(i);
   }
   return plain;
 }
-
-}  // namespace
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -100,9 +96,9 @@ int TMenuItem::IndexOf(const TMenuItem* item) const {
 }
 
 TMenuItem* TMenuItem::Find(const AnsiString& caption) const {
-  AnsiString wanted = WithoutAccelerator(caption);
+  AnsiString wanted = StripHotkey(caption);
   for (TMenuItem* item : FItems)
-    if (SameText(WithoutAccelerator(item->FCaption), wanted)) return item;
+    if (SameText(StripHotkey(item->FCaption), wanted)) return item;
   return nullptr;
 }
 

@@ -8,6 +8,9 @@
 
 class TMenu;
 
+// A caption without its accelerator marks: "&&" stays as "&", "&x" becomes "x".
+AnsiString StripHotkey(const AnsiString& Text);
+
 class TMenuItem : public TComponent {
  public:
   explicit TMenuItem(TComponent* AOwner);

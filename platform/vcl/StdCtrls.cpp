@@ -7,6 +7,7 @@
 #include "vcl/Application.h"
 #include "vcl/Clipboard.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 
 namespace {
 
@@ -64,15 +65,6 @@ AnsiString ApplyCase(const AnsiString& s, TEditCharCase charCase) {
 AnsiString FirstLine(const AnsiString& s) {
   size_t end = s.find_first_of("\r\n");
   return end == std::string::npos ? s : AnsiString(s.substr(0, end));
-}
-
-AnsiString WithoutAccelerators(const AnsiString& caption) {
-  AnsiString plain;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption.At0(i) == '&' && i + 1 < caption.size()) ++i;
-    plain += caption.At0(i);
-  }
-  return plain;
 }
 
 }  // namespace
@@ -146,14 +138,14 @@ void TCustomLabel::FontChanged() {
 
 void TCustomLabel::AdjustSize() {
   if (!FAutoSize || FWordWrap) return;
-  AnsiString shown = ShowAccelChar ? WithoutAccelerators(Caption()) : Caption();
+  AnsiString shown = ShowAccelChar ? StripHotkey(Caption()) : Caption();
   SetBounds(Left(), Top(), TextWidthOf(*Font(), shown), TextHeightOf(*Font()));
 }
 
 void TCustomLabel::Paint() {
   TCanvas* canvas = Canvas();
   if (!FTransparent) canvas->FillRect(ClientRect());
-  AnsiString shown = ShowAccelChar ? WithoutAccelerators(Caption()) : Caption();
+  AnsiString shown = ShowAccelChar ? StripHotkey(Caption()) : Caption();
   int width = canvas->TextWidth(shown);
   int x = FAlignment == taRightJustify ? Width() - width : FAlignment == taCenter ? (Width() - width) / 2 : 0;
   int height = canvas->TextHeight(shown);

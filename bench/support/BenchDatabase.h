@@ -1,0 +1,41 @@
+#pragma once
+// The databases a benchmark runs on: SQLite always, on a temporary file, and PostgreSQL when
+// ZEL_PG_HOST, ZEL_PG_PORT, ZEL_PG_USER, ZEL_PG_PASSWORD and ZEL_PG_DATABASE name a server
+// (scripts/pg-test-server.sh start prints them), in a schema of its own that is dropped at the end.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+
+#include "ado/Driver.h"
+#include "rtl/AnsiString.h"
+#include "support/db/TestDatabase.h"
+
+namespace zelbench {
+
+// A fresh database holding the module's tables, SYS_INC with one account set and the home
+// currency RMB of that set; a benchmark adds its own accounts and voucher kinds.
+class BenchDatabase {
+ public:
+  // Throws when the database cannot be made.
+  BenchDatabase(zeltest::Server server, int inc);
+
+  zeltest::Server Server() const { return db_.Server(); }
+  AnsiString ConnectionString() const { return db_.ConnectionString(); }
+  // A new connection of its own to this database.
+  std::unique_ptr<adodriver::Connection> Connect() const { return db_.Connect(); }
+
+ private:
+  zeltest::TestDatabase db_;
+};
+
+// The benchmark `run` on one database per server that the environment offers, each filled by `fill`
+// once made and registered as "<name>/<server>", shaped by `shape` (units, iterations); then runs
+// the benchmarks with the command line's options. The exit code of main: 1 when a database cannot be
+// made or filled.
+using BenchRun = void (*)(benchmark::State&, BenchDatabase*);
+int RunOnEveryServer(int argc, char** argv, const char* name, int inc,
+                     const std::function<void(adodriver::Connection&)>& fill, BenchRun run,
+                     const std::function<void(benchmark::internal::Benchmark*)>& shape);
+
+}  // namespace zelbench
