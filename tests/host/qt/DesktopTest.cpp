@@ -33,6 +33,7 @@
 #include "core/Host.h"
 #include "core/Users.h"
 #include "core/ModuleLibrary.h"
+#include "accounts/Currencycodes.h"
 #include "frame/Userforms.h"
 #include "qt/Adapters.h"
 #include "qt/Desktop.h"
@@ -491,6 +492,85 @@ TEST_F(DesktopTest, EachScreenOfTheModuleOpensFromItsMenu) {
       ++opened;
     }
   std::cout << "screens opened through the menu: " << opened << std::endl;
+}
+
+// The real currencies screen, as a user works in it: opened from its menu line, a row appended with
+// the toolbar's button, code and name typed into the grid's editor, the row saved with the toolbar.
+TEST_F(DesktopTest, AppendsACurrencyOnTheCurrenciesScreenAndSavesIt) {
+  StartAndLogOn();
+  MainWindow* window = desktop->Window();
+  window->resize(1100, 700);
+  QApplication::processEvents();
+  // Any message box would mean the row was refused.
+  TMessageHook shown = Application->MessageHook;
+  Application->MessageHook = [](const TMessageRecord& m) {
+    ADD_FAILURE() << "message: " << m.Text;
+    return IDOK;
+  };
+
+  QMenu* codes = window->MenuByTitle("科目");
+  ASSERT_NE(codes, nullptr);
+  QAction* entry = nullptr;
+  for (QAction* a : codes->actions())
+    if (a->text() == "货币代码") entry = a;
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry, window->ScreenAction("CurrencyCodeForm"));
+  entry->trigger();
+  QApplication::processEvents();
+  auto* screen = dynamic_cast<TCurrencyCode*>(window->ActiveScreen());
+  ASSERT_NE(screen, nullptr);
+
+  // A press on the toolbar's button, as the user makes it.
+  auto press = [window](int button) {
+    QWidget* tool = window->CommandBar()->widgetForAction(window->CommandAction(button));
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(tool->isEnabled()) << button;
+    QTest::mouseClick(tool, Qt::LeftButton);
+    QApplication::processEvents();
+  };
+  EXPECT_FALSE(window->CommandAction(tbSave)->isEnabled());
+  press(tbAppend);
+  ASSERT_EQ(screen->CodeTable->State(), dsInsert);
+  EXPECT_TRUE(window->CommandAction(tbSave)->isEnabled());
+
+  QWidget* grid = WidgetAdapter::Of(screen->EditGrid)->Widget();
+  ASSERT_NE(grid, nullptr);
+  int idCol = screen->EditGrid->Options().Contains(dgIndicator) ? 1 : 0;
+  TRect cell = screen->EditGrid->CellRect(idCol, screen->EditGrid->Row());
+  QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(cell.Left + 5, cell.Top + 5));
+  QTest::keyClicks(QApplication::focusWidget(), "USD");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(screen->EditGrid->Col(), idCol + 1);
+  QInputMethodEvent commit;
+  commit.setCommitString("美元");
+  QApplication::sendEvent(QApplication::focusWidget(), &commit);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(screen->CodeTable->FieldByName("Id")->AsString(), "USD");
+  EXPECT_EQ(screen->CodeTable->FieldByName("Name")->AsString(), "美元");
+
+  press(tbSave);
+  Application->MessageHook = shown;
+  EXPECT_EQ(screen->CodeTable->State(), dsBrowse);
+  EXPECT_FALSE(window->CommandAction(tbSave)->isEnabled());
+
+  auto rows = desktop->Database()->Execute("SELECT Inc, Id, Name, IsBasic FROM QM_A_CURRENCY").Rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].AsInteger(), 1);
+  EXPECT_EQ(rows[0][1].AsString(), "USD");
+  EXPECT_EQ(rows[0][2].AsString(), "美元");
+  EXPECT_EQ(rows[0][3].AsInteger(), 1);  // the first currency is the home currency
+  // The tree shows the new currency under the list's node.
+  auto* tree = WidgetOf<QTreeWidget>(screen->ItemTree);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "USD 美元");
+
+  QImage shot = window->grab().toImage();
+  ASSERT_TRUE(shot.save(QString::fromStdString(ShotFolder() + "/zelhost-currencies.png")));
+  WidgetAdapter::Of(screen)->Widget()->close();
+  QApplication::processEvents();
 }
 
 // The administration on the command line of the real executable: the password comes from the
