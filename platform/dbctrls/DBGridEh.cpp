@@ -480,17 +480,23 @@ void TDBGridEh::DefaultDrawColumnCell(const TRect& Rect, int DataCol, TColumnEh*
   if (!Column) return;
   if (Column->Checkboxes()) {
     // A 13-pixel box in the middle of the cell, with a cross when checked.
+    // The cell shows no text; its empty text is drawn first, since drawing a text fills the cell.
+    canvas->TextRect(Rect, Rect.Left, Rect.Top, AnsiString());
     int size = std::min({13, Rect.Width(), Rect.Height()});
     TRect box = Bounds((Rect.Left + Rect.Right - size) / 2, (Rect.Top + Rect.Bottom - size) / 2, size, size);
+    // A frame is drawn in the brush colour: the cell's text colour keeps the box visible.
+    TColor background = canvas->Brush()->Color();
+    canvas->Brush()->SetColor(canvas->Font()->Color());
     canvas->FrameRect(box);
+    canvas->Brush()->SetColor(background);
     TCheckBoxState check = Column->CheckState();
     if (check == cbChecked) {
+      canvas->Pen()->SetColor(canvas->Font()->Color());
       canvas->MoveTo(box.Left + 2, box.Top + 2);
       canvas->LineTo(box.Right - 2, box.Bottom - 2);
       canvas->MoveTo(box.Right - 2, box.Top + 2);
       canvas->LineTo(box.Left + 2, box.Bottom - 2);
     }
-    canvas->TextRect(Rect, Rect.Left, Rect.Top, AnsiString());
     return;
   }
   DrawText(Rect, Column->DisplayText(), Column->Alignment(), Column->Layout());

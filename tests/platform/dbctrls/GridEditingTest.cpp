@@ -3,6 +3,8 @@
 // events and the edit button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "GridTestSupport.h"
@@ -313,6 +315,31 @@ TEST_F(GridEditing, CheckBoxColumnsToggleThroughTheirKeyList) {
   flag->SetReadOnly(true);
   EXPECT_FALSE(grid->UserToggleCheck());
   EXPECT_EQ(form->Field("IsClass")->AsInteger(), 0);
+}
+
+TEST_F(GridEditing, ACheckedBoxIsDrawnVisiblyAndNotPaintedOver) {
+  auto form = MakeShown();
+  form->AddLine(1, "1001");
+  TDBGridEh* grid = form->Grid;
+  TColumnEh* flag = form->Column("IsClass");
+  flag->SetCheckboxes(true);
+  flag->KeyList()->SetText("1\r\n0");
+  form->Lines->Edit();
+  form->Field("IsClass")->SetAsInteger(1);
+  form->Lines->Post();
+  grid->Canvas()->ClearOperations();
+  grid->PaintCell(flag->Index(), 0);
+  const auto& ops = grid->Canvas()->Operations;
+  auto frame = std::find_if(ops.begin(), ops.end(), [](const TCanvasOperation& op) { return op.Kind == coFrameRect; });
+  ASSERT_NE(frame, ops.end());
+  // The frame takes the brush colour: it must differ from the cell's background.
+  auto fill = std::find_if(ops.begin(), ops.end(), [](const TCanvasOperation& op) { return op.Kind == coFillRect; });
+  ASSERT_NE(fill, ops.end());
+  EXPECT_NE(frame->BrushColor, fill->BrushColor);
+  // Nothing that fills the cell comes after the box.
+  for (auto op = frame; op != ops.end(); ++op)
+    EXPECT_TRUE(op->Kind != coFillRect && op->Kind != coTextRect) << "operation " << (op - ops.begin());
+  EXPECT_EQ(std::count_if(frame, ops.end(), [](const TCanvasOperation& op) { return op.Kind == coLineTo; }), 2);
 }
 
 TEST_F(GridEditing, ACancelOnExitDropsAnUntouchedNewRow) {
