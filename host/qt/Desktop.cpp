@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "Adapters.h"
+#include "DesktopSettings.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "QtText.h"
@@ -148,21 +149,60 @@ bool Desktop::Start(QString& error) {
 }
 
 bool Desktop::Logon() {
-  LogonDialog dialog(nullptr, zelhost::AccountSets(*FDb).List(),
+  LogonDialog dialog(FWindow && FWindow->isVisible() ? FWindow.get() : nullptr, zelhost::AccountSets(*FDb).List(),
                      [this](const QString& user, const QString& password, int inc) {
                        AnsiString secret = A(password);
                        zelhost::LogonResult result = FHost->Logon(A(user), secret, inc);
                        zelhost::WipeSecret(secret);
                        return Q(zelhost::LogonMessage(result));
                      });
-  return dialog.exec() == QDialog::Accepted && FHost->LoggedOn();
+  dialog.ProposeUser(LastUser());
+  if (dialog.exec() != QDialog::Accepted || !FHost->LoggedOn()) return false;
+  SetLastUser(Q(FHost->UserName()));
+  return true;
 }
 
 void Desktop::Show() {
   FWindow->BuildMenus(FHost->BuildModuleMenu());
   FWindow->ShowLogon();
+  FWindow->OnSwitchUser = [this] { SwitchUser(); };
+  FWindow->OnSwitchAccountSet = [this] { SwitchAccountSet(); };
+  QByteArray geometry = WindowGeometry();
+  if (!geometry.isEmpty()) FWindow->restoreGeometry(geometry);
   FWindow->show();
   FMainForm->Show();
+}
+
+bool Desktop::SwitchUser() {
+  if (!FWindow->CloseAllScreens()) return false;
+  FHost->LogOff();
+  FWindow->ShowLogon();
+  if (!Logon()) {
+    // Nobody is logged on: the session ends.
+    FWindow->close();
+    return false;
+  }
+  FWindow->BuildMenus(FHost->BuildModuleMenu());
+  FWindow->ShowLogon();
+  return true;
+}
+
+bool Desktop::SwitchAccountSet() {
+  std::vector<zelhost::AccountSet> choices;
+  for (const zelhost::AccountSet& s : FHost->UsableAccountSets())
+    if (s.Inc != FHost->Inc()) choices.push_back(s);
+  if (choices.empty()) {
+    FWindow->ShowError("没有其他可以使用的帐套");
+    return false;
+  }
+  int chosen = FWindow->ChooseAccountSet(choices, "切换帐套");
+  if (chosen == 0 || !FWindow->CloseAllScreens()) return false;
+  if (!FHost->SwitchAccountSet(chosen)) {
+    FWindow->ShowError("不能使用这个帐套");
+    return false;
+  }
+  FWindow->ShowLogon();
+  return true;
 }
 
 int RunDesktop(int argc, char** argv, const zelhost::CommandLine& line) {

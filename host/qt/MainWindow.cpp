@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "Adapters.h"
+#include "DesktopSettings.h"
 #include "Dialogs.h"
 #include "GridPrint.h"
 #include "QtText.h"
@@ -65,7 +66,8 @@ MainWindow::MainWindow(zelhost::Host& host, TComponent* screenOwner) : FHost(hos
   FWindowMenu = menuBar()->addMenu("窗口(&W)");
   FWindowMenu->addAction("层叠", FMdi, &QMdiArea::cascadeSubWindows);
   FWindowMenu->addAction("平铺", FMdi, &QMdiArea::tileSubWindows);
-  FWindowMenu->addAction("关闭全部", FMdi, &QMdiArea::closeAllSubWindows);
+  FWindowMenu->addAction("关闭全部", this, [this] { CloseAllScreens(); })->setObjectName("closeAll");
+  Places().WindowTitle = [this](const TCustomForm* form) { return ScreenTitle(form); };
 
   FUserLabel = new QLabel(this);
   FIncLabel = new QLabel(this);
@@ -95,6 +97,47 @@ MainWindow::~MainWindow() {
   FHost.Toolbar().OnChange = nullptr;
   Places().MainWindow = nullptr;
   Places().MdiArea = nullptr;
+  Places().WindowTitle = nullptr;
+}
+
+QString MainWindow::ScreenTitle(const TCustomForm* form) {
+  // A screen opened from the menu bears its menu line's caption; the form's own caption is a
+  // name from its description.
+  TUserEntry* entry = FHost.Entry(form);
+  if (entry && !entry->Export.IsEmpty() && !entry->Title.IsEmpty()) return PlainCaption(entry->Title);
+  return PlainCaption(form->Caption());
+}
+
+QAction* MainWindow::HostAction(const QString& name) const {
+  for (QMenu* menu : {FSystemMenu, FWindowMenu})
+    for (QAction* a : menu->actions())
+      if (a->objectName() == name) return a;
+  return nullptr;
+}
+
+std::vector<TUserForm*> MainWindow::Screens() const {
+  std::vector<TUserForm*> screens;
+  for (QMdiSubWindow* sub : FMdi->subWindowList()) {
+    TCustomForm* form = FormOf(sub);
+    if (form && FHost.Entry(form)) screens.push_back(static_cast<TUserForm*>(form));
+  }
+  return screens;
+}
+
+bool MainWindow::CloseAllScreens() {
+  for (TUserForm* screen : Screens()) {
+    TComponentWatch watch(screen);
+    try {
+      screen->Close();
+    } catch (...) {
+      Application->HandleException(watch.Alive() ? screen : nullptr);
+    }
+    // A released screen goes here; one that refused stops the round.
+    Application->ProcessMessages();
+    if (watch.Alive() && screen->Visible() && screen->WindowState() != wsMinimized) break;
+  }
+  QApplication::processEvents();
+  return Screens().empty();
 }
 
 QAction* MainWindow::ScreenAction(const AnsiString& exportName) const {
@@ -135,9 +178,16 @@ void MainWindow::BuildMenus(const zelhost::MenuModel& menu) {
     FScreenActions[entry.Export] = a;
   };
 
+  FSystemMenu->addAction("重新登录(&L)...", this, [this] {
+    if (OnSwitchUser) OnSwitchUser();
+  })->setObjectName("switchUser");
+  FSystemMenu->addAction("切换帐套(&I)...", this, [this] {
+    if (OnSwitchAccountSet) OnSwitchAccountSet();
+  })->setObjectName("switchAccountSet");
+  FSystemMenu->addSeparator();
   for (const zelhost::MenuEntry& entry : FMenu.SystemSetup) addEntry(FSystemMenu, entry);
   if (!FMenu.SystemSetup.empty()) FSystemMenu->addSeparator();
-  FSystemMenu->addAction("退出(&X)", this, &QWidget::close);
+  FSystemMenu->addAction("退出(&X)", this, &QWidget::close)->setObjectName("quit");
 
   for (const zelhost::MenuGroup& group : FMenu.Groups) {
     auto* m = new QMenu(Q(group.Caption), this);
@@ -226,8 +276,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     Application->HandleException(mainForm);
     canClose = false;
   }
-  if (canClose) event->accept();
-  else event->ignore();
+  if (canClose) {
+    SetWindowGeometry(saveGeometry());
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 // ---- HostUi

@@ -33,7 +33,8 @@ QIcon IconFor(const TImageList* images, int index) {
   if (!images || index < 0 || index >= images->Count()) return QIcon();
   const AnsiString& name = images->Names(index);
   QStyle* style = QApplication::style();
-  if (SameText(name, "Folder")) return style->standardIcon(QStyle::SP_DirIcon);
+  if (SameText(name, "Folder")) return style->standardIcon(QStyle::SP_DirClosedIcon);
+  if (SameText(name, "OpenFolder")) return style->standardIcon(QStyle::SP_DirOpenIcon);
   if (SameText(name, "Item")) return style->standardIcon(QStyle::SP_FileIcon);
   if (SameText(name, "State")) return style->standardIcon(QStyle::SP_DialogApplyButton);
   if (SameText(name, "Printer")) return style->standardIcon(QStyle::SP_DriveFDIcon);

@@ -42,6 +42,7 @@
 #include "qt/MainWindow.h"
 #include "qt/QtText.h"
 #include "qt/WidgetAdapter.h"
+#include "host/qt/DesktopSupport.h"
 #include "support/db/TestDatabase.h"
 #include "vcl/Application.h"
 #include "db/DataSource.h"
@@ -50,63 +51,10 @@
 #include "vcl/TreeView.h"
 #include "vcl/StdCtrls.h"
 
-// Under the leak checker: what the system's font and window libraries keep for the whole process
-// is theirs, not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libQt6Core.so\nleak:libQt6Gui.so\nleak:libQt6Widgets.so\n"
-         "leak:libglib-2.0.so\n";
-}
-
 namespace {
 
 using namespace zelqt;
-
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_host_qt";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-    UseChineseFont();
-  }
-  void TearDown() override {
-    delete app;
-    app = nullptr;
-  }
-  QApplication* app = nullptr;
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Runs `act` on the next modal window that comes up (a dialog's exec, a modal form, a message box).
-// A window that `act` leaves open is closed after a few seconds, and the test fails instead of
-// hanging.
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-    QPointer<QWidget> left(modal);
-    QTimer::singleShot(5000, [left] {
-      if (!left || !left->isVisible()) return;
-      ADD_FAILURE() << "a modal window stayed open: " << left->windowTitle().toStdString();
-      if (auto* dialog = qobject_cast<QDialog*>(left.data())) dialog->reject();
-      else left->close();
-    });
-  });
-  timer->start();
-}
-
-std::string ShotFolder() {
-  std::string folder = zelhost::ExecutableFolder() + "/../screenshots";
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+using namespace desktoptest;
 
 // A screen built on the base form with the standard controls, as the module's screens are.
 class TProbeScreen : public TUserForm {
@@ -210,12 +158,6 @@ class TGridScreen : public TUserForm {
   TDBGridEh* Grid;
 };
 
-template <class W>
-W* WidgetOf(TControl* control) {
-  WidgetAdapter* adapter = WidgetAdapter::Of(control);
-  return adapter ? qobject_cast<W*>(adapter->Widget()) : nullptr;
-}
-
 class DesktopTest : public ::testing::Test {
  protected:
   DesktopTest() : db(zeltest::Server::SQLite) {}
@@ -275,7 +217,7 @@ TEST_F(DesktopTest, LogsOnBuildsTheMenuAndShowsAScreenThroughTheAdapters) {
   for (const char* group : {"凭证", "帐簿", "科目"}) ASSERT_NE(window->MenuByTitle(group), nullptr) << group;
   EXPECT_EQ(window->MenuByTitle("凭证")->actions().size(), 7);
   ASSERT_NE(window->ScreenAction("SetEnvionmentForm"), nullptr);
-  EXPECT_EQ(window->ScreenAction("SetEnvionmentForm")->text(), "ZEL 财务模块");
+  EXPECT_EQ(window->ScreenAction("SetEnvionmentForm")->text(), "ZEL 财务模块设置...");
   EXPECT_TRUE(window->MenuByTitle("系统(&S)")->actions().contains(window->ScreenAction("SetEnvionmentForm")));
   for (const char* tables : {"QM_A_ITEM", "QM_A_BOOKS", "SYS_INC"}) EXPECT_TRUE(desktop->Database()->TableExists(tables));
 
