@@ -35,8 +35,10 @@ void RegisterMainFormAdapter() {
 void UseChineseFont() {
   for (const char* family : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC"}) {
     if (QFontDatabase::hasFamily(family)) {
+      // The size the screens were laid out for: 9 points at 96 dots per inch, 12 pixels, the
+      // height the components measure their texts with.
       QFont font(family);
-      font.setPointSize(10);
+      font.setPixelSize(12);
       QApplication::setFont(font);
       return;
     }

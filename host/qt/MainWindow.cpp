@@ -209,7 +209,12 @@ TForm* MainWindow::OpenEntry(const zelhost::MenuEntry& entry) {
   Application->ProcessMessages();
   if (!error.IsEmpty()) QMessageBox::warning(this, "无法打开", Q(error));
   if (screen) {
-    if (QMdiSubWindow* sub = SubWindowOf(screen)) FMdi->setActiveSubWindow(sub);
+    // The new screen is the active one, so the toolbar is its own, also while the main window
+    // itself is not active (a dialog just closed).
+    if (QMdiSubWindow* sub = SubWindowOf(screen)) {
+      FMdi->setActiveSubWindow(sub);
+      FActive = sub;
+    }
     RefreshToolbar();
   }
   return screen;
