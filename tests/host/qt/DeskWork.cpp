@@ -93,9 +93,20 @@ void DeskWork::ChooseMenu(const QString& title, const QString& line) {
   Settle();
 }
 
+namespace {
+
+// The toolbar stays disabled while a reading loop runs and comes back when Qt's loop turns again;
+// a person waits for it.
+void WaitUntilEnabled(QWidget* tool) {
+  for (int i = 0; i < 100 && !tool->isEnabled(); ++i) QTest::qWait(10);
+}
+
+}  // namespace
+
 void DeskWork::Press(int command) {
   QWidget* tool = Window()->CommandBar()->widgetForAction(Window()->CommandAction(command));
   ASSERT_NE(tool, nullptr);
+  WaitUntilEnabled(tool);
   ASSERT_TRUE(tool->isEnabled()) << "toolbar button " << command << " is disabled";
   QTest::mouseClick(tool, Qt::LeftButton);
   Settle();
@@ -116,6 +127,7 @@ void DeskWork::PressUserButton(const QString& caption) {
   ASSERT_NE(action, nullptr) << caption.toStdString();
   QWidget* tool = Window()->CommandBar()->widgetForAction(action);
   ASSERT_NE(tool, nullptr);
+  WaitUntilEnabled(tool);
   ASSERT_TRUE(tool->isEnabled()) << caption.toStdString() << " is disabled";
   QTest::mouseClick(tool, Qt::LeftButton);
   Settle();
@@ -123,6 +135,7 @@ void DeskWork::PressUserButton(const QString& caption) {
 
 bool DeskWork::UserButtonEnabled(const QString& caption) const {
   QAction* action = UserButtonAction(Window(), caption);
+  if (action) WaitUntilEnabled(Window()->CommandBar()->widgetForAction(action));
   return action && action->isEnabled();
 }
 

@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -19,6 +21,7 @@
 #include "dbctrls/DBGridEh.h"
 #include "host/qt/DeskWork.h"
 #include "host/qt/DesktopSupport.h"
+#include "qt/Adapters.h"
 #include "qt/Dialogs.h"
 #include "qt/WidgetAdapter.h"
 #include "vcl/Application.h"
@@ -108,6 +111,60 @@ class MainRoad : public DeskWork {
       TypeIntoCell(grid, offset + (debit ? 8 : 9), gridRow, debit ? lines[i].DB : lines[i].CR, Qt::Key_Return);
     }
   }
+  // Accounts, the home currency and a kind, then the entry screen opened on kind 01's first
+  // month.
+  TVoucherEdit* SetUpBooksAndOpenEntry() {
+    EnterAccounts({{"1001", "现金"}, {"1002", "银行存款"}, {"6001", "主营业务收入"}, {"6602", "管理费用"}});
+    EnterCurrency("RMB", "人民币");
+    EnterKind("01", "记帐凭证");
+    EXPECT_TRUE(Window()->CloseAllScreens());
+    ChooseMenu("凭证", "凭证录入");
+    auto* entry = dynamic_cast<TVoucherEdit*>(Window()->ActiveScreen());
+    if (!entry) return nullptr;
+    AnswerSelection("01");
+    Press(tbOpen);
+    return entry;
+  }
+  // A component's button clicked on its widget.
+  void Click(TControl* control) {
+    QWidget* w = WidgetAdapter::Of(control)->Widget();
+    ClickAt(w, w->rect().center());
+  }
+  // The line grid's row number, account code and name, currency, quantity, debit and credit
+  // columns each lie inside the grid's widget, or come into it as the user moves the horizontal
+  // scroll bar. (The sub-item and section columns are hidden for accounts without them.)
+  void ExpectEveryColumnReachable(TDBGridEh* grid) {
+    QWidget* widget = WidgetAdapter::Of(grid)->Widget();
+    QScrollBar* bar = widget->findChild<QScrollBar*>();
+    int offset = IdColumn(grid);
+    for (int c : {0, 1, 2, 6, 7, 8, 9}) {
+      auto inView = [&] {
+        TRect r = grid->CellRect(offset + c, 1);
+        return r.Width() > 0 && r.Right <= widget->width();
+      };
+      if (!inView() && bar && bar->isVisible()) {
+        while (!inView() && bar->value() < bar->maximum()) {
+          QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+          Settle();
+        }
+      }
+      EXPECT_TRUE(inView()) << "column " << grid->Columns()->Items(c)->Title()->Caption() << " cannot be reached";
+    }
+    if (bar) {
+      while (bar->value() > bar->minimum()) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(4, bar->height() / 2));
+        Settle();
+      }
+    }
+  }
+  // No label of the screen is narrower than its text as the screen's font draws it.
+  static void ExpectNoLabelCut(QWidget* screen) {
+    for (QLabel* label : screen->findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(screen) || label->text().isEmpty() || label->wordWrap()) continue;
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+          << "label \"" << label->text().toStdString() << "\" is cut";
+    }
+  }
   static int IdColumn(TDBGridEh* grid) { return grid->Options().Contains(dgIndicator) ? 1 : 0; }
 };
 
@@ -142,7 +199,16 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   Press(tbSave);
   TypeVoucher(entry, "付费用", {{"6602", "80", ""}, {"1001", "", "80"}});
   Press(tbSave);
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1").AsInteger(), 7);
+  // A four-line voucher on the screen at the default size: every column through the credit
+  // amount in view or reachable with the scroll bar, both footers shown, no caption cut.
+  TypeVoucher(entry, "四行", {{"1001", "1", ""}, {"1002", "2", ""}, {"6001", "", "1"}, {"6001", "", "2"}});
+  ExpectEveryColumnReachable(entry->DataGrid);
+  ExpectNoLabelCut(WidgetAdapter::Of(entry)->Widget());
+  EXPECT_EQ(entry->DataGrid->FooterRowCount() > 0, true);
+  Shot("voucher-four-lines");
+  EXPECT_EQ(zelqt::SubWindowOf(entry)->windowTitle(), "凭证录入");
+  Press(tbSave);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1").AsInteger(), 11);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BALANCE WHERE Inc = 1").AsInteger(), 0) << "saving posts nothing";
 
   // A reviewer, set up on the command line by the administrator, logs on in the same run.
@@ -169,24 +235,107 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   AnswerSelection("01");
   Press(tbOpen);
   ASSERT_EQ(keep->Vou_No, 1);
-  for (int number = 1; number <= 3; ++number) {
+  for (int number = 1; number <= 4; ++number) {
     ASSERT_TRUE(UserButtonEnabled("记帐")) << "voucher " << number;
     PressUserButton("记帐");
   }
   Shot("posting");
-  EXPECT_EQ(Scalar("SELECT KeepCount FROM QM_A_NUMBER WHERE Inc = 1 AND IsMonth > 0").AsInteger(), 3);
+  EXPECT_EQ(Scalar("SELECT KeepCount FROM QM_A_NUMBER WHERE Inc = 1 AND IsMonth > 0").AsInteger(), 4);
 
   // The balances are the vouchers' sums, account by account.
   auto balance = [this](const char* item) {
     return Scalar(AnsiString("SELECT SUM(Amt_1) FROM QM_A_BALANCE WHERE Inc = 1 AND Item = '") + item + "'").AsCurrency();
   };
-  EXPECT_EQ(balance("1001"), Currency(20));
-  EXPECT_EQ(balance("1002"), Currency::Parse("250.50"));
+  EXPECT_EQ(balance("1001"), Currency(21));
+  EXPECT_EQ(balance("1002"), Currency::Parse("252.50"));
   EXPECT_EQ(balance("1122"), Currency(-200));
-  EXPECT_EQ(balance("6001"), Currency::Parse("-150.50"));
+  EXPECT_EQ(balance("6001"), Currency::Parse("-153.50"));
   EXPECT_EQ(balance("6602"), Currency(80));
   EXPECT_EQ(balance("2202"), Currency());
   Shot("voucher-entry");
+}
+
+TEST_P(MainRoad, ErasingTheLastVoucherAndUnpostingTheLastPostingFromTheToolbar) {
+  StartAsAdministrator();
+  std::vector<std::string> messages;
+  Application->MessageHook = [&](const TMessageRecord& m) {
+    messages.push_back(m.Text);
+    return IDYES;
+  };
+  TVoucherEdit* entry = SetUpBooksAndOpenEntry();
+  ASSERT_NE(entry, nullptr);
+  TypeVoucher(entry, "收现金", {{"1001", "100", ""}, {"6001", "", "100"}});
+  Press(tbSave);
+  TypeVoucher(entry, "付费用", {{"6602", "30", ""}, {"1001", "", "30"}});
+  Press(tbSave);
+  ASSERT_EQ(Scalar("SELECT EditCount FROM QM_A_NUMBER WHERE Inc = 1 AND IsMonth > 0").AsInteger(), 2);
+
+  // The administrator posts the first voucher and takes the posting back with 清除.
+  ChooseMenu("凭证", "审核记帐");
+  auto* keep = dynamic_cast<TVoucherKeep*>(Window()->ActiveScreen());
+  ASSERT_NE(keep, nullptr);
+  AnswerSelection("01");
+  Press(tbOpen);
+  PressUserButton("记帐");
+  EXPECT_EQ(Scalar("SELECT KeepCount FROM QM_A_NUMBER WHERE Inc = 1 AND IsMonth > 0").AsInteger(), 1);
+  EXPECT_EQ(Scalar("SELECT SUM(Amt_1) FROM QM_A_BALANCE WHERE Inc = 1 AND Item = '1001'").AsCurrency(), Currency(100));
+  // The screen moved on to voucher 2; back to voucher 1, the last posted one.
+  Click(keep->PriorButton);
+  ASSERT_EQ(keep->Vou_No, 1);
+  Press(tbErase);
+  EXPECT_EQ(Scalar("SELECT KeepCount FROM QM_A_NUMBER WHERE Inc = 1 AND IsMonth > 0").AsInteger(), 0);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BALANCE WHERE Inc = 1 AND Amt_1 <> 0").AsInteger(), 0)
+      << "nothing is posted any more";
+
+  // In the entry screen, the last voucher erased with 清除.
+  QMdiSubWindow* entryWindow = zelqt::SubWindowOf(entry);
+  ASSERT_NE(entryWindow, nullptr);
+  Window()->MdiArea()->setActiveSubWindow(entryWindow);
+  Settle();
+  ASSERT_EQ(Window()->ActiveScreen(), entry);
+  Click(entry->PriorButton);
+  ASSERT_EQ(entry->Vou_No, 2);
+  Press(tbErase);
+  EXPECT_EQ(Scalar("SELECT EditCount FROM QM_A_NUMBER WHERE Inc = 1 AND IsMonth > 0").AsInteger(), 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1 AND Vou_No = 2").AsInteger(), 0);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1 AND Vou_No = 1").AsInteger(), 2);
+}
+
+// A screen whose voucher was typed and not saved asks before it closes: "否" keeps it open with
+// its lines, "是" closes and destroys it, and nothing is stored.
+TEST_P(MainRoad, ClosingAScreenWithAnUnsavedVoucherAsksFirst) {
+  StartAsAdministrator();
+  TVoucherEdit* entry = SetUpBooksAndOpenEntry();
+  ASSERT_NE(entry, nullptr);
+  TypeVoucher(entry, "收现金", {{"1001", "100", ""}, {"6001", "", "100"}});
+  ASSERT_TRUE(entry->Modified);
+  QMdiSubWindow* window = zelqt::SubWindowOf(entry);
+  ASSERT_NE(window, nullptr);
+
+  QString question;
+  auto answer = [&question](const QString& button) {
+    WhenModal([&question, button](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      question = box->text();
+      QTest::mouseClick(ButtonOf(box, button), Qt::LeftButton);
+    });
+  };
+  answer("否");
+  window->close();
+  Settle();
+  EXPECT_TRUE(question.contains("没有保存")) << question.toStdString();
+  ASSERT_EQ(Window()->Screens().size(), 1u) << "the screen stays open";
+  EXPECT_EQ(entry->GridDataSet->RecordCount(), 2);
+
+  // 窗口 → 关闭全部 asks the same; this time the screen goes.
+  question.clear();
+  answer("是");
+  ChooseMenu("窗口(&W)", "关闭全部");
+  EXPECT_FALSE(question.isEmpty());
+  EXPECT_TRUE(Window()->Screens().empty());
+  EXPECT_TRUE(Window()->MdiArea()->subWindowList().isEmpty()) << "destroyed, not minimised";
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS").AsInteger(), 0);
 }
 
 ZEL_INSTANTIATE_BOTH_SERVERS(MainRoad);
