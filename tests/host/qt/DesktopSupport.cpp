@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <filesystem>
+#include <unistd.h>
 
 #include "core/ModuleLibrary.h"
 #include "qt/Desktop.h"
@@ -27,7 +28,7 @@ class QtEnvironment : public ::testing::Environment {
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // What the desktop remembers between runs goes into a folder of the tests, never the user's.
-    std::string config = ShotFolder() + "/config";
+    config = ShotFolder() + "/config-" + std::to_string(getpid());
     std::filesystem::remove_all(config);
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config));
     static int argc = 1;
@@ -39,8 +40,10 @@ class QtEnvironment : public ::testing::Environment {
   void TearDown() override {
     delete app;
     app = nullptr;
+    std::filesystem::remove_all(config);
   }
   QApplication* app = nullptr;
+  std::string config;
 };
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
