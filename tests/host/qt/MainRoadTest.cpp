@@ -33,45 +33,36 @@ using zelqt::WidgetAdapter;
 
 class MainRoad : public DeskWork {
  protected:
-  // 科目 → 科目代码表: each account appended with the toolbar, its code and name typed into the
-  // grid, saved with the toolbar.
+  // A row of a code screen: appended with the toolbar, its code and name typed into the grid,
+  // saved with the toolbar.
+  void AppendCodeRow(TDBGridEh* grid, const QString& code, const QString& name) {
+    Press(tbAppend);
+    TypeIntoCell(grid, IdColumn(grid), grid->Row(), code, Qt::Key_Tab);
+    TypeText(name);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Settle();
+    Press(tbSave);
+  }
+  // 科目 → 科目代码表: the accounts.
   void EnterAccounts(const std::vector<std::pair<QString, QString>>& accounts) {
     ChooseMenu("科目", "科目代码表");
     auto* screen = dynamic_cast<TItemEdit*>(Window()->ActiveScreen());
     ASSERT_NE(screen, nullptr);
-    for (const auto& [code, name] : accounts) {
-      Press(tbAppend);
-      int row = screen->ItemGrid->Row();
-      TypeIntoCell(screen->ItemGrid, IdColumn(screen->ItemGrid), row, code, Qt::Key_Tab);
-      TypeText(name);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      Settle();
-      Press(tbSave);
-    }
+    for (const auto& [code, name] : accounts) AppendCodeRow(screen->ItemGrid, code, name);
   }
   // 科目 → 货币代码: the home currency.
   void EnterCurrency(const QString& code, const QString& name) {
     ChooseMenu("科目", "货币代码");
     auto* screen = dynamic_cast<TCurrencyCode*>(Window()->ActiveScreen());
     ASSERT_NE(screen, nullptr);
-    Press(tbAppend);
-    TypeIntoCell(screen->EditGrid, IdColumn(screen->EditGrid), screen->EditGrid->Row(), code, Qt::Key_Tab);
-    TypeText(name);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    Settle();
-    Press(tbSave);
+    AppendCodeRow(screen->EditGrid, code, name);
   }
   // 科目 → 凭证类型: a kind whose lock year is the one offered, so that its months are open.
   void EnterKind(const QString& code, const QString& name) {
     ChooseMenu("科目", "凭证类型");
     auto* screen = dynamic_cast<TVoucherCode*>(Window()->ActiveScreen());
     ASSERT_NE(screen, nullptr);
-    Press(tbAppend);
-    TypeIntoCell(screen->EditGrid, IdColumn(screen->EditGrid), screen->EditGrid->Row(), code, Qt::Key_Tab);
-    TypeText(name);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    Settle();
-    Press(tbSave);
+    AppendCodeRow(screen->EditGrid, code, name);
   }
   // The selection dialog of a voucher screen: the kind chosen by its code with the arrow keys in
   // its list, the rest as offered; OK.
