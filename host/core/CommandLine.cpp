@@ -14,6 +14,7 @@ const char* const UsageText =
     "用法:\n"
     "  zelhost [--database 连接串] [--templates 文件夹]      打开桌面窗口\n"
     "  zelhost init [管理员] [--name 帐套名称]              建立新数据库 (口令在终端输入)\n"
+    "       --other-tables                               数据库里已有别的程序的数据表时也建立\n"
     "  zelhost user add 用户名 [--admin]                   增加用户 (口令在终端输入)\n"
     "  zelhost user passwd 用户名                          修改口令\n"
     "  zelhost user list                                   列出用户\n"
@@ -69,6 +70,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       }
     } else if (a == "--admin") {
       line.Admin = true;
+    } else if (a == "--other-tables") {
+      line.OtherTables = true;
     } else if (a == "--help" || a == "-h") {
       line.Help = true;
     } else if (a.rfind("--password", 0) == 0 || a == "-p") {

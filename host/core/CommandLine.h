@@ -2,7 +2,7 @@
 // The command line of zelhost: options, the administration commands, and the choice of database.
 //
 //   zelhost [--database CONNECTION] [--templates FOLDER]          the desktop window
-//   zelhost [--database CONNECTION] init [ADMIN] [--name SETNAME]  set up a new database
+//   zelhost [--database CONNECTION] init [ADMIN] [--name SETNAME] [--other-tables]  set up a new database
 //   zelhost ... user add NAME [--admin] | user passwd NAME | user list
 //   zelhost ... grant NAME RIGHT... [--inc N] | revoke NAME RIGHT... [--inc N]
 //   zelhost ... incs | incs add NAME
@@ -22,6 +22,7 @@ struct CommandLine {
   std::vector<std::string> Words;      // the administration command and its arguments
   std::optional<int> Inc;              // --inc
   bool Admin = false;                  // --admin
+  bool OtherTables = false;            // --other-tables: init may share a database with other programs
   AnsiString AccountSetName;           // --name
   bool Help = false;
   std::string Error;                   // a usage error, empty when the line was understood

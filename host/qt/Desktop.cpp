@@ -11,6 +11,7 @@
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "QtText.h"
+#include "core/DatabaseFiles.h"
 #include "core/FirstStart.h"
 #include "core/Logon.h"
 #include "core/Passwords.h"
@@ -81,6 +82,12 @@ bool Desktop::Start(QString& error) {
     return false;
   }
 
+  if (AnsiString missing = zelhost::MissingFolderProblem(FOptions.ConnectionString); !missing.IsEmpty()) {
+    error = Q(missing);
+    return false;
+  }
+  if (AnsiString warning = zelhost::UnknownKeysWarning(FOptions.ConnectionString); !warning.IsEmpty())
+    QMessageBox::warning(nullptr, "数据库", Q(warning));
   FCreatedFile = zelhost::NewSqliteFile(FOptions.ConnectionString);
   try {
     FDb = std::make_unique<zelhost::HostDatabase>(FOptions.ConnectionString);
@@ -129,6 +136,17 @@ bool Desktop::Start(QString& error) {
     return false;
   }
   if (!ready) {
+    std::vector<AnsiString> foreign;
+    try {
+      foreign = zelhost::ForeignTables(*FDb);
+    } catch (const Exception& e) {
+      error = "数据库无法读取: " + Q(e.Message);
+      return false;
+    }
+    if (!foreign.empty()) {
+      error = Q(zelhost::ForeignTablesProblem(foreign));
+      return false;
+    }
     FirstStartDialog dialog(nullptr, [this](const QString& admin, const QString& password, const QString& setName) {
       AnsiString secret = A(password);
       try {
@@ -141,6 +159,7 @@ bool Desktop::Start(QString& error) {
       return QString();
     });
     if (dialog.exec() != QDialog::Accepted) return false;
+    zelhost::ProtectSqliteFile(FOptions.ConnectionString);
   }
 
   FReady = true;

@@ -560,6 +560,14 @@ TEST(DesktopStart, MissingModuleAndUnopenableDatabaseAreClearErrors) {
     EXPECT_TRUE(error.contains("无法打开数据库")) << error.toStdString();
     EXPECT_FALSE(error.contains("Hidden42")) << error.toStdString();
   }
+  {
+    DesktopOptions missing;
+    missing.ConnectionString = "Provider=SQLite;Data Source=/no/such/folder/zel.db";
+    Desktop desktop(missing);
+    QString error;
+    EXPECT_FALSE(desktop.Start(error));
+    EXPECT_TRUE(error.contains("文件夹不存在: /no/such/folder")) << error.toStdString();
+  }
   options.ModulePath = zelhost::ExecutableFolder() + "/libNoSuchModule.so";
   Desktop desktop(options);
   QString error;
