@@ -298,6 +298,20 @@ class GridAdapter : public WidgetAdapter {
     WidgetAdapter::Invalidate();
     if (Widget()) Sync([&] { PlaceEditor(); });
   }
+  // The editor takes no keys of its own: what the grid made of a key or a committed text shows
+  // in it at once.
+  bool ForwardKey(QKeyEvent* event) override {
+    TComponentWatch watch(FGrid);
+    bool taken = WidgetAdapter::ForwardKey(event);
+    if (watch.Alive() && Widget()) Sync([&] { PlaceEditor(); });
+    return taken;
+  }
+  bool ForwardText(const QString& text) override {
+    TComponentWatch watch(FGrid);
+    bool taken = WidgetAdapter::ForwardText(text);
+    if (watch.Alive() && Widget()) Sync([&] { PlaceEditor(); });
+    return taken;
+  }
 
  protected:
   QWidget* CreateWidget(QWidget* parent) override {
@@ -374,9 +388,14 @@ class GridAdapter : public WidgetAdapter {
     bool selected = column && !cell.isEmpty() && FGrid->Focused();
     bool hasButton = selected && column->EditButtonStyle() != cbsNone && FGrid->CanEditCell(dataCol);
     int buttonWidth = hasButton ? std::min(18, cell.width() / 2) : 0;
+    // A cell too narrow for its text beside the button (a four-character code) gets an editor
+    // that reaches over the next cell while it edits.
+    int editorWidth = cell.width() - 2 - buttonWidth;
     if (FGrid->EditorMode() && selected) {
-      FEditor->setGeometry(cell.adjusted(1, 1, -1 - buttonWidth, -1));
       QString text = Q(FGrid->EditorText());
+      int need = FEditor->fontMetrics().horizontalAdvance(text.isEmpty() ? QString("0000") : text) + 6;
+      editorWidth = std::min(std::max(editorWidth, need), std::max(0, Widget()->width() - cell.left() - 1 - buttonWidth));
+      FEditor->setGeometry(cell.left() + 1, cell.top() + 1, editorWidth, cell.height() - 2);
       if (FEditor->text() != text) FEditor->setText(text);
       FEditor->show();
       if (!FEditor->hasFocus() && Widget()->hasFocus()) FEditor->setFocus();
@@ -386,7 +405,7 @@ class GridAdapter : public WidgetAdapter {
       FEditor->hide();
     }
     if (hasButton) {
-      FButton->setGeometry(cell.right() - buttonWidth + 1, cell.top(), buttonWidth, cell.height());
+      FButton->setGeometry(cell.left() + 1 + std::max(editorWidth, 0), cell.top(), buttonWidth, cell.height());
       FButton->show();
     } else {
       FButton->hide();

@@ -172,7 +172,19 @@ void DeskWork::TypeIntoCell(TDBGridEh* grid, int col, int row, const QString& te
   QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(cell.Left + 4, cell.Top + cell.Height() / 2));
   Settle();
   ASSERT_EQ(grid->Col(), col) << "the click did not reach the cell";
-  if (!text.isEmpty()) TypeText(text);
+  if (!text.isEmpty()) {
+    TypeText(text);
+    // What is typed shows in the cell's editor as it is typed, whole.
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : widget->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    EXPECT_NE(editor, nullptr) << "no editor over the cell";
+    if (editor) {
+      EXPECT_TRUE(editor->text().endsWith(text)) << "editor shows \"" << editor->text().toStdString() << "\" after typing \"" << text.toStdString() << "\", the grid holds \"" << grid->EditorText() << "\"";
+      EXPECT_GE(editor->width(), editor->fontMetrics().horizontalAdvance(editor->text()))
+          << "the editor cuts " << editor->text().toStdString();
+    }
+  }
   if (end) QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(end));
   Settle();
 }
