@@ -212,12 +212,24 @@ TForm* MainWindow::OpenEntry(const zelhost::MenuEntry& entry) {
     // The new screen is the active one, so the toolbar is its own, also while the main window
     // itself is not active (a dialog just closed).
     if (QMdiSubWindow* sub = SubWindowOf(screen)) {
+      FitIntoArea(sub);
       FMdi->setActiveSubWindow(sub);
       FActive = sub;
     }
     RefreshToolbar();
   }
   return screen;
+}
+
+void MainWindow::FitIntoArea(QMdiSubWindow* sub) {
+  // A screen laid out for a smaller window opens as large as the window's work area, so its grid
+  // shows all its columns; the form follows the window (its components are aligned).
+  QSize area = FMdi->viewport()->size();
+  if (sub->isMaximized() || area.isEmpty()) return;
+  QSize size = sub->size().expandedTo(area).boundedTo(area.expandedTo(sub->minimumSizeHint()));
+  if (size == sub->size()) return;
+  sub->move(0, 0);
+  sub->resize(size);
 }
 
 void MainWindow::SendCommand(int button) {

@@ -80,6 +80,7 @@ class MainWindow : public QMainWindow, public zelhost::HostUi {
 
  private:
   void SendCommand(int button);
+  void FitIntoArea(QMdiSubWindow* sub);
   void RefreshToolbar();
   void DetachUserButtons(const TObject* screen);
   void ScreenActivated(QMdiSubWindow* window);

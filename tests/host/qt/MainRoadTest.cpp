@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -170,6 +171,7 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
                  {"6001", "主营业务收入"}, {"6602", "管理费用"}});
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_ITEM WHERE Inc = 1").AsInteger(), 6);
   Shot("chart-of-accounts");
+  ExpectNoLabelCut(WidgetAdapter::Of(Window()->ActiveScreen())->Widget());
   EnterCurrency("RMB", "人民币");
   EnterKind("01", "记帐凭证");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_VOUCHER WHERE Inc = 1").AsInteger(), 1);
@@ -198,6 +200,27 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   EXPECT_EQ(entry->DataGrid->FooterRowCount() > 0, true);
   Shot("voucher-four-lines");
   EXPECT_EQ(zelqt::SubWindowOf(entry)->windowTitle(), "凭证录入");
+  // Resized and maximised, the screen's contents follow the window: the grid takes the width,
+  // the bottom bar stays at the bottom.
+  {
+    QMdiSubWindow* sub = zelqt::SubWindowOf(entry);
+    QWidget* grid = WidgetAdapter::Of(entry->DataGrid)->Widget();
+    QWidget* bottom = WidgetAdapter::Of(entry->PanelBottom)->Widget();
+    QWidget* form = bottom->parentWidget();
+    EXPECT_GT(grid->width(), 1100) << "the screen opens as large as the window's work area";
+    sub->resize(700, 520);
+    Settle();
+    EXPECT_LT(grid->width(), 700);
+    EXPECT_EQ(bottom->geometry().bottom(), form->height() - 1) << "the bottom bar left the bottom";
+    sub->showMaximized();
+    Settle();
+    EXPECT_GT(grid->width(), 1100) << "the grid did not follow the window";
+    EXPECT_EQ(bottom->geometry().bottom(), form->height() - 1) << "the bottom bar left the bottom";
+    EXPECT_EQ(entry->Width(), form->width());
+    Shot("voucher-maximised");
+    sub->showNormal();
+    Settle();
+  }
   Press(tbSave);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1").AsInteger(), 11);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BALANCE WHERE Inc = 1").AsInteger(), 0) << "saving posts nothing";
@@ -231,6 +254,7 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
     PressUserButton("记帐");
   }
   Shot("posting");
+  ExpectNoLabelCut(WidgetAdapter::Of(keep)->Widget());
   EXPECT_EQ(Scalar("SELECT KeepCount FROM QM_A_NUMBER WHERE Inc = 1 AND IsMonth > 0").AsInteger(), 4);
 
   // The balances are the vouchers' sums, account by account.
@@ -327,6 +351,30 @@ TEST_P(MainRoad, ClosingAScreenWithAnUnsavedVoucherAsksFirst) {
   EXPECT_TRUE(Window()->Screens().empty());
   EXPECT_TRUE(Window()->MdiArea()->subWindowList().isEmpty()) << "destroyed, not minimised";
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS").AsInteger(), 0);
+}
+
+// 系统 → 切换帐套: the other account set is chosen in the host's dialog, the open screens close
+// first, and the screens opened afterwards work in the chosen set.
+TEST_P(MainRoad, SwitchingTheAccountSetClosesTheScreensAndWorksInTheOtherSet) {
+  StartAsAdministrator();
+  auto [code, text] = RunZelhost("", "incs add 分公司");
+  ASSERT_EQ(code, 0) << text;
+  ChooseMenu("科目", "货币代码");
+  ASSERT_EQ(Window()->Screens().size(), 1u);
+  WhenModal([](QWidget* w) {
+    auto* dialog = dynamic_cast<zelqt::AccountSetDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->List()->count(), 1);
+    QListWidgetItem* item = dialog->List()->item(0);
+    QTest::mouseClick(dialog->List()->viewport(), Qt::LeftButton, {}, dialog->List()->visualItemRect(item).center());
+    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+  });
+  ChooseMenu("系统(&S)", "切换帐套(&I)...");
+  EXPECT_EQ(desktop->HostOf()->Inc(), 2);
+  EXPECT_TRUE(Window()->Screens().empty());
+  EnterCurrency("USD", "美元");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_CURRENCY WHERE Inc = 2 AND Id = 'USD'").AsInteger(), 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_CURRENCY WHERE Inc = 1").AsInteger(), 0);
 }
 
 ZEL_INSTANTIATE_BOTH_SERVERS(MainRoad);
