@@ -203,8 +203,10 @@ class TCellReader {
   // set and year) that have a line on a counter account in those months; one statement per set.
   Currency FlowValue(const hostdata::TDataDefinition& d, const TCodes& c) {
     if (CounterAccounts.empty() || Last == 0 || Last < First) return Currency();
-    AnsiString months = Last > First ? "AND IsMonth BETWEEN " + IntToStr(First) + " AND " + IntToStr(Last)
-                                     : "AND IsMonth = " + IntToStr(Last);
+    // The year and the months are compared as expressions, so that a server without statistics
+    // goes by the account index (Inc, Item) and not by the period, which holds far more lines.
+    AnsiString months = Last > First ? "AND IsMonth + 0 BETWEEN " + IntToStr(First) + " AND " + IntToStr(Last)
+                                     : "AND IsMonth + 0 = " + IntToStr(Last);
     AnsiString counters;
     std::vector<std::pair<AnsiString, Variant>> counterValues;
     for (size_t i = 0; i < CounterAccounts.size(); ++i) {
@@ -218,7 +220,7 @@ class TCellReader {
       AnsiString year = IntToStr(Year);
       std::vector<AnsiString> lines{AnsiString("SELECT SUM(") + (d.DataName == 0 ? "Amount" : "Quantity") +
                                         ") AS SumValue FROM QM_A_BOOKS",
-                                    "WHERE Inc = " + set, "AND IsYear = " + year, "AND Item = :Item", months,
+                                    "WHERE Inc = " + set, "AND IsYear + 0 = " + year, "AND Item = :Item", months,
                                     "AND Keeped <> 0"};
       std::vector<std::pair<AnsiString, Variant>> values{{"Item", c.Item}};
       AddCodeConditions(lines, values, c);
@@ -226,7 +228,7 @@ class TCellReader {
       if (d.Limit == 2) lines.push_back("AND Credit <> 0");
       lines.push_back("AND Vou_Sign IN (SELECT DISTINCT Vou_Sign FROM QM_A_BOOKS");
       lines.push_back("WHERE Inc = " + set);
-      lines.push_back("AND IsYear = " + year);
+      lines.push_back("AND IsYear + 0 = " + year);
       lines.push_back(months);
       lines.push_back("AND Item IN (" + counters + "))");
       values.insert(values.end(), counterValues.begin(), counterValues.end());
