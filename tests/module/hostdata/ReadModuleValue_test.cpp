@@ -244,8 +244,10 @@ TEST_P(ReadModuleValueTest, OddLinesGiveThePartsResultAndNeverReachSqlAsText) {
     EXPECT_EQ(s.Statement.find("OR '1'"), AnsiString::npos) << s.Statement;
     EXPECT_EQ(s.Statement.find("01%"), AnsiString::npos) << s.Statement;
   }
-  // A year without balances reads as 0, without a complaint.
+  // A year without balances, and an account set that does not exist, read as 0 without a complaint.
   EXPECT_EQ(ReadModuleValue(form, 1999, 1, 3, "0,1001", "", 0), 0.0);
+  host->Script.IncList = "7";
+  EXPECT_EQ(ReadModuleValue(form, Year, 1, 3, "0,1001\n108,1001", "1122", 2), 0.0);
   EXPECT_TRUE(host->Errors.empty());
 }
 
