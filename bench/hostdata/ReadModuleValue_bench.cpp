@@ -140,17 +140,7 @@ void BalanceSheet(benchmark::State& state, zelbench::BenchDatabase* database) {
   host->OnGetConnection = [connection] { return connection; };
   host->OnFieldAsBool = [](TField* field) { return field->AsInteger() != 0; };
   host->OnShowError = [&errors](TObject*, const AnsiString&) { ++errors; };
-  host->OnOpenDataSet = [connection](TCustomADODataSet* dataSet) {
-    if (!dataSet->Connection() && dataSet->ConnectionString().IsEmpty()) dataSet->SetConnectionString(connection);
-    try {
-      dataSet->Close();
-      dataSet->Open();
-      dataSet->First();
-      return true;
-    } catch (const std::exception&) {
-      return false;
-    }
-  };
+  host->OnOpenDataSet = [connection](TCustomADODataSet* dataSet) { return zelbench::OpenDataSet(dataSet, connection); };
   std::vector<AnsiString> cells;
   for (int i = 0; i < Cells; ++i) cells.push_back(CellDefinition(i));
   double total = 0;
@@ -168,5 +158,5 @@ void BalanceSheet(benchmark::State& state, zelbench::BenchDatabase* database) {
 
 int main(int argc, char** argv) {
   return zelbench::RunOnEveryServer(argc, argv, "ReadModuleValue/BalanceSheet200Cells", Inc, Fill, BalanceSheet,
-                                    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(2); });
+                                    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime(); });
 }

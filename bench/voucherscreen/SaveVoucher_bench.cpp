@@ -72,17 +72,7 @@ class BenchHost {
     form->OnGetLogonName = [] { return AnsiString("bench"); };
     form->OnCheckRight = [](TObject*, const AnsiString&, const AnsiString&) { return false; };
     form->OnGetConnection = [this] { return connectionString_; };
-    form->OnOpenDataSet = [this](TCustomADODataSet* dataSet) {
-      if (!dataSet->Connection() && dataSet->ConnectionString().IsEmpty()) dataSet->SetConnectionString(connectionString_);
-      try {
-        dataSet->Close();
-        dataSet->Open();
-        dataSet->First();
-        return true;
-      } catch (const std::exception&) {
-        return false;
-      }
-    };
+    form->OnOpenDataSet = [this](TCustomADODataSet* dataSet) { return zelbench::OpenDataSet(dataSet, connectionString_); };
     form->OnFieldAsBool = [](TField* field) { return field->AsInteger() != 0; };
     form->OnLoopStep = [](int) { return true; };
     form->OnCheckTemplate = [](const AnsiString&) { return false; };

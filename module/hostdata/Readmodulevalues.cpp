@@ -1,5 +1,6 @@
 #include "hostdata/Readmodulevalues.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -200,11 +201,14 @@ class TCellReader {
   }
 
   // The posted amounts or quantities on the account in the months, in the vouchers (of the same
-  // set and year) that have a line on a counter account in those months; one statement per set.
+  // set and year) that have a line on a counter account in those months, set by set. Each set
+  // takes two plain statements, the account's sums by voucher and the vouchers with a counter
+  // line, matched here: a planner without statistics cannot turn them into a nested scan of the
+  // book table as it does with the subquery.
   Currency FlowValue(const hostdata::TDataDefinition& d, const TCodes& c) {
     if (CounterAccounts.empty() || Last == 0 || Last < First) return Currency();
-    // The year and the months are compared as expressions, so that a server without statistics
-    // goes by the account index (Inc, Item) and not by the period, which holds far more lines.
+    // The year and the months are compared as expressions, so that such a planner goes by the
+    // account index (Inc, Item) and not by the period, which holds far more lines.
     AnsiString months = Last > First ? "AND IsMonth + 0 BETWEEN " + IntToStr(First) + " AND " + IntToStr(Last)
                                      : "AND IsMonth + 0 = " + IntToStr(Last);
     AnsiString counters;
@@ -216,25 +220,31 @@ class TCellReader {
     }
     Currency sum;
     for (int inc : Incs) {
-      AnsiString set = IntToStr(inc);
-      AnsiString year = IntToStr(Year);
-      std::vector<AnsiString> lines{AnsiString("SELECT SUM(") + (d.DataName == 0 ? "Amount" : "Quantity") +
+      AnsiString period[] = {"WHERE Inc = " + IntToStr(inc), "AND IsYear + 0 = " + IntToStr(Year), months};
+      std::vector<AnsiString> lines{AnsiString("SELECT Vou_Sign, SUM(") + (d.DataName == 0 ? "Amount" : "Quantity") +
                                         ") AS SumValue FROM QM_A_BOOKS",
-                                    "WHERE Inc = " + set, "AND IsYear + 0 = " + year, "AND Item = :Item", months,
-                                    "AND Keeped <> 0"};
+                                    period[0], period[1], period[2], "AND Item = :Item", "AND Keeped <> 0"};
       std::vector<std::pair<AnsiString, Variant>> values{{"Item", c.Item}};
       AddCodeConditions(lines, values, c);
       if (d.Limit == 1) lines.push_back("AND Credit = 0");
       if (d.Limit == 2) lines.push_back("AND Credit <> 0");
-      lines.push_back("AND Vou_Sign IN (SELECT DISTINCT Vou_Sign FROM QM_A_BOOKS");
-      lines.push_back("WHERE Inc = " + set);
-      lines.push_back("AND IsYear + 0 = " + year);
-      lines.push_back(months);
-      lines.push_back("AND Item IN (" + counters + "))");
-      values.insert(values.end(), counterValues.begin(), counterValues.end());
+      lines.push_back("GROUP BY Vou_Sign");
       Statement(lines, values);
       Open();
-      if (!Query->IsEmpty()) sum += Query->FieldByName("SumValue")->AsCurrency();
+      std::map<AnsiString, Currency> byVoucher;
+      for (Query->First(); !Query->Eof(); Query->Next())
+        byVoucher[Query->FieldByName("Vou_Sign")->AsString()] = Query->FieldByName("SumValue")->AsCurrency();
+      Query->Close();
+      if (byVoucher.empty()) continue;
+
+      Statement({"SELECT DISTINCT Vou_Sign FROM QM_A_BOOKS", period[0], period[1], period[2],
+                 "AND Item IN (" + counters + ")"},
+                counterValues);
+      Open();
+      for (Query->First(); !Query->Eof(); Query->Next()) {
+        auto it = byVoucher.find(Query->FieldByName("Vou_Sign")->AsString());
+        if (it != byVoucher.end()) sum += it->second;
+      }
       Query->Close();
     }
     return sum;

@@ -5,6 +5,7 @@
 #include "db/DataSource.h"
 #include "dbctrls/DBGridEh.h"
 #include "frame/Userforms.h"
+#include "vouchers/Zeldataedits.h"
 
 namespace hostdata {
 
@@ -54,18 +55,6 @@ TDataSet* DataSetOf(TDBGridEh* grid) {
   TDataSource* source = grid ? grid->DataSource() : nullptr;
   return source ? source->DataSet() : nullptr;
 }
-
-// The controls of a data set stay silent while a walk moves its cursor, whatever happens in it.
-class TControlsSilenced {
- public:
-  explicit TControlsSilenced(TDataSet* ds) : DataSet(ds) { DataSet->DisableControls(); }
-  ~TControlsSilenced() { DataSet->EnableControls(); }
-  TControlsSilenced(const TControlsSilenced&) = delete;
-  TControlsSilenced& operator=(const TControlsSilenced&) = delete;
-
- private:
-  TDataSet* DataSet;
-};
 
 void AddFieldDefs(TFieldDefs* defs) {
   defs->Add("Item", ftString, 4);
@@ -201,7 +190,7 @@ extern "C" void GetReadDataList(TDataSet* DataSet, TStrings* List) {
   if (!DataSet->Active()) return;
   if (DataSet->State() == dsEdit || DataSet->State() == dsInsert) DataSet->Post();
   int current = DataSet->RecNo();
-  TControlsSilenced silenced(DataSet);
+  TControlsHold silenced(DataSet);
   for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
     hostdata::TDataDefinition d;
     d.Code.Item = DataSet->FieldByName("Item")->AsString().Trim();
