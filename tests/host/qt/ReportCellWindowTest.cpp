@@ -10,10 +10,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <filesystem>
 #include <fstream>
 
+#include "accounts/Itemdialogs.h"
 #include "core/FirstStart.h"
 #include "core/ReportCellForm.h"
 #include "qt/Desktop.h"
@@ -121,6 +124,31 @@ TEST(ReportCellWindow, DefinedByKeyReadAndSavedFromTheDesktop) {
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->text(), "单元值: 250.25");
 
+  // The sub-item changed through the picker: Alt+Down on its cell drops the tree, a double click
+  // on an entry takes it.
+  QTest::mouseClick(gridWidget, Qt::LeftButton, {}, QPoint(sub.Left + 5, sub.Top + 5));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+  QApplication::processEvents();
+  auto* picker = _ItemDialog;
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(picker->Visible());
+  auto* tree = qobject_cast<QTreeWidget*>(WidgetFor(picker->ItemTree));
+  ASSERT_NE(tree, nullptr);
+  QTreeWidgetItem* north = nullptr;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if ((*it)->text(0) == "02 华北公司") north = *it;
+  ASSERT_NE(north, nullptr);
+  tree->window()->grab().save(QString::fromStdString(zelhost::ExecutableFolder() + "/../screenshots/zelhost-report-picker.png"));
+  QRect place = tree->visualItemRect(north);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, place.center());
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, place.center());
+  QApplication::processEvents();
+  EXPECT_EQ(cell->Definitions->FieldByName("Sub_Id")->AsString(), "02");
+  EXPECT_EQ(cell->Definitions->FieldByName("SubName")->AsString(), "华北公司");
+  QTest::mouseClick(qobject_cast<QPushButton*>(WidgetFor(cell->ReadButton)), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(result->text(), "单元值: -50.00");
+
   std::string file = zelhost::ExecutableFolder() + "/../screenshots/report-cell.txt";
   std::filesystem::create_directories(std::filesystem::path(file).parent_path());
   TypeInto(cell->FileEdit, file.c_str());
@@ -128,7 +156,7 @@ TEST(ReportCellWindow, DefinedByKeyReadAndSavedFromTheDesktop) {
   QApplication::processEvents();
   std::ifstream saved(file);
   std::string content((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(content, "0,1122.01\r\n");
+  EXPECT_EQ(content, "0,1122.02\r\n");
   window->grab().save(QString::fromStdString(zelhost::ExecutableFolder() + "/../screenshots/zelhost-report-cell.png"));
 
   WidgetFor(cell)->close();
