@@ -3,6 +3,7 @@
 // helpers that post openings (month 0) and voucher lines the way the system does: the line into
 // QM_A_BOOKS as posted, and into the balances through the balance poster. Also a recording
 // spreadsheet that stands for the automation object of a template.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,7 +36,7 @@ class RecordingSheet : public TAutomationObject {
   std::vector<std::map<std::pair<int, int>, AnsiString>> Printed;
   std::vector<AnsiString> Borders;  // "A11:O11 Weight=2", "A9:O9 LineStyle=9"
   int FailPrintAt = 0;              // the PrintOut call (from 1) that raises; 0: none
-  int PrintCalls = 0;
+  std::atomic<int> PrintCalls{0};  // read by the test while the worker prints
   std::shared_ptr<RecordingSheet> Self() { return std::static_pointer_cast<RecordingSheet>(Shared.lock()); }
   std::weak_ptr<TAutomationObject> Shared;
 };
