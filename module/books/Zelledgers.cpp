@@ -73,21 +73,23 @@ TZELLedger::TZELLedger(TComponent* Owner) : TUserForm(Owner) {
   BtnSelected->SetName("BtnSelected");
   BtnSelected->SetParent(PanelItems);
   BtnSelected->SetHint("全部选中");
-  BtnSelected->SetBounds(204, 4, 24, 24);
+  BtnSelected->SetCaption("全部选中");
+  BtnSelected->SetBounds(204, 4, 64, 24);
   BtnSelected->SetEnabled(false);
   BtnSelected->OnClick = [this](TObject* s) { BtnSelectedClick(s); };
   BtnNoSelect = Create<TSpeedButton>(this);
   BtnNoSelect->SetName("BtnNoSelect");
   BtnNoSelect->SetParent(PanelItems);
   BtnNoSelect->SetHint("全部取消");
-  BtnNoSelect->SetBounds(230, 4, 24, 24);
+  BtnNoSelect->SetCaption("全部取消");
+  BtnNoSelect->SetBounds(270, 4, 64, 24);
   BtnNoSelect->SetEnabled(false);
   BtnNoSelect->OnClick = [this](TObject* s) { BtnSelectedClick(s); };
   BtnAddTask = Create<TSpeedButton>(this);
   BtnAddTask->SetName("BtnAddTask");
   BtnAddTask->SetParent(PanelItems);
   BtnAddTask->SetCaption("加入到打印队列");
-  BtnAddTask->SetBounds(264, 4, 120, 24);
+  BtnAddTask->SetBounds(344, 4, 120, 24);
   BtnAddTask->SetEnabled(false);
   BtnAddTask->OnClick = [this](TObject* s) { BtnAddTaskClick(s); };
 
@@ -102,6 +104,7 @@ TZELLedger::TZELLedger(TComponent* Owner) : TUserForm(Owner) {
   PriorButton->SetName("PriorButton");
   PriorButton->SetParent(PanelTitle);
   PriorButton->SetHint("上一份");
+  PriorButton->SetCaption("◀");
   PriorButton->SetBounds(4, 4, 24, 24);
   PriorButton->SetEnabled(false);
   PriorButton->OnClick = [this](TObject* s) { PageListChange(s); };
@@ -116,6 +119,7 @@ TZELLedger::TZELLedger(TComponent* Owner) : TUserForm(Owner) {
   NextButton->SetName("NextButton");
   NextButton->SetParent(PanelTitle);
   NextButton->SetHint("下一份");
+  NextButton->SetCaption("▶");
   NextButton->SetBounds(132, 4, 24, 24);
   NextButton->SetEnabled(false);
   NextButton->OnClick = [this](TObject* s) { PageListChange(s); };
