@@ -1,5 +1,7 @@
 #include "books/Generalopens.h"
 
+#include "books/Zelledgeropens.h"
+
 #include "frame/Userforms.h"
 #include "rtl/Exceptions.h"
 #include "vouchers/Lockperiods.h"
@@ -14,39 +16,11 @@ TGeneralOpen::TGeneralOpen(TComponent* Owner) : TForm(Owner) {
   SetBounds(0, 0, 240, 120);
   OnCreate = [this](TObject* s) { FormCreate(s); };
 
-  AccountMonth = Create<TLabel>(this);
-  AccountMonth->SetName("AccountMonth");
-  AccountMonth->SetParent(this);
-  AccountMonth->SetCaption("财务年度:");
-  AccountMonth->SetBounds(16, 20, 60, 13);
-
-  LabelYear = Create<TLabel>(this);
-  LabelYear->SetName("LabelYear");
-  LabelYear->SetParent(this);
-  LabelYear->SetCaption("年");
-  LabelYear->SetBounds(158, 20, 12, 13);
-
-  BtnOk = Create<TBitBtn>(this);
-  BtnOk->SetName("BtnOk");
-  BtnOk->SetParent(this);
-  BtnOk->SetCaption("确定");
-  BtnOk->ModalResult = mrOk;
-  BtnOk->SetBounds(40, 56, 75, 25);
-
-  BtnCancel = Create<TBitBtn>(this);
-  BtnCancel->SetName("BtnCancel");
-  BtnCancel->SetParent(this);
-  BtnCancel->SetCaption("取消");
-  BtnCancel->ModalResult = mrCancel;
-  BtnCancel->SetBounds(128, 56, 75, 25);
-
-  YearList = Create<TComboBox>(this);
-  YearList->SetName("YearList");
-  YearList->SetParent(this);
-  YearList->SetStyle(csDropDownList);
-  YearList->Font()->SetStyle(TFontStyles{fsBold});
-  YearList->Tag = -2;
-  YearList->SetBounds(84, 16, 70, 21);
+  AccountMonth = AddDialogLabel(this, "AccountMonth", "财务年度:", 16, 20);
+  LabelYear = AddDialogLabel(this, "LabelYear", "年", 158, 20);
+  BtnOk = AddDialogButton(this, "BtnOk", "确定", mrOk, 40, 56);
+  BtnCancel = AddDialogButton(this, "BtnCancel", "取消", mrCancel, 128, 56);
+  YearList = AddYearBox(this, 84, 16);
 
   ADOQuery = Create<TADOQuery>(this);
   ADOQuery->SetName("ADOQuery");
@@ -75,18 +49,8 @@ void TGeneralOpen::FormCreate(TObject*) {
   if (year < 2000) year = currentYear;
   if (month > 12) ++year;
 
-  // 6. The years with summaries, ascending, and this year.
-  YearList->Items()->Clear();
+  // 6. and 7. The years with summaries, ascending, and this year.
   ADOQuery->SQL()->SetText("SELECT DISTINCT IsYear FROM QM_A_GENERAL\nWHERE Inc = " + inc + "\nORDER BY IsYear");
-  if (host->OnOpenDataSet(ADOQuery))
-    for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
-      YearList->Items()->Add(IntToStr(ADOQuery->FieldByName("IsYear")->AsInteger()));
-  ADOQuery->Close();
-  if (YearList->Items()->IndexOf(IntToStr(currentYear)) < 0) YearList->Items()->Add(IntToStr(currentYear));
-
-  // 7. and 8.
-  int index = YearList->Items()->IndexOf(IntToStr(year));
-  YearList->SetItemIndex(index >= 0 ? index : YearList->Items()->Count() - 1);
-  YearList->SetTabStop(YearList->Items()->Count() > 1);
+  OfferYears(YearList, ADOQuery, host->OnOpenDataSet(ADOQuery), year);
   host->OnApplyStyle(this);
 }

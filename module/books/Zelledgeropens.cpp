@@ -13,6 +13,49 @@ AnsiString AccountCodeOf(const AnsiString& entry) {
   return blank > 0 ? entry.SubString(1, blank - 1) : AnsiString();
 }
 
+TLabel* AddDialogLabel(TForm* dialog, const char* name, const char* caption, int left, int top) {
+  TLabel* label = Create<TLabel>(dialog);
+  label->SetName(name);
+  label->SetParent(dialog);
+  label->SetCaption(caption);
+  label->SetBounds(left, top, 60, 13);
+  return label;
+}
+
+TBitBtn* AddDialogButton(TForm* dialog, const char* name, const char* caption, int result, int left, int top) {
+  TBitBtn* button = Create<TBitBtn>(dialog);
+  button->SetName(name);
+  button->SetParent(dialog);
+  button->SetCaption(caption);
+  button->ModalResult = result;
+  button->SetBounds(left, top, 75, 25);
+  return button;
+}
+
+TComboBox* AddYearBox(TForm* dialog, int left, int top) {
+  TComboBox* years = Create<TComboBox>(dialog);
+  years->SetName("YearList");
+  years->SetParent(dialog);
+  years->SetStyle(csDropDownList);
+  years->Font()->SetStyle(TFontStyles{fsBold});
+  years->Tag = -2;
+  years->SetBounds(left, top, 70, 21);
+  return years;
+}
+
+void OfferYears(TComboBox* years, TADOQuery* query, bool opened, int preferred) {
+  years->Items()->Clear();
+  if (opened)
+    for (query->First(); !query->Eof(); query->Next())
+      years->Items()->Add(IntToStr(query->FieldByName("IsYear")->AsInteger()));
+  query->Close();
+  AnsiString thisYear = IntToStr(CurrentYear());
+  if (years->Items()->IndexOf(thisYear) < 0) years->Items()->Add(thisYear);
+  int index = years->Items()->IndexOf(IntToStr(preferred));
+  years->SetItemIndex(index >= 0 ? index : years->Items()->Count() - 1);
+  years->SetTabStop(years->Items()->Count() > 1);
+}
+
 TZELLedgerOpen::TZELLedgerOpen(TComponent* Owner) : TForm(Owner) {
   SetName("ZELLedgerOpen");
   SetBorderStyle(bsDialog);
@@ -20,19 +63,8 @@ TZELLedgerOpen::TZELLedgerOpen(TComponent* Owner) : TForm(Owner) {
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
 
-  BtnOk = Create<TBitBtn>(this);
-  BtnOk->SetName("BtnOk");
-  BtnOk->SetParent(this);
-  BtnOk->SetCaption("确定");
-  BtnOk->ModalResult = mrOk;
-  BtnOk->SetBounds(140, 88, 75, 25);
-
-  BtnCancel = Create<TBitBtn>(this);
-  BtnCancel->SetName("BtnCancel");
-  BtnCancel->SetParent(this);
-  BtnCancel->SetCaption("取消");
-  BtnCancel->ModalResult = mrCancel;
-  BtnCancel->SetBounds(228, 88, 75, 25);
+  BtnOk = AddDialogButton(this, "BtnOk", "确定", mrOk, 140, 88);
+  BtnCancel = AddDialogButton(this, "BtnCancel", "取消", mrCancel, 228, 88);
 
   ItemList = Create<TComboBox>(this);
   ItemList->SetName("ItemList");
@@ -40,32 +72,11 @@ TZELLedgerOpen::TZELLedgerOpen(TComponent* Owner) : TForm(Owner) {
   ItemList->SetStyle(csDropDownList);
   ItemList->SetBounds(84, 50, 220, 21);
 
-  LabelItem = Create<TLabel>(this);
-  LabelItem->SetName("LabelItem");
-  LabelItem->SetParent(this);
-  LabelItem->SetCaption("会计科目:");
-  LabelItem->SetBounds(16, 54, 60, 13);
-
-  AccountYear = Create<TLabel>(this);
-  AccountYear->SetName("AccountYear");
-  AccountYear->SetParent(this);
-  AccountYear->SetCaption("财务年度:");
-  AccountYear->SetBounds(16, 20, 60, 13);
-
-  YearList = Create<TComboBox>(this);
-  YearList->SetName("YearList");
-  YearList->SetParent(this);
-  YearList->SetStyle(csDropDownList);
-  YearList->Font()->SetStyle(TFontStyles{fsBold});
-  YearList->Tag = -2;
-  YearList->SetBounds(84, 16, 70, 21);
+  LabelItem = AddDialogLabel(this, "LabelItem", "会计科目:", 16, 54);
+  AccountYear = AddDialogLabel(this, "AccountYear", "财务年度:", 16, 20);
+  YearList = AddYearBox(this, 84, 16);
   YearList->OnChange = [this](TObject* s) { YearListChange(s); };
-
-  LabelYear = Create<TLabel>(this);
-  LabelYear->SetName("LabelYear");
-  LabelYear->SetParent(this);
-  LabelYear->SetCaption("年");
-  LabelYear->SetBounds(158, 20, 12, 13);
+  LabelYear = AddDialogLabel(this, "LabelYear", "年", 158, 20);
 
   ADOQuery = Create<TADOQuery>(this);
   ADOQuery->SetName("ADOQuery");
@@ -104,19 +115,9 @@ void TZELLedgerOpen::FormCreate(TObject*) {
   ADOQuery->Close();
   if (defaultYear < 2000) defaultYear = currentYear;
 
-  // 6. The years with balances, as the server returns them, and this year.
-  YearList->Items()->Clear();
+  // 6. to 8. The years with balances, as the server returns them, and this year.
   ADOQuery->SQL()->SetText("SELECT DISTINCT IsYear FROM QM_A_BALANCE\nWHERE Inc = " + inc);
-  if (host->OnOpenDataSet(ADOQuery))
-    for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
-      YearList->Items()->Add(IntToStr(ADOQuery->FieldByName("IsYear")->AsInteger()));
-  ADOQuery->Close();
-  if (YearList->Items()->IndexOf(IntToStr(currentYear)) < 0) YearList->Items()->Add(IntToStr(currentYear));
-
-  // 7. and 8.
-  int index = YearList->Items()->IndexOf(IntToStr(defaultYear));
-  YearList->SetItemIndex(index >= 0 ? index : YearList->Items()->Count() - 1);
-  YearList->SetTabStop(YearList->Items()->Count() > 1);
+  OfferYears(YearList, ADOQuery, host->OnOpenDataSet(ADOQuery), defaultYear);
   if (YearList->ItemIndex() >= 0) YearListChange(YearList);
 
   // 9.

@@ -49,3 +49,11 @@ extern TZELLedgerOpen* _ZELLedgerOpen;
 
 // The text of an account entry up to its first blank ("1001 现金" gives "1001").
 AnsiString AccountCodeOf(const AnsiString& entry);
+
+// The parts the year dialogs of the books share: a label, an OK or Cancel button, the bold year
+// box, and the years of a query's IsYear column offered with this year, `preferred` chosen (else
+// the last entry), a tab stop only with more than one year.
+TLabel* AddDialogLabel(TForm* dialog, const char* name, const char* caption, int left, int top);
+TBitBtn* AddDialogButton(TForm* dialog, const char* name, const char* caption, int result, int left, int top);
+TComboBox* AddYearBox(TForm* dialog, int left, int top);
+void OfferYears(TComboBox* years, TADOQuery* query, bool opened, int preferred);
