@@ -1,5 +1,6 @@
 // One printed page of each of the six layouts, filled into the shipped templates by the spreadsheet
 // application, kept as an .xlsx at its PrintOut and read back by an independent reader (openpyxl).
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -158,6 +159,32 @@ TEST_P(DetailReadBack, OnePrintedPageOfEachLayout) {
                  {"E8", "'  本 月 合 计'"}},
                 kind == 4 ? "multi-column debit" : "multi-column credit");
   }
+}
+
+// The print worker's way: the template opened by libOleExcelControl.so, the full page recorded once
+// printed, the application kept in ExcelApp for the next book.
+TEST_P(DetailReadBack, WorkerPathOpensTheTemplateThroughTheSpreadsheetLibrary) {
+  AddAccount("1001", "现金", 0);
+  for (int i = 0; i < 30; ++i) Post({2, 1 + i, i + 1, 1, "1001", "", "", "RMB", Currency(3)});
+  TDetailLedger* screen = NewScreen();
+  screen->OnReadSetting = [this](const AnsiString& key, bool) { return host->Settings[key]; };
+  screen->OnLoadLibrary = [](const AnsiString& name) {
+    EXPECT_EQ(name, "OleExcelControl.dll");
+    return reinterpret_cast<HMODULE>(dlopen(OLEEXCEL_LIBRARY, RTLD_NOW | RTLD_LOCAL));
+  };
+  _LedgerStruct book = BookOf("1001", 0);
+  book.PrintMode = pmFullPages;
+  screen->BuildLedger(screen->OutputTable, screen->OutputSource, screen->OutputQuery, &book, true);
+  EXPECT_EQ(screen->OutputToExcel(screen->OutputTable, &book, 0, false), 1);
+  screen->RecordPrintedPages(&book);
+  ASSERT_EQ(printer->Kept.size(), 1u);
+  Cells page = ReadCells(printer->Kept[0]);
+  EXPECT_EQ(page["M2"], "'1001 - 000 - 00 - 00 - 1'");
+  EXPECT_EQ(page["E32"], "'                过  次  页'");
+  EXPECT_EQ(page["L32"], "'75'");
+  EXPECT_EQ(host->Sql("SELECT Page_No FROM QM_A_PAGES").Rows.size(), 1u);
+  EXPECT_EQ(VarType(screen->ExcelApp), varDispatch);
+  CloseSpreadsheet(screen->ExcelApp);
 }
 
 ZEL_INSTANTIATE_BOTH_SERVERS(DetailReadBack);
