@@ -14,6 +14,7 @@
 
 #include "ado/ADODB.h"
 #include "bench/support/BenchDatabase.h"
+#include "bench/support/BenchHost.h"
 #include "frame/Userforms.h"
 #include "hostdata/Readmodulevalues.h"
 #include "rtl/Exceptions.h"
@@ -132,15 +133,13 @@ AnsiString CellDefinition(int i) {
 }
 
 void BalanceSheet(benchmark::State& state, zelbench::BenchDatabase* database) {
-  AnsiString connection = database->ConnectionString();
-  std::unique_ptr<TUserForm> host(Create<TUserForm>(nullptr));
+  // The host's services for the plain screen the module is called with; a complaint about a
+  // cell counts as an error.
+  zelbench::BenchHost bench(database->ConnectionString(), Inc);
+  std::unique_ptr<TUserForm> host(Create<TUserForm>(bench.MainForm()));
   int errors = 0;
-  host->OnGetInc = [] { return Inc; };
   host->OnGetIncList = [](bool) { return IntToStr(Inc); };
-  host->OnGetConnection = [connection] { return connection; };
-  host->OnFieldAsBool = [](TField* field) { return field->AsInteger() != 0; };
   host->OnShowError = [&errors](TObject*, const AnsiString&) { ++errors; };
-  host->OnOpenDataSet = [connection](TCustomADODataSet* dataSet) { return zelbench::OpenDataSet(dataSet, connection); };
   std::vector<AnsiString> cells;
   for (int i = 0; i < Cells; ++i) cells.push_back(CellDefinition(i));
   double total = 0;

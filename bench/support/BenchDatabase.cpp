@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ado/ADODB.h"
 #include "support/schema/ModuleSchema.h"
 
 namespace zelbench {
@@ -16,18 +15,6 @@ BenchDatabase::BenchDatabase(zeltest::Server server, int inc) : db_(server) {
   zeltest::CreateModuleTables(*c);
   c->Execute("INSERT INTO SYS_INC (Inc) VALUES (?)", {Variant(inc)});
   c->Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (?, 'RMB', 'RMB', 1)", {Variant(inc)});
-}
-
-bool OpenDataSet(TCustomADODataSet* dataSet, const AnsiString& connectionString) {
-  if (!dataSet->Connection() && dataSet->ConnectionString().IsEmpty()) dataSet->SetConnectionString(connectionString);
-  try {
-    dataSet->Close();
-    dataSet->Open();
-    dataSet->First();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
 }
 
 int RunOnEveryServer(int argc, char** argv, const char* name, int inc,

@@ -11,8 +11,6 @@
 #include "rtl/AnsiString.h"
 #include "support/db/TestDatabase.h"
 
-class TCustomADODataSet;
-
 namespace zelbench {
 
 // A fresh database holding the module's tables, SYS_INC with one account set and the home
@@ -30,10 +28,6 @@ class BenchDatabase {
  private:
   zeltest::TestDatabase db_;
 };
-
-// The host's OnOpenDataSet as the benchmarks serve it: a data set without a connection gets one
-// to `connectionString`; true when it opened, on its first row.
-bool OpenDataSet(TCustomADODataSet* dataSet, const AnsiString& connectionString);
 
 // The benchmark `run` on one database per server that the environment offers, each filled by `fill`
 // once made and registered as "<name>/<server>", shaped by `shape` (units, iterations); then runs
