@@ -5,6 +5,7 @@
 
 #include "AccountSets.h"
 #include "DatabaseFiles.h"
+#include "DataCommands.h"
 #include "FirstStart.h"
 #include "Passwords.h"
 #include "Users.h"
@@ -64,7 +65,7 @@ void CheckArguments(const CommandLine& line) {
     if (w.size() < 3) throw UsageError{AnsiString(command) + " 用户名 权限... [--inc 帐套号]"};
   } else if (command == "incs") {
     if (!(w.size() == 1 || (w.size() == 3 && w[1] == "add"))) throw UsageError{"incs | incs add 名称"};
-  } else {
+  } else if (!IsDataCommand(command)) {
     throw UsageError{"未知的命令 " + command};
   }
 }
@@ -183,6 +184,7 @@ int RunAdminCommand(const CommandLine& line, AdminContext& c) {
         throw;
       }
     }
+    if (IsDataCommand(command)) return RunDataCommand(line, c, *db);
     if (command == "user") return User(line, c, *db);
     if (command == "grant" || command == "revoke") return GrantOrRevoke(line, c, *db);
     return Incs(line, c, *db);

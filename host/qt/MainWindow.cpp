@@ -20,6 +20,7 @@
 #include "Dialogs.h"
 #include "GridPrint.h"
 #include "QtText.h"
+#include "ReportCellWindow.h"
 #include "WidgetAdapter.h"
 #include "core/Toolbar.h"
 #include "vcl/Application.h"
@@ -187,6 +188,10 @@ void MainWindow::BuildMenus(const zelhost::MenuModel& menu) {
   FSystemMenu->addSeparator();
   for (const zelhost::MenuEntry& entry : FMenu.SystemSetup) addEntry(FSystemMenu, entry);
   if (!FMenu.SystemSetup.empty()) FSystemMenu->addSeparator();
+  if (FHost.ModuleOf()) {
+    AddReportCellEntry(FSystemMenu, FHost, FScreenOwner, FMdi, this);
+    FSystemMenu->addSeparator();
+  }
   FSystemMenu->addAction("退出(&X)", this, &QWidget::close)->setObjectName("quit");
 
   for (const zelhost::MenuGroup& group : FMenu.Groups) {
