@@ -377,6 +377,30 @@ TEST_P(MainRoad, SwitchingTheAccountSetClosesTheScreensAndWorksInTheOtherSet) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_CURRENCY WHERE Inc = 1").AsInteger(), 0);
 }
 
+// The main window keeps its size between runs, and the next logon proposes the last user.
+TEST_P(MainRoad, TheWindowKeepsItsSizeAndTheLogonProposesTheLastUser) {
+  StartAsAdministrator();
+  Window()->resize(1000, 700);
+  Settle();
+  Window()->close();
+  Settle();
+  desktop = std::make_unique<zelqt::Desktop>(zelqt::DesktopOptions{db.ConnectionString(), ShotFolder(), ""});
+  QString error;
+  ASSERT_TRUE(desktop->Start(error)) << error.toStdString();
+  WhenModal([](QWidget* w) {
+    auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->UserEdit()->text(), "admin");
+    EXPECT_TRUE(dialog->PasswordEdit()->hasFocus()) << "the cursor waits in the password";
+    QTest::keyClicks(dialog->PasswordEdit(), "admin password 1");
+    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+  });
+  ASSERT_TRUE(desktop->Logon());
+  desktop->Show();
+  Settle();
+  EXPECT_EQ(Window()->size(), QSize(1000, 700));
+}
+
 ZEL_INSTANTIATE_BOTH_SERVERS(MainRoad);
 
 }  // namespace
