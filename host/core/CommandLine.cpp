@@ -110,9 +110,7 @@ AnsiString ResolveConnectionString(const CommandLine& line) {
   return SqliteConnectionString(DefaultDatabaseFile());
 }
 
-namespace {
-
-std::string SqliteFile(const AnsiString& connectionString) {
+std::string SqliteFileOf(const AnsiString& connectionString) {
   auto values = adodriver::ParseConnectionString(connectionString);
   auto provider = values.find("provider");
   if (provider == values.end() || !(SameText(provider->second, "SQLite") || SameText(provider->second, "SQLite3")))
@@ -121,21 +119,19 @@ std::string SqliteFile(const AnsiString& connectionString) {
   return file == values.end() ? std::string() : std::string(file->second);
 }
 
-}  // namespace
-
 bool NewSqliteFile(const AnsiString& connectionString) {
-  std::string file = SqliteFile(connectionString);
+  std::string file = SqliteFileOf(connectionString);
   struct stat st {};
   return !file.empty() && file != ":memory:" && stat(file.c_str(), &st) != 0;
 }
 
 void ProtectSqliteFile(const AnsiString& connectionString) {
-  std::string file = SqliteFile(connectionString);
+  std::string file = SqliteFileOf(connectionString);
   if (!file.empty() && file != ":memory:") chmod(file.c_str(), 0600);
 }
 
 void RemoveSqliteFile(const AnsiString& connectionString) {
-  std::string file = SqliteFile(connectionString);
+  std::string file = SqliteFileOf(connectionString);
   if (file.empty() || file == ":memory:") return;
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) unlink((file + suffix).c_str());
 }

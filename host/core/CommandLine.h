@@ -45,6 +45,8 @@ extern const char* const UsageText;
 // whose folder is created.
 AnsiString ResolveConnectionString(const CommandLine& line);
 
+// The SQLite file the connection string names (":memory:" as it stands); empty for a server.
+std::string SqliteFileOf(const AnsiString& connectionString);
 // True when the connection string names an SQLite file that does not exist yet.
 bool NewSqliteFile(const AnsiString& connectionString);
 // Makes an SQLite database file readable by its owner only (it holds password hashes).

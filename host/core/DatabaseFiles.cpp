@@ -2,21 +2,13 @@
 
 #include <sys/stat.h>
 
+#include "CommandLine.h"
 #include "ado/Driver.h"
 #include "rtl/Strings.h"
 
 namespace zelhost {
 
 namespace {
-
-std::string SqliteFileOf(const AnsiString& connectionString) {
-  auto values = adodriver::ParseConnectionString(connectionString);
-  auto provider = values.find("provider");
-  if (provider == values.end() || !(SameText(provider->second, "SQLite") || SameText(provider->second, "SQLite3")))
-    return std::string();
-  auto file = values.find("data source");
-  return file == values.end() || file->second == ":memory:" ? std::string() : std::string(file->second);
-}
 
 bool StartsWithNoCase(const AnsiString& text, const char* prefix) {
   AnsiString p(prefix);
@@ -29,6 +21,7 @@ AnsiString MissingFolderProblem(const AnsiString& connectionString) {
   std::string file;
   try {
     file = SqliteFileOf(connectionString);
+    if (file == ":memory:") return AnsiString();
   } catch (const std::exception&) {
     return AnsiString();  // the driver reports a malformed string itself
   }
