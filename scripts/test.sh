@@ -8,10 +8,14 @@ root=$(pwd)
 bash scripts/setup.sh
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_WERROR=ON -DZEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
+# The configuration packagers and users build: it must build as it stands (warnings stay warnings
+# there). Its suites are not run a third time; a short one below shows that what it built runs.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEL_BUILD_BENCH=OFF >/dev/null
+cmake --build build-release -j "$jobs"
 
 eval "$(bash scripts/pg-test-server.sh start)"
 trap 'bash "$root/scripts/pg-test-server.sh" stop "$ZEL_PG_DIR"' EXIT
@@ -25,6 +29,8 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 || status=1
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 || status=1
+echo "== the Release build runs"
+ctest --test-dir build-release --output-on-failure -j "$jobs" -R '^(ModuleSchema|DaysInMonth)\.' || status=1
 echo "== the run command opens the window (under Xvfb)"
 # A fresh data folder, so the desktop host starts at its first-start dialog and waits there: still
 # running after the grace period means the window is up; an early exit is a failure.
