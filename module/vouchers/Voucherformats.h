@@ -10,10 +10,11 @@
 //
 // Writes. Saving, posting, erasing and un-posting each run in one transaction on the screen's own
 // connection (ADOConnection, opened for the operation and closed after) and are rolled back on any
-// error, silently. Inside the transaction the kind's counter row of the month is locked and read
-// again, and the voucher's stored rows are compared with the rows the screen loaded: a voucher
-// that another user entered, changed, posted or erased meanwhile is refused, so two screens never
-// store two vouchers under one number and a save never deletes rows it did not load.
+// error; the user commands then say why (WriteRefusal). Inside the transaction the kind's counter
+// row of the month is locked and read again, and the voucher's stored rows are compared with the
+// rows the screen loaded: a new voucher takes the next free number, and a voucher that another user
+// changed, posted or erased meanwhile is refused, so two screens never store two vouchers under one
+// number and a save never deletes rows it did not load.
 //
 // Lifetime: modes 1 to 3 are MDI children made by the launchers (owned by the host); the view is
 // an ordinary form that its creator shows modally, loads any number of times and deletes.
