@@ -93,7 +93,7 @@ def letters(n):
 # ---- the voucher: cells as the voucher print fills them
 
 def voucher_sheet(name, title):
-    s = Sheet(name, {"A": 14, "B": 4, "C": 12, "D": 4, "E": 12, "F": 9, "G": 9, "H": 14, "I": 14}, "A1:I12",
+    s = Sheet(name, {"A": 14, "B": 4, "C": 12, "D": 4, "E": 12, "F": 10, "G": 9, "H": 14, "I": 14}, "A1:I12",
               paper=11, margins=(0.5, 0.5, 0.5, 0.5))
     s.heights = {1: 30, 2: 20, 3: 20, 4: 20, 11: 20, 12: 20}
     for r in range(5, 11):

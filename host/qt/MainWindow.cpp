@@ -19,6 +19,7 @@
 #include "Dialogs.h"
 #include "GridPrint.h"
 #include "QtText.h"
+#include "SheetPreview.h"
 #include "WidgetAdapter.h"
 #include "core/Toolbar.h"
 #include "vcl/Application.h"
@@ -307,6 +308,8 @@ void MainWindow::EndLoopLater() {
     }
   });
 }
+
+void MainWindow::PreviewSheet(Variant app) { ShowSheetPreview(this, std::move(app)); }
 
 void MainWindow::PrintGrid(TWinControl* control, const AnsiString& title, const AnsiString& subtitle, bool preview) {
   PrintControl(this, control, Q(title), Q(subtitle), preview, PdfOutput);
