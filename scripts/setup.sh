@@ -7,9 +7,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpq-dev postgresql
-  libxml2-dev libzip-dev libsodium-dev python3 python3-openpyxl poppler-utils
+  libxml2-dev libzip-dev libsodium-dev python3
   qt6-base-dev fonts-wqy-microhei
   xvfb xauth
+  ledger python3-openpyxl poppler-utils
 )
 
 missing=()
