@@ -18,6 +18,7 @@
 #include "Adapters.h"
 #include "Dialogs.h"
 #include "GridPrint.h"
+#include "PrinterSetup.h"
 #include "QtText.h"
 #include "SheetPreview.h"
 #include "WidgetAdapter.h"
@@ -138,6 +139,7 @@ void MainWindow::BuildMenus(const zelhost::MenuModel& menu) {
 
   for (const zelhost::MenuEntry& entry : FMenu.SystemSetup) addEntry(FSystemMenu, entry);
   if (!FMenu.SystemSetup.empty()) FSystemMenu->addSeparator();
+  FSystemMenu->addAction("打印机设置(&P)...", this, [this] { ChooseSheetPrinter(this, FHost); });
   FSystemMenu->addAction("退出(&X)", this, &QWidget::close);
 
   for (const zelhost::MenuGroup& group : FMenu.Groups) {

@@ -105,7 +105,7 @@ class VoucherPrint : public VoucherScreenTest {
     VoucherScreenTest::TearDown();
   }
   void UseTemplate(const char* kind, const char* file, const char* sheet) {
-    host->Sql("UPDATE QM_A_VOUCHER SET FormatFile = :f, FormatSheet = :s WHERE Id = :k",
+    host->Sql("UPDATE QM_A_VOUCHER SET FormatFile = ?, FormatSheet = ? WHERE Id = ?",
               {Variant(file), Variant(sheet), Variant(kind)});
   }
   // The query screen on a stored voucher of kind 01, April 2008, with the template of its kind
