@@ -221,6 +221,15 @@ W* WidgetOf(TControl* control) {
   return adapter ? qobject_cast<W*>(adapter->Widget()) : nullptr;
 }
 
+// A press on the toolbar's button of a command, as the user makes it.
+void PressCommand(MainWindow* window, int button) {
+  QWidget* tool = window->CommandBar()->widgetForAction(window->CommandAction(button));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(tool->isEnabled()) << button;
+  QTest::mouseClick(tool, Qt::LeftButton);
+  QApplication::processEvents();
+}
+
 class DesktopTest : public ::testing::Test {
  protected:
   DesktopTest() : db(zeltest::Server::SQLite) {}
@@ -525,14 +534,7 @@ TEST_F(DesktopTest, AppendsACurrencyOnTheCurrenciesScreenAndSavesIt) {
   auto* screen = dynamic_cast<TCurrencyCode*>(window->ActiveScreen());
   ASSERT_NE(screen, nullptr);
 
-  // A press on the toolbar's button, as the user makes it.
-  auto press = [window](int button) {
-    QWidget* tool = window->CommandBar()->widgetForAction(window->CommandAction(button));
-    ASSERT_NE(tool, nullptr);
-    ASSERT_TRUE(tool->isEnabled()) << button;
-    QTest::mouseClick(tool, Qt::LeftButton);
-    QApplication::processEvents();
-  };
+  auto press = [window](int button) { PressCommand(window, button); };
   EXPECT_FALSE(window->CommandAction(tbSave)->isEnabled());
   press(tbAppend);
   ASSERT_EQ(screen->CodeTable->State(), dsInsert);
@@ -622,13 +624,7 @@ TEST_F(DesktopTest, PrintsAndPreviewsAVoucherThroughItsTemplate) {
   }
   auto* screen = dynamic_cast<TVoucherQuery*>(window->ActiveScreen());
   ASSERT_NE(screen, nullptr);
-  auto press = [window](int button) {
-    QWidget* tool = window->CommandBar()->widgetForAction(window->CommandAction(button));
-    ASSERT_NE(tool, nullptr);
-    ASSERT_TRUE(tool->isEnabled()) << button;
-    QTest::mouseClick(tool, Qt::LeftButton);
-    QApplication::processEvents();
-  };
+  auto press = [window](int button) { PressCommand(window, button); };
 
   // The selection dialog: April 2008, voucher 1, confirmed with its OK button.
   WhenModal([screen](QWidget*) {
