@@ -14,6 +14,12 @@
 #include "oleauto/Spreadsheet.h"
 #include "vouchers/Voucherquerys.h"
 
+// Under the leak checker: what the system's font and window libraries keep for the whole process
+// is theirs, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libQt6Core.so\nleak:libQt6Gui.so\nleak:libQt6Widgets.so\nleak:libglib-2.0.so\n";
+}
+
 namespace vstest {
 namespace {
 
