@@ -20,6 +20,7 @@
 #include "GridPrint.h"
 #include "PrinterSetup.h"
 #include "QtText.h"
+#include "ReportCellWindow.h"
 #include "SheetPreview.h"
 #include "WidgetAdapter.h"
 #include "core/Toolbar.h"
@@ -140,6 +141,10 @@ void MainWindow::BuildMenus(const zelhost::MenuModel& menu) {
   for (const zelhost::MenuEntry& entry : FMenu.SystemSetup) addEntry(FSystemMenu, entry);
   if (!FMenu.SystemSetup.empty()) FSystemMenu->addSeparator();
   FSystemMenu->addAction("打印机设置(&P)...", this, [this] { ChooseSheetPrinter(this, FHost); });
+  if (FHost.ModuleOf()) {
+    AddReportCellEntry(FSystemMenu, FHost, FScreenOwner, FMdi, this);
+    FSystemMenu->addSeparator();
+  }
   FSystemMenu->addAction("退出(&X)", this, &QWidget::close);
 
   for (const zelhost::MenuGroup& group : FMenu.Groups) {
