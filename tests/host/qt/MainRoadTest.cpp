@@ -384,7 +384,10 @@ TEST_P(MainRoad, TheWindowKeepsItsSizeAndTheLogonProposesTheLastUser) {
   Settle();
   Window()->close();
   Settle();
-  desktop = std::make_unique<zelqt::Desktop>(zelqt::DesktopOptions{db.ConnectionString(), ShotFolder(), ""});
+  zelqt::DesktopOptions options;
+  options.ConnectionString = db.ConnectionString();
+  options.TemplatesFolder = ShotFolder();
+  desktop = std::make_unique<zelqt::Desktop>(options);
   QString error;
   ASSERT_TRUE(desktop->Start(error)) << error.toStdString();
   WhenModal([](QWidget* w) {
