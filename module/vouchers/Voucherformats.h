@@ -185,6 +185,8 @@ class TVoucherFormat : public TZELDataEdit {
   // The lines meet the kind's account rule: with rule 1 (2) a listed account stands on a debit
   // (credit) line, with rule 3 anywhere; a rule without accounts counts as none.
   bool MeetsItemRule();
+  // The voucher shown is summarised (its number at or below SumCount): read-only for every user.
+  bool Summarised() const { return Vou_No <= SumCount; }
   // tbErase as the loaded state allows: un-post the last posted voucher of an open month that is
   // not summarised, or erase the last entered one.
   void UpdateEraseButton();
@@ -203,6 +205,11 @@ class TVoucherFormat : public TZELDataEdit {
   // Inside the open transaction: locks the kind's counter row of the month and opens it on
   // TransQuery; false when there is none (the counters then count as 0).
   bool OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount);
+  // Inside the open transaction, with the counter row locked: why the voucher may no longer be
+  // written, or empty. A summarised voucher (dbSum: SumCount as it stands now) is never written;
+  // saving and posting (checkLock) also need the month still open under the kind's lock as it
+  // stands now. Closes TransQuery.
+  AnsiString WriteRefusal(int dbSum, bool checkLock);
   // Inside the open transaction: the voucher's stored rows are still those the screen loaded (or
   // last wrote); refuses the write otherwise. Leaves them open on TransQuery.
   void CheckStoredRows();

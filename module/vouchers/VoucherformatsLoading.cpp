@@ -122,7 +122,7 @@ void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Numb
   // may post.
   Keeped = Vou_No <= KeepCount;
   const bool open = PeriodIsOpen();
-  const bool readOnly = !(CanEdit && open) || (Keeped && !CanKeep);
+  const bool readOnly = !(CanEdit && open) || (Keeped && !CanKeep) || Summarised();
   DataGrid->SetReadOnly(readOnly);
 
   // 7. Columns and header editors.

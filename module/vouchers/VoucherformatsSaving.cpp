@@ -203,6 +203,7 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
     TransQuery->Post();
   }
   TransQuery->Close();
+  if (!WriteRefusal(dbSum, true).IsEmpty()) throw TVoucherRefused();
 
   // The rows must be those the screen loaded; they stay open on TransQuery.
   CheckStoredRows();
@@ -349,6 +350,7 @@ void TVoucherFormat::EraseClick() {
     int dbEdit = 0, dbKeep = 0, dbSum = 0;
     if (!OpenCountersInTransaction(dbEdit, dbKeep, dbSum)) throw TVoucherRefused();
     TransQuery->Close();
+    if (!WriteRefusal(dbSum, false).IsEmpty()) throw TVoucherRefused();
     bool allowed = Keeped ? CanDelete && PeriodIsOpen() && Vou_No == dbKeep && Vou_No > dbSum
                           : CanDelete && Vou_No == dbEdit && Vou_No > dbKeep;
     if (!allowed) throw TVoucherRefused();
