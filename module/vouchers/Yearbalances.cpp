@@ -188,8 +188,9 @@ void TYearBalance::OpenClick() {
   // 9. A carried proposal is not what is stored: it may be saved as it stands.
   Modified = carry;
   DataGrid->SetEnabled(GridDataSet->Active());
-  // 10.
+  // 10. The line buttons follow.
   DataGrid->SetReadOnly(Year < maxLock || !CanEdit);
+  GridDataSetAfterCancel(GridDataSet);
   // 11.
   for (const char* field : {"Sub_Id", "SecName", "CurrName"}) DataGrid->FieldColumns(field)->SetButtonStyle(cbsAuto);
   if (DataGrid->ReadOnly()) {

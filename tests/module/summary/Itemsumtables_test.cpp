@@ -161,8 +161,11 @@ TEST_P(Summary, GridPrintingAndZeroSums) {
   EXPECT_NE(credit.FontColor, credit.BrushColor);
   EXPECT_FALSE(credits.IsZero());
 
+  const AnsiString footer = grid->PaintFooterCell(2).Text;
+  EXPECT_FALSE(footer.IsEmpty());
   Run(screen, tbPreview);
   Run(screen, tbSave);
+  EXPECT_EQ(grid->PaintFooterCell(2).Text, footer) << "the footer sums stay after the save";
   Run(screen, tbPrinter);
   ASSERT_EQ(host->Prints.size(), 2u);
   EXPECT_EQ(host->Prints[0].Title, "ZEL\r\n2008 年 4 月份");
