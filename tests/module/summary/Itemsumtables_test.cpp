@@ -310,6 +310,26 @@ TEST_P(Summary, FailedStatementAtEachStep) {
   EXPECT_EQ(LockOf("01"), (Lock{2008, 3}));
 }
 
+TEST_P(Summary, AConnectionLostHalfwayChangesNothing) {
+  if (GetParam() != zeltest::Server::PostgreSQL) GTEST_SKIP() << "a server process to lose";
+  PostVouchers("01", 2008, 4, 1, 3);
+  auto* screen = LaunchSummary();
+  OpenNew(screen, "01", 2008, 4);
+  LoseConnectionOn("QM_A_GENERAL", "INSERT", "2121");
+  const auto before = State();
+  Run(screen, tbSave);
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(host->Errors.size(), 1u);
+  EXPECT_FALSE(screen->ADOConnection->Connected());
+  AllowRows("QM_A_GENERAL", "INSERT");
+  Run(screen, tbSave);
+  EXPECT_EQ(StoredSummary(2008, 4, 1), Recomputed("01", 2008, 4, 1, 3)) << "the next try stores it";
+  LoseConnectionOn("QM_A_GENERAL", "DELETE", "2121");
+  const auto saved = State();
+  Run(screen, tbErase);
+  EXPECT_EQ(State(), saved);
+}
+
 ZEL_INSTANTIATE_BOTH_SERVERS(Summary);
 
 }  // namespace

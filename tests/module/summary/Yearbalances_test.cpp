@@ -222,6 +222,24 @@ TEST_P(Openings, FailedStatementAtEachStep) {
   }
 }
 
+TEST_P(Openings, AConnectionLostHalfwayChangesNothing) {
+  if (GetParam() != zeltest::Server::PostgreSQL) GTEST_SKIP() << "a server process to lose";
+  StoreBalance(2008, "1001", "100");
+  StoreBalance(2008, "2121", "-100");
+  auto* screen = LaunchOpenings();
+  OpenOpenings(screen, 2008);
+  ASSERT_TRUE(screen->DataGrid->UserEnterCell(cItem, 1, "5501"));
+  LoseConnectionOn("QM_A_BALANCE", "INSERT", "5501");
+  const auto before = State();
+  Run(screen, tbSave);
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(host->Errors.size(), 1u);
+  AllowRows("QM_A_BALANCE", "INSERT");
+  Run(screen, tbSave);
+  EXPECT_TRUE(BalanceRow(2008, "5501"));
+  EXPECT_FALSE(BalanceRow(2008, "2121"));
+}
+
 ZEL_INSTANTIATE_BOTH_SERVERS(Openings);
 
 }  // namespace
