@@ -6,16 +6,6 @@ TItemSumDialog* _ItemSumDialog = nullptr;
 
 namespace {
 
-TLabel* AddLabel(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top,
-                 int width = 40) {
-  TLabel* label = Create<TLabel>(form);
-  label->SetName(name);
-  label->SetParent(parent);
-  label->SetCaption(caption);
-  label->SetBounds(left, top, width, 13);
-  return label;
-}
-
 TDBNumberEditEh* AddNumber(TForm* form, TWinControl* parent, const char* name, int left, int top) {
   TDBNumberEditEh* editor = Create<TDBNumberEditEh>(form);
   editor->SetName(name);
@@ -59,15 +49,15 @@ TItemSumDialog::TItemSumDialog(TComponent* Owner) : TZELOpenDialog(Owner) {
   NewTable->SetName("NewTable");
   NewTable->SetPageControl(PageControl);
   NewTable->SetCaption("新建 ");
-  VoucherType = AddLabel(this, NewTable, "VoucherType", "凭证类型:", 8, 10);
+  VoucherType = AddDialogLabel(this, NewTable, "VoucherType", "凭证类型:", 8, 10);
   VoucherList = AddList(this, NewTable, "VoucherList", 72, 6, 140);
   VoucherList->OnChange = [this](TObject* s) { VoucherListChange(s); };
   VoucherList->OnKeyDown = keyDown;
-  VoucherNumber = AddLabel(this, NewTable, "VoucherNumber", "凭证号:", 8, 38);
+  VoucherNumber = AddDialogLabel(this, NewTable, "VoucherNumber", "凭证号:", 8, 38);
   BeginNumber = AddNumber(this, NewTable, "BeginNumber", 72, 34);
   BeginNumber->OnChange = numberChange;
   BeginNumber->OnKeyDown = keyDown;
-  Label1 = AddLabel(this, NewTable, "Label1", "-", 132, 38, 8);
+  Label1 = AddDialogLabel(this, NewTable, "Label1", "-", 132, 38, 8);
   EndNumber = AddNumber(this, NewTable, "EndNumber", 144, 34);
   EndNumber->OnChange = numberChange;
   EndNumber->OnKeyDown = keyDown;
@@ -77,18 +67,18 @@ TItemSumDialog::TItemSumDialog(TComponent* Owner) : TZELOpenDialog(Owner) {
   Panel1->SetBevelOuter(bvLowered);
   Panel1->SetCaption("");
   Panel1->SetBounds(8, 60, 276, 32);
-  EditNumber = AddLabel(this, Panel1, "EditNumber", "录入", 16, 2);
-  KeepNumber = AddLabel(this, Panel1, "KeepNumber", "记帐", 112, 2);
-  SumNumber = AddLabel(this, Panel1, "SumNumber", "汇总", 208, 2);
-  LabelEdit = AddLabel(this, Panel1, "LabelEdit", "", 16, 16);
-  LabelKeep = AddLabel(this, Panel1, "LabelKeep", "", 112, 16);
-  LabelSum = AddLabel(this, Panel1, "LabelSum", "", 208, 16);
+  EditNumber = AddDialogLabel(this, Panel1, "EditNumber", "录入", 16, 2);
+  KeepNumber = AddDialogLabel(this, Panel1, "KeepNumber", "记帐", 112, 2);
+  SumNumber = AddDialogLabel(this, Panel1, "SumNumber", "汇总", 208, 2);
+  LabelEdit = AddDialogLabel(this, Panel1, "LabelEdit", "", 16, 16);
+  LabelKeep = AddDialogLabel(this, Panel1, "LabelKeep", "", 112, 16);
+  LabelSum = AddDialogLabel(this, Panel1, "LabelSum", "", 208, 16);
 
   OpenTable = Create<TTabSheet>(this);
   OpenTable->SetName("OpenTable");
   OpenTable->SetPageControl(PageControl);
   OpenTable->SetCaption("打开");
-  Label6 = AddLabel(this, OpenTable, "Label6", "科目汇总表编号:", 8, 10, 96);
+  Label6 = AddDialogLabel(this, OpenTable, "Label6", "科目汇总表编号:", 8, 10, 96);
   SumNoList = AddList(this, OpenTable, "SumNoList", 108, 6, 64);
   SumNoList->Tag = -2;
   SumNoList->OnChange = [this](TObject* s) { SumNoListChange(s); };
@@ -99,13 +89,13 @@ TItemSumDialog::TItemSumDialog(TComponent* Owner) : TZELOpenDialog(Owner) {
   Panel2->SetBevelOuter(bvLowered);
   Panel2->SetCaption("");
   Panel2->SetBounds(8, 34, 276, 58);
-  LabelVoucher = AddLabel(this, Panel2, "LabelVoucher", "凭证类型:", 8, 4, 60);
-  VoucherCode = AddLabel(this, Panel2, "VoucherCode", "", 72, 4, 24);
-  VoucherName = AddLabel(this, Panel2, "VoucherName", "", 100, 4, 160);
-  LabelVouNo = AddLabel(this, Panel2, "LabelVouNo", "凭证号:", 8, 22, 60);
-  NumberBetween = AddLabel(this, Panel2, "NumberBetween", "", 72, 22, 160);
-  LabelDay = AddLabel(this, Panel2, "LabelDay", "凭证日期:", 8, 40, 60);
-  DayBetween = AddLabel(this, Panel2, "DayBetween", "", 72, 40, 160);
+  LabelVoucher = AddDialogLabel(this, Panel2, "LabelVoucher", "凭证类型:", 8, 4, 60);
+  VoucherCode = AddDialogLabel(this, Panel2, "VoucherCode", "", 72, 4, 24);
+  VoucherName = AddDialogLabel(this, Panel2, "VoucherName", "", 100, 4, 160);
+  LabelVouNo = AddDialogLabel(this, Panel2, "LabelVouNo", "凭证号:", 8, 22, 60);
+  NumberBetween = AddDialogLabel(this, Panel2, "NumberBetween", "", 72, 22, 160);
+  LabelDay = AddDialogLabel(this, Panel2, "LabelDay", "凭证日期:", 8, 40, 60);
+  DayBetween = AddDialogLabel(this, Panel2, "DayBetween", "", 72, 40, 160);
   PageControl->SetActivePage(NewTable);
 
   KeepNote = Create<TGroupBox>(this);
@@ -113,7 +103,7 @@ TItemSumDialog::TItemSumDialog(TComponent* Owner) : TZELOpenDialog(Owner) {
   KeepNote->SetParent(this);
   KeepNote->SetCaption("科目汇总表编号");
   KeepNote->SetBounds(8, 148, 296, 32);
-  LabelSumNo = AddLabel(this, KeepNote, "LabelSumNo", "不能记帐", 120, 14, 80);
+  LabelSumNo = AddDialogLabel(this, KeepNote, "LabelSumNo", "不能记帐", 120, 14, 80);
 
   YearList->OnChange = [this](TObject* s) { ComboBoxChange(s); };
   MonthList->OnChange = [this](TObject* s) { ComboBoxChange(s); };

@@ -14,7 +14,7 @@ class SumDialog : public SummaryTest {
       look(dynamic_cast<TItemSumDialog*>(form));
       return static_cast<int>(mrCancel);
     });
-    Run(screen, tbOpen);
+    Command(screen, tbOpen);
   }
   void Choose(TItemSumDialog* d, const char* kind, int month) {
     for (int i = 0; i < d->VoucherList->Items()->Count(); ++i)
@@ -60,13 +60,7 @@ TEST_P(SumDialog, CountersProposalAndNumber) {
 }
 
 TEST_P(SumDialog, SavedSummariesAndTheNextNumber) {
-  PostVouchers("01", 2008, 4, 1, 4);
-  PostVouchers("02", 2008, 4, 1, 2);
-  auto* screen = LaunchSummary();
-  OpenNew(screen, "01", 2008, 4, 1, 2);
-  Run(screen, tbSave);
-  OpenNew(screen, "02", 2008, 4);
-  Run(screen, tbSave);
+  auto* screen = TwoSummariesOfApril();
   Inspect(screen, [&](TItemSumDialog* d) {
     // The number announced counts every kind's summaries of the month, without visiting OpenTable.
     Choose(d, "01", 4);

@@ -22,7 +22,7 @@ TEST_P(Summary, MonthSummarisedInRunsAndErasedBack) {
   OpenNew(screen, "01", 2008, 4, 1, 4);
   EXPECT_EQ(screen->Sum_No, 1) << "the number the preview shows";
   EXPECT_EQ(AnsiString(screen->Caption()), "ZEL  -  2008 年 4 月份 [01] 收款凭证  第 1 至 4 号");
-  Run(screen, tbSave);
+  Command(screen, tbSave);
   EXPECT_TRUE(host->Errors.empty());
   EXPECT_EQ(StoredSummary(2008, 4, 1), Recomputed("01", 2008, 4, 1, 4));
   EXPECT_EQ(SummaryHeader(2008, 4, 1), "01 1-4 days 1-2 by tester");
@@ -33,7 +33,7 @@ TEST_P(Summary, MonthSummarisedInRunsAndErasedBack) {
   OpenNew(screen, "02", 2008, 4);
   EXPECT_EQ(screen->Begin_No, 1);
   EXPECT_EQ(screen->End_No, 3);
-  Run(screen, tbSave);
+  Command(screen, tbSave);
   EXPECT_EQ(StoredSummary(2008, 4, 2), Recomputed("02", 2008, 4, 1, 3));
   EXPECT_EQ(CountersOf("02", 2008, 4), (Counters{true, 4, 3, 3}));
   EXPECT_EQ(LockOf("02"), (Lock{2008, 3})) << "voucher 4 is not posted: the month is not complete";
@@ -42,14 +42,14 @@ TEST_P(Summary, MonthSummarisedInRunsAndErasedBack) {
   OpenNew(screen, "01", 2008, 4);
   EXPECT_EQ(screen->Begin_No, 5);
   EXPECT_EQ(screen->End_No, 9);
-  Run(screen, tbSave);
+  Command(screen, tbSave);
   EXPECT_EQ(StoredSummary(2008, 4, 3), Recomputed("01", 2008, 4, 5, 9));
   EXPECT_EQ(CountersOf("01", 2008, 4), (Counters{true, 9, 9, 9}));
   EXPECT_EQ(LockOf("01"), (Lock{2008, 4}));
   EXPECT_TRUE(On(screen, tbErase)) << "a summary just saved may be erased at once";
 
   // Erasing from the last: each one takes its counter and lock back, until all is as before.
-  Run(screen, tbErase);
+  Command(screen, tbErase);
   EXPECT_EQ(LockOf("01"), (Lock{2008, 3}));
   EXPECT_EQ(CountersOf("01", 2008, 4), (Counters{true, 9, 9, 4}));
   EXPECT_TRUE(On(screen, tbSave)) << "the erased summary may be saved again";
@@ -57,7 +57,7 @@ TEST_P(Summary, MonthSummarisedInRunsAndErasedBack) {
     OpenSaved(screen, 2008, 4);
     EXPECT_EQ(screen->Sum_No, number);
     ASSERT_TRUE(On(screen, tbErase));
-    Run(screen, tbErase);
+    Command(screen, tbErase);
   }
   EXPECT_TRUE(host->Errors.empty());
   EXPECT_EQ(State(), before);
@@ -69,12 +69,12 @@ TEST_P(Summary, NeverLockedKindAndJanuaryLock) {
   auto* screen = LaunchSummary();
   OpenNew(screen, "03", 2008, 1);
   ASSERT_TRUE(On(screen, tbSave));
-  Run(screen, tbSave);
+  Command(screen, tbSave);
   EXPECT_EQ(LockOf("03"), (Lock{2008, 1}));
   EXPECT_EQ(CountersOf("03", 2008, 1), (Counters{true, 2, 2, 2}));
   // Erasing the January summary that completed the month: the lock is December of the year before,
   // the same lock period as never locked.
-  Run(screen, tbErase);
+  Command(screen, tbErase);
   EXPECT_EQ(LockOf("03"), (Lock{2007, 12}));
   EXPECT_EQ(KindLockPeriod(2007, 12), KindLockPeriod(0, 0));
   EXPECT_EQ(CountersOf("03", 2008, 1), (Counters{true, 2, 2, 0}));
@@ -118,13 +118,7 @@ TEST_P(Summary, WhatCannotBeSaved) {
 }
 
 TEST_P(Summary, WhatCannotBeErased) {
-  PostVouchers("01", 2008, 4, 1, 4);
-  PostVouchers("02", 2008, 4, 1, 2);
-  auto* screen = LaunchSummary();
-  OpenNew(screen, "01", 2008, 4, 1, 2);
-  Run(screen, tbSave);
-  OpenNew(screen, "02", 2008, 4);
-  Run(screen, tbSave);
+  auto* screen = TwoSummariesOfApril();
   // Summary 1 is not the month's last (summary 2 of another kind follows).
   OpenSaved(screen, 2008, 4, 1);
   EXPECT_FALSE(On(screen, tbErase));
@@ -163,10 +157,10 @@ TEST_P(Summary, GridPrintingAndZeroSums) {
 
   const AnsiString footer = grid->PaintFooterCell(2).Text;
   EXPECT_FALSE(footer.IsEmpty());
-  Run(screen, tbPreview);
-  Run(screen, tbSave);
+  Command(screen, tbPreview);
+  Command(screen, tbSave);
   EXPECT_EQ(grid->PaintFooterCell(2).Text, footer) << "the footer sums stay after the save";
-  Run(screen, tbPrinter);
+  Command(screen, tbPrinter);
   ASSERT_EQ(host->Prints.size(), 2u);
   EXPECT_EQ(host->Prints[0].Title, "ZEL\r\n2008 年 4 月份");
   EXPECT_EQ(host->Prints[0].Subtitle, "汇总凭证: [01] 收款凭证   1 - 3   汇总表编号: 1");
@@ -190,13 +184,13 @@ TEST_P(Summary, TwoScreensAtOnce) {
     EXPECT_TRUE(On(s, tbSave));
     EXPECT_EQ(s->Sum_No, 1) << "each offers the month's first number";
   }
-  Run(a, tbSave);
-  Run(b, tbSave);
+  Command(a, tbSave);
+  Command(b, tbSave);
   ASSERT_EQ(host->Errors.size(), 1u);
   EXPECT_EQ(host->Errors[0].Sender, b);
   EXPECT_NE(host->Errors[0].Message.Pos("没有保存"), 0);
   EXPECT_TRUE(On(b, tbSave)) << "the refused screen keeps its state";
-  Run(c, tbSave);
+  Command(c, tbSave);
   EXPECT_EQ(host->Errors.size(), 1u);
   EXPECT_EQ(a->Sum_No, 1);
   EXPECT_EQ(c->Sum_No, 2);
@@ -242,7 +236,7 @@ TEST_P(Summary, SaveCheckedAgainInsideItsTransaction) {
     c.meanwhile();
     const auto before = State();
     host->Errors.clear();
-    Run(screen, tbSave);
+    Command(screen, tbSave);
     EXPECT_EQ(State(), before) << "nothing stored";
     ASSERT_EQ(host->Errors.size(), 1u);
     EXPECT_NE(host->Errors[0].Message.Pos("科目汇总表没有保存"), 0);
@@ -278,7 +272,7 @@ TEST_P(Summary, FailedStatementAtEachStep) {
     RefuseWhen(s.table, s.event, s.condition);
     const auto before = State();
     host->Errors.clear();
-    Run(screen, tbSave);
+    Command(screen, tbSave);
     EXPECT_EQ(State(), before);
     EXPECT_EQ(host->Errors.size(), 1u);
     EXPECT_TRUE(On(screen, tbSave)) << "the user may try again";
@@ -288,7 +282,7 @@ TEST_P(Summary, FailedStatementAtEachStep) {
   // The erase: the summary rows, the counter, the kind's lock.
   auto* screen = LaunchSummary();
   OpenNew(screen, "01", 2008, 4);
-  Run(screen, tbSave);
+  Command(screen, tbSave);
   ASSERT_EQ(LockOf("01"), (Lock{2008, 4}));
   const Step eraseSteps[] = {
       {"a summary row", "QM_A_GENERAL", "DELETE", "OLD.Item = '2121'"},
@@ -300,13 +294,13 @@ TEST_P(Summary, FailedStatementAtEachStep) {
     RefuseWhen(s.table, s.event, s.condition);
     const auto before = State();
     host->Errors.clear();
-    Run(screen, tbErase);
+    Command(screen, tbErase);
     EXPECT_EQ(State(), before);
     EXPECT_EQ(host->Errors.size(), 1u);
     EXPECT_TRUE(On(screen, tbErase));
     DropRefusal(s.table, s.event);
   }
-  Run(screen, tbErase);
+  Command(screen, tbErase);
   EXPECT_EQ(LockOf("01"), (Lock{2008, 3}));
 }
 
@@ -317,16 +311,16 @@ TEST_P(Summary, AConnectionLostHalfwayChangesNothing) {
   OpenNew(screen, "01", 2008, 4);
   LoseConnectionOn("QM_A_GENERAL", "INSERT", "2121");
   const auto before = State();
-  Run(screen, tbSave);
+  Command(screen, tbSave);
   EXPECT_EQ(State(), before);
   EXPECT_EQ(host->Errors.size(), 1u);
   EXPECT_FALSE(screen->ADOConnection->Connected());
   AllowRows("QM_A_GENERAL", "INSERT");
-  Run(screen, tbSave);
+  Command(screen, tbSave);
   EXPECT_EQ(StoredSummary(2008, 4, 1), Recomputed("01", 2008, 4, 1, 3)) << "the next try stores it";
   LoseConnectionOn("QM_A_GENERAL", "DELETE", "2121");
   const auto saved = State();
-  Run(screen, tbErase);
+  Command(screen, tbErase);
   EXPECT_EQ(State(), saved);
 }
 

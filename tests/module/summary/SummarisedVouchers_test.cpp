@@ -13,7 +13,7 @@ class SummarisedVoucher : public SummaryTest {
   void Summarise(const char* kind, int year, int month, int first = 0, int last = 0) {
     auto* screen = LaunchSummary();
     OpenNew(screen, kind, year, month, first, last);
-    Run(screen, tbSave);
+    Command(screen, tbSave);
     ASSERT_TRUE(host->Errors.empty());
     delete screen;
   }

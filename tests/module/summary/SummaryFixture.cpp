@@ -29,22 +29,6 @@ void SummaryTest::SetUp() {
             "VALUES (1, '03', '转帐凭证', '转', 0, '', 0, 0)");
 }
 
-void SummaryTest::Run(TUserForm* screen, TUserToolBar button) {
-  ASSERT_TRUE(ToolOn(screen, button)) << "toolbar button " << button << " is disabled";
-  switch (button) {
-    case tbOpen: screen->OpenClick(); break;
-    case tbSave: screen->SaveClick(); break;
-    case tbErase: screen->EraseClick(); break;
-    case tbAppend: screen->AppendClick(); break;
-    case tbInsert: screen->InsertClick(); break;
-    case tbDelete: screen->DeleteClick(); break;
-    case tbPrinter: screen->PrinterClick(); break;
-    case tbPreview: screen->PreviewClick(); break;
-    default: FAIL() << "no command for button " << button;
-  }
-  Application->ProcessMessages();
-}
-
 // ---- the account summary ----
 
 TItemSumTable* SummaryTest::LaunchSummary() { return dynamic_cast<TItemSumTable*>(ItemSumTableForm(host->MainForm())); }
@@ -103,12 +87,12 @@ void SummaryTest::AnswerSaved(int year, int month, int number) {
 
 void SummaryTest::OpenNew(TItemSumTable* screen, const char* kind, int year, int month, int first, int last) {
   AnswerNew(kind, year, month, first, last);
-  Run(screen, tbOpen);
+  Command(screen, tbOpen);
 }
 
 void SummaryTest::OpenSaved(TItemSumTable* screen, int year, int month, int number) {
   AnswerSaved(year, month, number);
-  Run(screen, tbOpen);
+  Command(screen, tbOpen);
 }
 
 void SummaryTest::PostVouchers(const char* kind, int year, int month, int from, int count) {
@@ -145,6 +129,17 @@ void SummaryTest::PostVouchers(const char* kind, int year, int month, int from, 
     connection->CommitTrans();
   }
   connection->Close();
+}
+
+TItemSumTable* SummaryTest::TwoSummariesOfApril() {
+  PostVouchers("01", 2008, 4, 1, 4);
+  PostVouchers("02", 2008, 4, 1, 2);
+  auto* screen = LaunchSummary();
+  OpenNew(screen, "01", 2008, 4, 1, 2);
+  Command(screen, tbSave);
+  OpenNew(screen, "02", 2008, 4);
+  Command(screen, tbSave);
+  return screen;
 }
 
 SumRows SummaryTest::StoredSummary(int year, int month, int number) {
@@ -258,7 +253,7 @@ void SummaryTest::AnswerOpenings(int year, bool carry, bool skipZero) {
 
 void SummaryTest::OpenOpenings(TYearBalance* screen, int year, bool carry, bool skipZero) {
   AnswerOpenings(year, carry, skipZero);
-  Run(screen, tbOpen);
+  Command(screen, tbOpen);
 }
 
 void SummaryTest::TypeOpening(TYearBalance* screen, int row, const char* item, const char* db, const char* cr) {

@@ -35,8 +35,6 @@ class SummaryTest : public VoucherScreenTest {
  protected:
   void SetUp() override;
 
-  // Any screen's toolbar command, run only when the screen enabled its button.
-  void Run(TUserForm* screen, TUserToolBar button);
   bool On(TUserForm* screen, TUserToolBar button) const { return ToolOn(screen, button); }
 
   // ---- the account summary ----
@@ -54,6 +52,9 @@ class SummaryTest : public VoucherScreenTest {
   // one credit line of their own amounts (so that sums per account differ), days from 1; their
   // balances posted as the voucher screen would.
   void PostVouchers(const char* kind, int year, int month, int from, int count);
+  // April 2008 with two summaries saved on the screen returned: 1 of kind 01's vouchers 1 and 2 (of
+  // four posted), 2 of kind 02's two posted vouchers.
+  TItemSumTable* TwoSummariesOfApril();
   // The summary `number` of a month as stored.
   SumRows StoredSummary(int year, int month, int number);
   // The same sums recomputed from the lines of vouchers first..last, by plain arithmetic.

@@ -14,7 +14,7 @@ class Openings : public SummaryTest {
   void Type(TYearBalance* screen, const std::vector<Line>& lines) {
     for (size_t i = 0; i < lines.size(); ++i) {
       TDataSet* data = screen->GridDataSet;
-      if (static_cast<int>(i) >= data->RecordCount() + (data->State() == dsInsert ? 1 : 0)) Run(screen, tbAppend);
+      if (static_cast<int>(i) >= data->RecordCount() + (data->State() == dsInsert ? 1 : 0)) Command(screen, tbAppend);
       TypeOpening(screen, static_cast<int>(i), lines[i].Item, lines[i].DB, lines[i].CR);
     }
   }
@@ -50,7 +50,7 @@ TEST_P(Openings, EnteredSavedEditedAndSavedAgain) {
   EXPECT_FALSE(On(screen, tbSave)) << "not balanced";
   Type(screen, {{"1001", "1000", ""}, {"2121", "", "600"}, {"1002", "", "400"}});
   ASSERT_TRUE(On(screen, tbSave));
-  Run(screen, tbSave);
+  Command(screen, tbSave);
   EXPECT_TRUE(host->Errors.empty());
   EXPECT_FALSE(On(screen, tbSave));
   ExpectBalancesFollowOpenings(2008, {{"1001", Money("1000")}, {"2121", Money("-600")}, {"1002", Money("-400")}});
@@ -61,7 +61,7 @@ TEST_P(Openings, EnteredSavedEditedAndSavedAgain) {
   EXPECT_EQ(GridLines(screen), (std::vector<std::string>{"1001. 1000 0 q 0", "1002. 0 400 q 0", "2121. 0 600 q 0"}));
   ASSERT_TRUE(screen->DataGrid->UserEnterCell(cDB, 0, "1500"));
   ASSERT_TRUE(screen->DataGrid->UserEnterCell(cCR, 2, "1100"));
-  Run(screen, tbSave);
+  Command(screen, tbSave);
   ExpectBalancesFollowOpenings(2008, {{"1001", Money("1500")}, {"2121", Money("-1100")}, {"1002", Money("-400")}});
   // Saving the same lines again changes nothing.
   const auto state = State();
@@ -102,7 +102,7 @@ TEST_P(Openings, CarriedForwardFromLastYear) {
   auto* screen = LaunchOpenings();
   OpenOpenings(screen, 2008, true, true);
   ASSERT_TRUE(On(screen, tbSave)) << "a carried proposal may be saved without a change";
-  Run(screen, tbSave);
+  Command(screen, tbSave);
   for (const char* item : {"1001", "5501", "1201", "1002"}) {
     SCOPED_TRACE(item);
     auto last = BalanceRow(2007, item), now = BalanceRow(2008, item);
@@ -181,7 +181,7 @@ TEST_P(Openings, OneLineCannotBeSavedAndPrinting) {
   EXPECT_FALSE(On(screen, tbSave));
   OpenOpenings(screen, 2008);
   Type(screen, {{"1001", "10", ""}, {"2121", "", "10"}});
-  Run(screen, tbPreview);
+  Command(screen, tbPreview);
   ASSERT_EQ(host->Prints.size(), 1u);
   EXPECT_EQ(host->Prints[0].Title, "2008 年年初余额表");
   EXPECT_EQ(host->Prints[0].Subtitle, "");
@@ -212,7 +212,7 @@ TEST_P(Openings, FailedStatementAtEachStep) {
     RefuseRows("QM_A_BALANCE", s.event, s.item);
     const auto before = State();
     host->Errors.clear();
-    Run(screen, tbSave);
+    Command(screen, tbSave);
     EXPECT_EQ(State(), before);
     ASSERT_EQ(host->Errors.size(), 1u);
     EXPECT_NE(host->Errors[0].Message.Pos("年初余额没有保存"), 0);
@@ -231,11 +231,11 @@ TEST_P(Openings, AConnectionLostHalfwayChangesNothing) {
   ASSERT_TRUE(screen->DataGrid->UserEnterCell(cItem, 1, "5501"));
   LoseConnectionOn("QM_A_BALANCE", "INSERT", "5501");
   const auto before = State();
-  Run(screen, tbSave);
+  Command(screen, tbSave);
   EXPECT_EQ(State(), before);
   EXPECT_EQ(host->Errors.size(), 1u);
   AllowRows("QM_A_BALANCE", "INSERT");
-  Run(screen, tbSave);
+  Command(screen, tbSave);
   EXPECT_TRUE(BalanceRow(2008, "5501"));
   EXPECT_FALSE(BalanceRow(2008, "2121"));
 }
