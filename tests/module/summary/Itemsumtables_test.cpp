@@ -1,7 +1,9 @@
 // The account summary: a month summarised in runs and erased again, what may be saved or erased,
 // two screens at once, and a failed statement at each step.
 #include "module/summary/SummaryFixture.h"
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "vouchers/Lockperiods.h"
 
@@ -204,6 +206,48 @@ TEST_P(Summary, TwoScreensAtOnce) {
   ASSERT_EQ(host->Errors.size(), 2u);
   EXPECT_NE(host->Errors[1].Message.Pos("没有删除"), 0);
   EXPECT_EQ(CountersOf("01", 2008, 4).Sum, 3);
+}
+
+// Another user's summary of the month still uncommitted when the screen saves: the screen waits for
+// it, then takes the next number (another kind) or is refused (the same kind).
+TEST_P(Summary, ASaveWaitsForAnotherUsersSummaryOfTheMonth) {
+  PostVouchers("01", 2008, 4, 1, 3);
+  PostVouchers("02", 2008, 4, 1, 3);
+  for (const char* kind : {"02", "01"}) {
+    SCOPED_TRACE(kind);
+    host->Sql("DELETE FROM QM_A_GENERAL");
+    SetCounters("01", 2008, 4, 3, 3, 0);
+    SetCounters("02", 2008, 4, 3, 3, 0);
+    auto* screen = LaunchSummary();
+    OpenNew(screen, kind, 2008, 4);
+    ASSERT_TRUE(On(screen, tbSave));
+    // The other user: kind 01's summary 1, written and held open for a moment.
+    auto other = db.Connect();
+    other->BeginTransaction();
+    other->Execute("UPDATE QM_A_NUMBER SET SumCount = SumCount WHERE Inc = 1 AND IsYear = 2008 AND IsMonth = 4", {});
+    other->Execute("INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, IsDay, Begin_Day, Vou_Id, Begin_No, End_No, "
+                   "Item, DBAmount, CRAmount, Original, Keep_Man) VALUES (1, 2008, 4, 1, 1, 1, '01', 1, 3, '1001', 0, 0, "
+                   "1, 'other')",
+                   {});
+    other->Execute("UPDATE QM_A_NUMBER SET SumCount = 3 WHERE Inc = 1 AND Id = '01' AND IsYear = 2008 AND IsMonth = 4", {});
+    std::thread commit([&other] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      other->Commit();
+    });
+    host->Errors.clear();
+    Command(screen, tbSave);
+    commit.join();
+    if (AnsiString(kind) == "02") {
+      EXPECT_TRUE(host->Errors.empty());
+      EXPECT_EQ(screen->Sum_No, 2);
+      EXPECT_EQ(StoredSummary(2008, 4, 2), Recomputed("02", 2008, 4, 1, 3));
+    } else {
+      EXPECT_EQ(host->Errors.size(), 1u) << "kind 01 is summarised already";
+      EXPECT_EQ(StoredSummary(2008, 4, 2).size(), 0u);
+    }
+    EXPECT_EQ(CountersOf("01", 2008, 4).Sum, 3);
+    delete screen;
+  }
 }
 
 // What the screen shows is checked again when it saves: a voucher of the range changed since, a
