@@ -1,9 +1,10 @@
 #pragma once
-// The host as far as the module's screens ask it while a benchmark drives them: the account set,
-// the connection, data sets run on it, answered rights, and no display. While it lives its MDI
-// form is the application's main form, and a screen made with it as owner gets its services and
-// its ADO components connected to the benchmark's database.
+// The host as far as the benchmarked screens ask it: an MDI main form whose OnCreate fills a new
+// screen's services (account set, connection, data sets opened on it, flags, rights as answered, colours,
+// images and the toolbar as no-ops) and connects its ADO components. Templates are refused and no
+// spreadsheet opens unless a benchmark says otherwise.
 #include "frame/Userforms.h"
+#include "rtl/Variant.h"
 #include "vcl/Forms.h"
 
 namespace zelbench {
@@ -16,16 +17,18 @@ class BenchHost {
   BenchHost& operator=(const BenchHost&) = delete;
 
   TForm* MainForm() const { return mainForm_; }
-  // What OnCheckRight answers (false: the view mode of the voucher screen asks no rights).
-  bool Rights = false;
-  // The last message a screen sent through OnShowError.
-  AnsiString LastError;
+
+  bool TemplatesAllowed = false;  // OnCheckTemplate's answer
+  Variant Excel;                  // OnOpenExcel's answer
+  AnsiString LedgerFormat;        // the module value ZELModule.LedgerFormat
+  bool Rights = false;            // OnCheckRight's answer
+  AnsiString LastError;           // the last message a screen sent through OnShowError
 
  private:
   void Fill(TUserForm* form);
 
   AnsiString connectionString_;
-  int inc_ = 0;
+  int inc_;
   TForm* mainForm_ = nullptr;
   TCustomForm* previous_ = nullptr;
 };
