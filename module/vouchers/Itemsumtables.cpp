@@ -147,14 +147,16 @@ void TItemSumTable::FormCreate(TObject*) {
   CanKeep = OnCheckRight(this, "Keep", "记帐");
   CanDelete = OnCheckRight(this, "Delete", "删除");
   // 2.
-  _ItemSumDialog = Create<TItemSumDialog>(this);
+  SumDialog = Create<TItemSumDialog>(this);
+  _ItemSumDialog = SumDialog;
   // 3.
   ToolButton(tbOpen, true);
 }
 
 void TItemSumTable::FormDestroy(TObject*) {
-  delete _ItemSumDialog;
-  _ItemSumDialog = nullptr;
+  if (_ItemSumDialog == SumDialog) _ItemSumDialog = nullptr;
+  delete SumDialog;
+  SumDialog = nullptr;
 }
 
 AnsiString TItemSumTable::EntryTitle() {
@@ -173,7 +175,7 @@ void TItemSumTable::SetSumLines(TADOQuery* query) const {
 }
 
 void TItemSumTable::OpenClick() {
-  TItemSumDialog* dialog = _ItemSumDialog;
+  TItemSumDialog* dialog = SumDialog;
   // 1.
   if (!dialog || dialog->ShowModal() != mrOk) return;
   if (dialog->PageControl->ActivePageIndex() == 0) {
@@ -382,7 +384,7 @@ void TItemSumTable::SaveClick() {
     OnShowError(this, "科目汇总表没有保存: " + reason);
     return;
   }
-  if (_ItemSumDialog) _ItemSumDialog->ComboBoxChange(_ItemSumDialog->MonthList);
+  if (SumDialog) SumDialog->ComboBoxChange(SumDialog->MonthList);
   ToolButton(tbSave, false);
   ToolButton(tbErase, CanDelete);
 }
@@ -449,7 +451,7 @@ void TItemSumTable::EraseClick() {
     OnShowError(this, "科目汇总表没有删除: " + reason);
     return;
   }
-  if (_ItemSumDialog) _ItemSumDialog->ComboBoxChange(_ItemSumDialog->MonthList);
+  if (SumDialog) SumDialog->ComboBoxChange(SumDialog->MonthList);
   ToolButton(tbSave, CanKeep);
   ToolButton(tbErase, false);
 }

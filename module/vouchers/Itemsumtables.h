@@ -45,6 +45,9 @@ class TItemSumTable : public TUserForm {
   int Sum_No = 0;     // 0: the summary shown has none
   AnsiString Vou_Id;
   AnsiString VoucherName;
+  // This screen's own dialog (owned); _ItemSumDialog names the one made last, so that two summary
+  // screens never show or free each other's.
+  TItemSumDialog* SumDialog = nullptr;
 
   void OpenClick() override;
   void SaveClick() override;

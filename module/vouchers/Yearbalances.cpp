@@ -72,8 +72,9 @@ void TYearBalance::FormCreate(TObject* Sender) {
   CanEdit = OnCheckRight(this, "Edit", "编辑");
   TZELDataEdit::FormCreate(Sender);
   // 3.
-  _YearBalanceOpen = Create<TYearBalanceOpen>(this);
-  TYearBalanceOpen* dialog = _YearBalanceOpen;
+  OpenDialog = Create<TYearBalanceOpen>(this);
+  _YearBalanceOpen = OpenDialog;
+  TYearBalanceOpen* dialog = OpenDialog;
   // 4. The years that hold balances, 5. and this year.
   SetLines(ADOQuery, {"SELECT DISTINCT IsYear FROM QM_A_BALANCE", "WHERE Inc = " + IntToStr(OnGetInc()), "ORDER BY IsYear"});
   if (OnOpenDataSet(ADOQuery))
@@ -90,8 +91,9 @@ void TYearBalance::FormCreate(TObject* Sender) {
 }
 
 void TYearBalance::FormDestroy(TObject* Sender) {
-  delete _YearBalanceOpen;
-  _YearBalanceOpen = nullptr;
+  if (_YearBalanceOpen == OpenDialog) _YearBalanceOpen = nullptr;
+  delete OpenDialog;
+  OpenDialog = nullptr;
   TZELDataEdit::FormDestroy(Sender);
 }
 
@@ -109,7 +111,7 @@ bool TYearBalance::ReadAccountList(int year, std::vector<AnsiString>& accounts) 
 }
 
 void TYearBalance::OpenClick() {
-  TYearBalanceOpen* dialog = _YearBalanceOpen;
+  TYearBalanceOpen* dialog = OpenDialog;
   // 1.
   if (!dialog || dialog->ShowModal() != mrOk) return;
   // 2.

@@ -27,6 +27,10 @@ class TYearBalance : public TZELDataEdit {
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
 
+  // This screen's own dialog (owned); _YearBalanceOpen names the one made last, so that two
+  // screens never show or free each other's.
+  TYearBalanceOpen* OpenDialog = nullptr;
+
  private:
   // The accounts whose closing balances of `year` come to something; false when the query failed.
   bool ReadAccountList(int year, std::vector<AnsiString>& accounts);

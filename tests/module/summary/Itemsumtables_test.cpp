@@ -208,6 +208,23 @@ TEST_P(Summary, TwoScreensAtOnce) {
   EXPECT_EQ(CountersOf("01", 2008, 4).Sum, 3);
 }
 
+// Each summary screen keeps its own dialog: closing one leaves the other working.
+TEST_P(Summary, TwoScreensEachWithItsDialog) {
+  PostVouchers("01", 2008, 4, 1, 3);
+  auto* first = LaunchSummary();
+  auto* second = LaunchSummary();
+  EXPECT_NE(first->SumDialog, second->SumDialog);
+  delete second;
+  OpenNew(first, "01", 2008, 4);
+  EXPECT_EQ(first->GridDataSet->RecordCount(), static_cast<int>(Recomputed("01", 2008, 4, 1, 3).size()));
+  Command(first, tbSave);
+  EXPECT_EQ(CountersOf("01", 2008, 4).Sum, 3);
+  auto* openings = LaunchOpenings();
+  delete LaunchOpenings();
+  OpenOpenings(openings, 2008);
+  EXPECT_TRUE(openings->GridDataSet->Active());
+}
+
 // Another user's summary of the month still uncommitted when the screen saves: the screen waits for
 // it, then takes the next number (another kind) or is refused (the same kind).
 TEST_P(Summary, ASaveWaitsForAnotherUsersSummaryOfTheMonth) {
