@@ -6,8 +6,11 @@
 //   zelhost ... user add NAME [--admin] | user passwd NAME | user list
 //   zelhost ... grant NAME RIGHT... [--inc N] | revoke NAME RIGHT... [--inc N]
 //   zelhost ... incs | incs add NAME
+//   zelhost ... report-value --year Y --months F-L (LINE... | --file FILE) [--counter CODES] [--all-incs] [--inc N]
+//   zelhost ... voucher-kinds [--short] [--inc N] | captions CODE [--inc N]
 //
 // Passwords are never taken from the command line.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +27,9 @@ struct CommandLine {
   bool Admin = false;                  // --admin
   AnsiString AccountSetName;           // --name
   bool Help = false;
+  // The options of the data-interface commands (report-value, voucher-kinds, captions): the value
+  // of --year, --months, --counter and --file, and "1" for the flags --all-incs and --short.
+  std::map<std::string, std::string> DataOptions;
   std::string Error;                   // a usage error, empty when the line was understood
   // Arguments for the windowing system (-platform, -style ...), handed on to the front end.
   std::vector<std::string> FrontEndArguments;
