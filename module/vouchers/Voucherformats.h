@@ -214,7 +214,7 @@ class TVoucherFormat : public TZELDataEdit {
   // written, or empty. A summarised voucher (dbSum: SumCount as it stands now) is never written;
   // saving and posting (checkLock) also need the month still open under the kind's lock as it
   // stands now. Closes TransQuery.
-  AnsiString WriteRefusal(int dbSum, bool checkLock);
+  AnsiString SummaryRefusal(int dbSum, bool checkLock);
   // Inside the open transaction: the voucher's stored rows are still those the screen loaded (or
   // last wrote); refuses the write otherwise. Leaves them open on TransQuery.
   void CheckStoredRows();

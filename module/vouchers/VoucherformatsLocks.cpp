@@ -2,7 +2,7 @@
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucherformats.h"
 
-AnsiString TVoucherFormat::WriteRefusal(int dbSum, bool checkLock) {
+AnsiString TVoucherFormat::SummaryRefusal(int dbSum, bool checkLock) {
   TransQuery->Close();
   // A summarised voucher stands in QM_A_GENERAL; changing it would part the summary from its lines.
   if (Vou_No <= dbSum) return "第 " + IntToStr(Vou_No) + " 号凭证已经汇总, 不能修改";

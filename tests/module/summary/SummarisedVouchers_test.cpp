@@ -49,8 +49,13 @@ TEST_P(SummarisedVoucher, EveryWriteRefusedInsideItsTransaction) {
 
   EXPECT_FALSE(query->SaveVoucher(false));
   EXPECT_FALSE(query->SaveVoucher(true));
+  host->Errors.clear();
+  query->SaveClick();
   query->EraseClick();  // un-posting
   EXPECT_EQ(State(), state);
+  ASSERT_EQ(host->Errors.size(), 2u) << "the user is told why";
+  EXPECT_EQ(host->Errors[0].Message, "凭证没有保存: 第 3 号凭证已经汇总, 不能修改");
+  EXPECT_EQ(host->Errors[1].Message, "凭证没有取消记帐: 第 3 号凭证已经汇总, 不能修改");
   EXPECT_EQ(StoredSummary(2008, 4, 1), Recomputed("01", 2008, 4, 1, 3)) << "the summary still matches the lines";
 }
 
@@ -66,9 +71,12 @@ TEST_P(SummarisedVoucher, MonthLockedMeanwhileTakesNoVoucher) {
   Summarise("01", 2008, 4);
   ASSERT_EQ(LockOf("01"), (Lock{2008, 4}));
   const auto state = State();
+  host->Errors.clear();
   entry->SaveClick();
   EXPECT_FALSE(entry->SaveVoucher(true));
   EXPECT_EQ(State(), state) << "nothing stored in a locked month";
+  ASSERT_EQ(host->Errors.size(), 1u);
+  EXPECT_EQ(host->Errors[0].Message, "凭证没有保存: 2008 年 4 月已经结帐");
   EXPECT_EQ(CountersOf("01", 2008, 4), (Counters{true, 2, 2, 2}));
 }
 
