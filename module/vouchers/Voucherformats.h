@@ -145,8 +145,12 @@ class TVoucherFormat : public TZELDataEdit {
   // Stores the voucher shown (Keep: and posts it) in one transaction; false when nothing was
   // written. Raises only when the connection cannot be opened or the transaction begun.
   bool SaveVoucher(bool Keep);
-  // Builds a new voucher from a single-voucher document (comes with the XML import).
+  // Builds a new voucher from a single-voucher document, read-only, under the next free number of
+  // its kind and month. True when it may be stored; otherwise XmlRefusal says why. The document is
+  // left active or inactive as it was.
   bool LoadXmlVoucher(TXMLDocument* Document);
+  // Why the voucher that LoadXmlVoucher built may not be stored; empty when it may.
+  AnsiString XmlRefusal;
 
   // ---- handlers ----
   void FormCreate(TObject* Sender);
