@@ -148,6 +148,16 @@ TXMLNode* TXMLNode::AddChild(const AnsiString& name) {
   return FDocument->Wrap(child);
 }
 
+AnsiString TXMLNode::XML() const {
+  xmlBufferPtr buffer = xmlBufferCreate();
+  if (!buffer) throw EXMLDocError("XML 元素无法输出");
+  int size = xmlNodeDump(buffer, AsNode(FNode)->doc, AsNode(FNode), 0, 0);
+  AnsiString text = size < 0 ? AnsiString() : AnsiString(reinterpret_cast<const char*>(xmlBufferContent(buffer)));
+  xmlBufferFree(buffer);
+  if (size < 0) throw EXMLDocError("XML 元素无法输出");
+  return text;
+}
+
 bool TXMLNode::HasChildNodes() const { return AsNode(FNode)->children != nullptr; }
 
 // ---------------------------------------------------------------------------------------------

@@ -64,6 +64,8 @@ class TXMLNode {
   // A new last child element.
   TXMLNode* AddChild(const AnsiString& name);
   TXMLNodeList* ChildNodes() { return &FChildren; }
+  // The element's markup in UTF-8, without a declaration: what a document of its own is made from.
+  AnsiString XML() const;
   bool HasChildNodes() const;
 
   TXMLNode(const TXMLNode&) = delete;
