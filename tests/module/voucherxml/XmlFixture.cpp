@@ -97,11 +97,11 @@ void VoucherXmlTest::PostStored(int inc, const char* kind, int year, int month, 
   EXPECT_TRUE(view->SaveVoucher(true)) << kind << " " << month << " #" << number;
 }
 
-std::unique_ptr<TXMLDocument> VoucherXmlTest::NewDocument() {
+std::unique_ptr<TXMLDocument> NewDocument() {
   return std::unique_ptr<TXMLDocument>(Create<TXMLDocument>(nullptr));
 }
 
-std::unique_ptr<TXMLDocument> VoucherXmlTest::Document(const std::string& text, bool active) {
+std::unique_ptr<TXMLDocument> Document(const std::string& text, bool active) {
   auto doc = NewDocument();
   doc->SetXML(text);
   if (active) doc->SetActive(true);

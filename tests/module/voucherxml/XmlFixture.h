@@ -46,9 +46,6 @@ class VoucherXmlTest : public zeltest::BothServers {
   // Posts the stored, unposted voucher through a view screen.
   void PostStored(int inc, const char* kind, int year, int month, int number);
 
-  // A document that the test owns, read from text (it stays inactive when `active` is false).
-  std::unique_ptr<TXMLDocument> Document(const std::string& text, bool active = false);
-  static std::unique_ptr<TXMLDocument> NewDocument();
   // GetVoucherDataList on account set `inc`; the document's bytes.
   std::string Export(int inc, int year, int first, int last, const std::vector<AnsiString>& accounts = {});
   // VoucherInterface on account set `inc` with a host form as owner.
@@ -59,6 +56,10 @@ class VoucherXmlTest : public zeltest::BothServers {
 
   std::unique_ptr<zeltest::TestHost> host;
 };
+
+// A document that the test owns, holding the text (inactive unless `active`).
+std::unique_ptr<TXMLDocument> Document(const std::string& text, bool active = false);
+std::unique_ptr<TXMLDocument> NewDocument();
 
 // A single-voucher document: the header elements and the lines given as raw XML.
 std::string VoucherText(const std::string& header, const std::string& records,
