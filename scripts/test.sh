@@ -25,6 +25,9 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 || status=1
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 || status=1
+echo "== vouchers from randomly mutated XML documents, a minute under the sanitizers"
+ZEL_FUZZ_SECONDS=60 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  build-asan/bin/test_voucherxml --gtest_filter='*XmlFuzz*' || status=1
 echo "== the run command opens the window (under Xvfb)"
 # A fresh data folder, so the desktop host starts at its first-start dialog and waits there: still
 # running after the grace period means the window is up; an early exit is a failure.
