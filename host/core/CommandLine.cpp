@@ -21,6 +21,11 @@ const char* const UsageText =
     "  zelhost revoke 用户名 权限... [--inc 帐套号]         收回权限\n"
     "  zelhost incs                                        列出帐套\n"
     "  zelhost incs add 名称                               增加帐套\n"
+    "  zelhost export-vouchers 年度 起始月 终止月 [文件] [--code 科目代码...] [--inc 帐套号] [--user 用户名]\n"
+    "                                                      把凭证导出为 XML (没有文件时写到标准输出)\n"
+    "  zelhost import-voucher 文件 [--inc 帐套号] [--user 用户名]\n"
+    "                                                      从 XML 导入凭证 (单张凭证或凭证清单)\n"
+    "  zelhost show-voucher 文件 [--inc 帐套号] [--user 用户名]  显示 XML 凭证, 不保存\n"
     "权限: Edit ExRate Keep Delete Item SubItem Section\n"
     "连接串: Provider=SQLite;Data Source=文件 或 Provider=PostgreSQL;Host=...;Port=...;Database=...;User ID=...\n"
     "服务器口令可放在环境变量 ZELHOST_DATABASE 的连接串里, 不必写在命令行上。\n"
@@ -29,7 +34,8 @@ const char* const UsageText =
 namespace {
 
 bool TakesValue(const std::string& option) {
-  return option == "--database" || option == "--templates" || option == "--inc" || option == "--name";
+  return option == "--database" || option == "--templates" || option == "--inc" || option == "--name" ||
+         option == "--user";
 }
 
 }  // namespace
@@ -59,6 +65,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (a == "--database") line.Database = value;
       else if (a == "--templates") line.TemplatesFolder = value;
       else if (a == "--name") line.AccountSetName = value;
+      else if (a == "--user") line.User = value;
       else if (a == "--inc") {
         int inc = 0;
         if (!TryStrToInt(value, inc) || inc <= 0) {
@@ -67,6 +74,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         }
         line.Inc = inc;
       }
+    } else if (a == "--code") {
+      if (inlineValue) line.Codes.push_back(value);
+      while (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) line.Codes.push_back(arguments[++i]);
     } else if (a == "--admin") {
       line.Admin = true;
     } else if (a == "--help" || a == "-h") {

@@ -6,6 +6,7 @@
 //   zelhost ... user add NAME [--admin] | user passwd NAME | user list
 //   zelhost ... grant NAME RIGHT... [--inc N] | revoke NAME RIGHT... [--inc N]
 //   zelhost ... incs | incs add NAME
+//   zelhost ... export-vouchers | import-voucher | show-voucher   vouchers as XML (VoucherCommands.h)
 //
 // Passwords are never taken from the command line.
 #include <optional>
@@ -23,6 +24,8 @@ struct CommandLine {
   std::optional<int> Inc;              // --inc
   bool Admin = false;                  // --admin
   AnsiString AccountSetName;           // --name
+  AnsiString User;                     // --user
+  std::vector<AnsiString> Codes;       // --code CODE... (every following word up to the next option)
   bool Help = false;
   std::string Error;                   // a usage error, empty when the line was understood
   // Arguments for the windowing system (-platform, -style ...), handed on to the front end.
