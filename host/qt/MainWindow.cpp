@@ -19,6 +19,7 @@
 #include "Dialogs.h"
 #include "GridPrint.h"
 #include "QtText.h"
+#include "VoucherXmlActions.h"
 #include "WidgetAdapter.h"
 #include "core/Toolbar.h"
 #include "vcl/Application.h"
@@ -137,6 +138,10 @@ void MainWindow::BuildMenus(const zelhost::MenuModel& menu) {
 
   for (const zelhost::MenuEntry& entry : FMenu.SystemSetup) addEntry(FSystemMenu, entry);
   if (!FMenu.SystemSetup.empty()) FSystemMenu->addSeparator();
+  if (FHost.ModuleOf()) {
+    AddVoucherXmlActions(FSystemMenu, FHost, FScreenOwner, this);
+    FSystemMenu->addSeparator();
+  }
   FSystemMenu->addAction("退出(&X)", this, &QWidget::close);
 
   for (const zelhost::MenuGroup& group : FMenu.Groups) {
