@@ -189,6 +189,10 @@ class TVoucherFormat : public TZELDataEdit {
   // The lines meet the kind's account rule: with rule 1 (2) a listed account stands on a debit
   // (credit) line, with rule 3 anywhere; a rule without accounts counts as none.
   bool MeetsItemRule();
+  // Reads the row of the kind Vou_Id into the title, short name, rule, template and lock period
+  // (a kind without a row: none of them, and the period of Year and Month counts as locked); found
+  // tells whether there was a row, summary gets its offered summary. False when the query failed.
+  bool ReadVoucherKind(bool& found, AnsiString& summary);
   // tbErase as the loaded state allows: un-post the last posted voucher of an open month that is
   // not summarised, or erase the last entered one.
   void UpdateEraseButton();

@@ -55,18 +55,6 @@ Currency LineNumber(TXMLNode* line, const char* name, const AnsiString& what, in
   return value;
 }
 
-// The account list of a kind: codes separated by ";" or ",", trimmed, empty ones dropped.
-void ReadItemList(const AnsiString& column, TStrings* list) {
-  AnsiString text = column + ";";
-  for (char& c : text)
-    if (c == ',') c = ';';
-  for (int p = text.Pos(";"); p > 0; p = text.Pos(";")) {
-    AnsiString code = text.SubString(1, p - 1).Trim();
-    if (!code.IsEmpty()) list->Add(code);
-    text.Delete(1, p);
-  }
-}
-
 // Puts a document back to inactive when it was, also when the reading raises.
 class TActiveRestore {
  public:
@@ -185,30 +173,11 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
     EditCount = 0;
     KeepCount = 0;
     SumCount = 0;
-    ItemRule = 0;
     AutoRow = 0;
-    ItemList->Clear();
-    PanelTitle->SetCaption(AnsiString());
-    ForShort->SetCaption(AnsiString());
-    FormatFile = AnsiString();
-    FormatSheet = AnsiString();
-    LockPeriod = PeriodIndex(Year, Month);
-    SetLines(ADOQuery, {"SELECT * FROM QM_A_VOUCHER", "WHERE Inc = " + inc, "AND Id = :Id"});
-    ADOQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
-    if (!OnOpenDataSet(ADOQuery)) throw TXmlVoucherFailure{"凭证类别无法读取"};
-    if (ADOQuery->IsEmpty()) {
-      refuse("凭证类别 \"" + Vou_Id + "\" 不存在");
-    } else {
-      PanelTitle->SetCaption(ADOQuery->FieldByName("Name")->AsString());
-      LockPeriod = KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(),
-                                  ADOQuery->FieldByName("LockMonth")->AsInteger());
-      ForShort->SetCaption(ADOQuery->FieldByName("ForShort")->AsString());
-      ItemRule = ADOQuery->FieldByName("ItemRule")->AsInteger();
-      FormatFile = ADOQuery->FieldByName("FormatFile")->AsString();
-      FormatSheet = ADOQuery->FieldByName("FormatSheet")->AsString();
-      if (ItemRule != 0) ReadItemList(ADOQuery->FieldByName("ItemList")->AsString(), ItemList.get());
-    }
-    ADOQuery->Close();
+    bool kindFound = false;
+    AnsiString offeredSummary;
+    if (!ReadVoucherKind(kindFound, offeredSummary)) throw TXmlVoucherFailure{"凭证类别无法读取"};
+    if (!kindFound) refuse("凭证类别 \"" + Vou_Id + "\" 不存在");
 
     // 7. The next number of the kind and month.
     Vou_No = 1;
