@@ -209,6 +209,39 @@ TEST_P(XmlImport, DocumentsThatMustStoreNothing) {
   EXPECT_EQ(Snapshot(), before) << "nothing stored";
 }
 
+TEST_P(XmlImport, ANumberTakenMeanwhileIsNeverAnotherUsersVoucher) {
+  // Another user stores voucher 1 of the month right after the import has read the counters.
+  bool raced = false;
+  host->Script.FailStatement = [&](const AnsiString& statement) {
+    if (!raced && statement.find("QM_A_NUMBER") != std::string::npos) {
+      raced = true;
+      host->Sql("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES "
+                "(1, '01', 2008, 4, 1, 0, 0)");
+      host->Sql("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, "
+                "Curr_Id, Credit, Amount) VALUES (1, 2008, 4, 2, '01', 1, '4.01.1', 1, 'other', '1001', 'RMB', 0, 7)");
+    }
+    return false;
+  };
+  auto doc = Document(VoucherText(GoodHeader, GoodLines));
+  const int number = Import(1, doc.get());
+  ASSERT_TRUE(raced);
+  auto other = host->Sql("SELECT Excerpta, Amount FROM QM_A_BOOKS WHERE Inc = 1 AND Vou_No = 1").Rows;
+  ASSERT_EQ(other.size(), 1u) << "the other user's voucher stays as it was";
+  EXPECT_EQ(other[0][0].AsString(), "other");
+  auto mine = host->Sql("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1 AND Excerpta = '导入'").Rows[0][0].AsInteger();
+  if (number == 0) {
+    EXPECT_EQ(mine, 0) << "refused: nothing of it stored";
+    EXPECT_EQ(host->Errors.size(), 1u);
+  } else {
+    EXPECT_EQ(number, 2) << "the next free number, and that is what the call returns";
+    EXPECT_EQ(host->Sql("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1 AND Vou_No = 2 AND Excerpta = '导入'")
+                  .Rows[0][0]
+                  .AsInteger(),
+              2);
+    EXPECT_EQ(mine, 2);
+  }
+}
+
 TEST_P(XmlImport, NeedsTheRightToEnterVouchers) {
   host->Script.DeniedRights = {"Edit"};
   auto doc = Document(VoucherText(GoodHeader, GoodLines));
