@@ -185,11 +185,14 @@ TEST_F(VoucherXmlDesktop, ADocumentIsPreviewedFromTheMenuAndNothingIsStored) {
           view->close();
         },
         chooser);
-    QTest::keyClicks(name, QString::fromStdString(file));
+    const QString path = QString::fromStdString(file);
     auto* buttons = chooser->findChild<QDialogButtonBox*>("buttonBox");
     ASSERT_NE(buttons, nullptr);
     QPushButton* open = buttons->button(QDialogButtonBox::Open);
     ASSERT_NE(open, nullptr);
+    // The user enters the path and presses Open (the dialog's completer would take typed keys on
+    // some platforms, so the text goes in whole, as a paste does).
+    name->setText(path);
     QTest::mouseClick(open, Qt::LeftButton);
   });
   preview->trigger();
