@@ -26,6 +26,10 @@ const char* const UsageText =
     "  zelhost import-voucher 文件 [--inc 帐套号] [--user 用户名]\n"
     "                                                      从 XML 导入凭证 (单张凭证或凭证清单)\n"
     "  zelhost show-voucher 文件 [--inc 帐套号] [--user 用户名]  显示 XML 凭证, 不保存\n"
+    "  zelhost report-value --year 年度 --months 起-止 (定义行... | --file 文件) [--counter 对方科目] [--all-incs] [--inc 帐套号]\n"
+    "                                                      报表单元取数\n"
+    "  zelhost voucher-kinds [--short] [--inc 帐套号]       列出凭证类型\n"
+    "  zelhost captions 科目编码 [--inc 帐套号]              科目编码的名称\n"
     "权限: Edit ExRate Keep Delete Item SubItem Section\n"
     "连接串: Provider=SQLite;Data Source=文件 或 Provider=PostgreSQL;Host=...;Port=...;Database=...;User ID=...\n"
     "服务器口令可放在环境变量 ZELHOST_DATABASE 的连接串里, 不必写在命令行上。\n"
@@ -33,9 +37,13 @@ const char* const UsageText =
 
 namespace {
 
+bool IsDataOption(const std::string& option) {
+  return option == "--year" || option == "--months" || option == "--counter" || option == "--file";
+}
+
 bool TakesValue(const std::string& option) {
   return option == "--database" || option == "--templates" || option == "--inc" || option == "--name" ||
-         option == "--user";
+         option == "--user" || IsDataOption(option);
 }
 
 }  // namespace
@@ -66,6 +74,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       else if (a == "--templates") line.TemplatesFolder = value;
       else if (a == "--name") line.AccountSetName = value;
       else if (a == "--user") line.User = value;
+      else if (IsDataOption(a)) line.DataOptions[a] = value;
       else if (a == "--inc") {
         int inc = 0;
         if (!TryStrToInt(value, inc) || inc <= 0) {
@@ -77,6 +86,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (a == "--code") {
       if (inlineValue) line.Codes.push_back(value);
       while (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) line.Codes.push_back(arguments[++i]);
+    } else if (a == "--all-incs" || a == "--short") {
+      line.DataOptions[a] = "1";
     } else if (a == "--admin") {
       line.Admin = true;
     } else if (a == "--help" || a == "-h") {

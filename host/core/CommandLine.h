@@ -7,8 +7,11 @@
 //   zelhost ... grant NAME RIGHT... [--inc N] | revoke NAME RIGHT... [--inc N]
 //   zelhost ... incs | incs add NAME
 //   zelhost ... export-vouchers | import-voucher | show-voucher   vouchers as XML (VoucherCommands.h)
+//   zelhost ... report-value --year Y --months F-L (LINE... | --file FILE) [--counter CODES] [--all-incs] [--inc N]
+//   zelhost ... voucher-kinds [--short] [--inc N] | captions CODE [--inc N]
 //
 // Passwords are never taken from the command line.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +30,9 @@ struct CommandLine {
   AnsiString User;                     // --user
   std::vector<AnsiString> Codes;       // --code CODE... (every following word up to the next option)
   bool Help = false;
+  // The options of the data-interface commands (report-value, voucher-kinds, captions): the value
+  // of --year, --months, --counter and --file, and "1" for the flags --all-incs and --short.
+  std::map<std::string, std::string> DataOptions;
   std::string Error;                   // a usage error, empty when the line was understood
   // Arguments for the windowing system (-platform, -style ...), handed on to the front end.
   std::vector<std::string> FrontEndArguments;

@@ -20,6 +20,7 @@
 #include "GridPrint.h"
 #include "QtText.h"
 #include "VoucherXmlActions.h"
+#include "ReportCellWindow.h"
 #include "WidgetAdapter.h"
 #include "core/Toolbar.h"
 #include "vcl/Application.h"
@@ -140,6 +141,7 @@ void MainWindow::BuildMenus(const zelhost::MenuModel& menu) {
   if (!FMenu.SystemSetup.empty()) FSystemMenu->addSeparator();
   if (FHost.ModuleOf()) {
     AddVoucherXmlActions(FSystemMenu, FHost, FScreenOwner, this);
+    AddReportCellEntry(FSystemMenu, FHost, FScreenOwner, FMdi, this);
     FSystemMenu->addSeparator();
   }
   FSystemMenu->addAction("退出(&X)", this, &QWidget::close);
