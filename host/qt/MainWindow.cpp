@@ -18,9 +18,11 @@
 #include "Adapters.h"
 #include "Dialogs.h"
 #include "GridPrint.h"
+#include "PrinterSetup.h"
 #include "QtText.h"
 #include "VoucherXmlActions.h"
 #include "ReportCellWindow.h"
+#include "SheetPreview.h"
 #include "WidgetAdapter.h"
 #include "core/Toolbar.h"
 #include "vcl/Application.h"
@@ -139,6 +141,7 @@ void MainWindow::BuildMenus(const zelhost::MenuModel& menu) {
 
   for (const zelhost::MenuEntry& entry : FMenu.SystemSetup) addEntry(FSystemMenu, entry);
   if (!FMenu.SystemSetup.empty()) FSystemMenu->addSeparator();
+  FSystemMenu->addAction("打印机设置(&P)...", this, [this] { ChooseSheetPrinter(this, FHost); });
   if (FHost.ModuleOf()) {
     AddVoucherXmlActions(FSystemMenu, FHost, FScreenOwner, this);
     AddReportCellEntry(FSystemMenu, FHost, FScreenOwner, FMdi, this);
@@ -314,6 +317,8 @@ void MainWindow::EndLoopLater() {
     }
   });
 }
+
+void MainWindow::PreviewSheet(Variant app) { ShowSheetPreview(this, std::move(app)); }
 
 void MainWindow::PrintGrid(TWinControl* control, const AnsiString& title, const AnsiString& subtitle, bool preview) {
   PrintControl(this, control, Q(title), Q(subtitle), preview, PdfOutput);
