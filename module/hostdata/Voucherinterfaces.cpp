@@ -34,9 +34,10 @@ int VoucherInterface(TComponent* owner, TXMLDocument* document, bool save) {
         result = 0;
       } else {
         view->Modified = true;
-        // The number the voucher was committed under.
+        // The number the voucher was committed under: the next free one when another user took
+        // the number it was loaded with.
         result = view->SaveVoucher(false) ? view->Vou_No : 0;
-        if (result == 0) reason = "凭证没有保存: 写入数据库时失败, 或该月份、编号已不再允许录入";
+        if (result == 0) reason = view->WriteRefusal.IsEmpty() ? AnsiString("凭证没有保存") : view->WriteRefusal;
       }
     }
   } catch (const Exception& e) {

@@ -229,17 +229,13 @@ TEST_P(XmlImport, ANumberTakenMeanwhileIsNeverAnotherUsersVoucher) {
   ASSERT_EQ(other.size(), 1u) << "the other user's voucher stays as it was";
   EXPECT_EQ(other[0][0].AsString(), "other");
   auto mine = host->Sql("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1 AND Excerpta = '导入'").Rows[0][0].AsInteger();
-  if (number == 0) {
-    EXPECT_EQ(mine, 0) << "refused: nothing of it stored";
-    EXPECT_EQ(host->Errors.size(), 1u);
-  } else {
-    EXPECT_EQ(number, 2) << "the next free number, and that is what the call returns";
-    EXPECT_EQ(host->Sql("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1 AND Vou_No = 2 AND Excerpta = '导入'")
-                  .Rows[0][0]
-                  .AsInteger(),
-              2);
-    EXPECT_EQ(mine, 2);
-  }
+  EXPECT_EQ(number, 2) << "the next free number, and that is what the call returns";
+  EXPECT_TRUE(host->Errors.empty());
+  EXPECT_EQ(host->Sql("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1 AND Vou_No = 2 AND Excerpta = '导入'")
+                .Rows[0][0]
+                .AsInteger(),
+            2);
+  EXPECT_EQ(mine, 2);
 }
 
 TEST_P(XmlImport, NeedsTheRightToEnterVouchers) {
