@@ -591,10 +591,22 @@ class SqliteConnection final : public Connection {
     return id;
   }
 
+  // Setting a pragma expires every prepared statement of the connection, so a reused connection
+  // sets only what its last user changed.
   bool ApplySessionSettings() {
     sqlite3_busy_timeout(db_, 10000);
-    return sqlite3_exec(db_, "PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) ==
-           SQLITE_OK;
+    for (const char* setting : {"foreign_keys", "synchronous"}) {
+      int wanted = AnsiString(setting) == "foreign_keys" ? 1 : 2;  // ON, FULL
+      sqlite3_stmt* raw = nullptr;
+      if (sqlite3_prepare_v2(db_, ("PRAGMA " + AnsiString(setting)).c_str(), -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+      Statement read(raw);
+      if (sqlite3_step(read.get()) == SQLITE_ROW && sqlite3_column_int(read.get(), 0) == wanted) continue;
+      read.reset();
+      AnsiString set = "PRAGMA " + AnsiString(setting) + "=" + IntToStr(wanted);
+      if (sqlite3_exec(db_, set.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    }
+    return true;
   }
 
   std::vector<AnsiString> ReadKeyColumns(const AnsiString& table) {
