@@ -371,6 +371,8 @@ class SqliteConnection final : public Connection {
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) FailOpen(path);
     sqlite3_extended_result_codes(db_, 1);
+    // Before the first statement: opening while another connection writes waits for it.
+    sqlite3_busy_timeout(db_, 10000);
     // The first read of the file: a file that is not a database fails here and not at a later
     // statement. A commit of the books is durable: WAL with a full sync at every commit.
     if (sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK ||
