@@ -26,6 +26,7 @@ void BenchHost::Fill(TUserForm* form) {
   form->OnGetImages = [] { return static_cast<TImageList*>(nullptr); };
   form->OnGetImageIndex = [](const AnsiString&) { return 0; };
   form->OnGetEntry = [](TObject*) { return static_cast<TUserEntry*>(nullptr); };
+  form->OnGetTitle = [](int) { return AnsiString("bench"); };
   form->OnAddUserButton = [](TControl*) {};
   form->OnToolButton = [](TObject*, TUserToolBar, bool) {};
   form->OnApplyStyle = [](TControl*) {};
@@ -46,7 +47,12 @@ void BenchHost::Fill(TUserForm* form) {
   };
   form->OnFieldAsBool = [](TField* field) { return field->AsInteger() != 0; };
   form->OnLoopStep = [](int) { return true; };
-  form->OnCheckTemplate = [](const AnsiString&) { return false; };
+  form->OnReadSetting = [this](const AnsiString& key, bool) {
+    return key == "ZELModule.LedgerFormat" ? LedgerFormat : AnsiString();
+  };
+  form->OnCheckTemplate = [this](const AnsiString&) { return TemplatesAllowed; };
+  form->OnOpenExcel = [this](const AnsiString&, const AnsiString&) { return Excel; };
+  form->OnExcelPreview = [] {};
   for (int i = 0; i < form->ComponentCount(); ++i) {
     TComponent* component = form->Components(i);
     if (auto* connection = dynamic_cast<TADOConnection*>(component)) {

@@ -1,7 +1,10 @@
 #pragma once
-// The host as far as the voucher screen asks it while it loads and saves: the account set, the
-// connection, data sets run on it, and no rights (the view mode).
+// The host as far as the benchmarked screens ask it: an MDI main form whose OnCreate fills a new
+// screen's services (account set, connection, data sets opened on it, flags, no rights, colours,
+// images and the toolbar as no-ops) and connects its ADO components. Templates are refused and no
+// spreadsheet opens unless a benchmark says otherwise.
 #include "frame/Userforms.h"
+#include "rtl/Variant.h"
 #include "vcl/Forms.h"
 
 namespace zelbench {
@@ -12,7 +15,12 @@ class BenchHost {
   ~BenchHost();
   BenchHost(const BenchHost&) = delete;
   BenchHost& operator=(const BenchHost&) = delete;
+
   TForm* MainForm() const { return mainForm_; }
+
+  bool TemplatesAllowed = false;  // OnCheckTemplate's answer
+  Variant Excel;                  // OnOpenExcel's answer
+  AnsiString LedgerFormat;        // the module value ZELModule.LedgerFormat
 
  private:
   void Fill(TUserForm* form);

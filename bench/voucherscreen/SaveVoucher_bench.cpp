@@ -19,6 +19,7 @@
 #include "ado/ADODB.h"
 #include "bench/support/BenchDatabase.h"
 #include "bench/support/BenchHost.h"
+#include "vcl/Application.h"
 #include "vouchers/Voucherviews.h"
 
 namespace {
