@@ -399,6 +399,7 @@ class SqliteConnection final : public Connection {
 
   ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) override {
     CheckTransactionUsable();
+    CheckText(sql);
     AnsiString createdTable = CreatedTableName(sql);
     NoteSchemaEffects(sql);
     // A single statement is prepared once per connection and kept; a text of several statements
@@ -756,6 +757,7 @@ class SqliteConnection final : public Connection {
     } else if (auto* t = std::get_if<TDateTime>(&v)) {
       rc = BindText(stmt, index, t->IsoText());
     } else if (auto* s = std::get_if<AnsiString>(&v)) {
+      CheckText(*s);
       rc = BindText(stmt, index, *s);
     } else {
       throw EDatabaseError("An automation object cannot be a statement parameter");
