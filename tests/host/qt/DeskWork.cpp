@@ -189,28 +189,6 @@ void DeskWork::TypeIntoCell(TDBGridEh* grid, int col, int row, const QString& te
   Settle();
 }
 
-QAbstractButton* DeskWork::ButtonOf(QWidget* dialog, const QString& text) {
-  for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-    if (b->text() == text && b->isVisible()) return b;
-  ADD_FAILURE() << "no button " << text.toStdString() << " in " << dialog->windowTitle().toStdString();
-  return nullptr;
-}
-
-void DeskWork::Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::processEvents();
-    Application->ProcessMessages();
-  }
-  // The window system gives the main window back its activation when a dialog closes; the
-  // offscreen platform has no window system.
-  if (!QApplication::activeModalWidget() && !QApplication::activeWindow())
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<QMainWindow*>(w) && w->isVisible()) {
-        w->activateWindow();
-        QApplication::processEvents();
-      }
-}
-
 QImage DeskWork::Shot(const std::string& name) {
   Settle();
   QImage image = Window()->grab().toImage();

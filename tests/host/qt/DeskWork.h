@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "host/qt/DesktopSupport.h"
 #include "qt/Desktop.h"
 #include "qt/MainWindow.h"
 #include "support/db/TestDatabase.h"
@@ -47,10 +48,6 @@ class DeskWork : public zeltest::BothServers {
   static void ClickAt(QWidget* widget, QPoint point);
   // Types into whatever widget has the focus.
   static void TypeText(const QString& text);
-  // The push button of a dialog by its text.
-  static QAbstractButton* ButtonOf(QWidget* dialog, const QString& text);
-  // Lets both event loops (Qt's and the component model's) run.
-  static void Settle();
   // Saves the window's picture under the screenshot folder; returns the image.
   QImage Shot(const std::string& name);
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "core/ModuleLibrary.h"
 #include "qt/Desktop.h"
+#include "vcl/Application.h"
 
 // Under the leak checker: what the system's font and window libraries keep for the whole process
 // is theirs, not ours.
@@ -67,6 +69,26 @@ void WhenModal(std::function<void(QWidget*)> act) {
     });
   });
   timer->start();
+}
+
+void Settle() {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    Application->ProcessMessages();
+  }
+  if (!QApplication::activeModalWidget() && !QApplication::activeWindow())
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QMainWindow*>(w) && w->isVisible()) {
+        w->activateWindow();
+        QApplication::processEvents();
+      }
+}
+
+QAbstractButton* ButtonOf(QWidget* dialog, const QString& text) {
+  for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+    if (b->text() == text && b->isVisible()) return b;
+  ADD_FAILURE() << "no button " << text.toStdString() << " in " << dialog->windowTitle().toStdString();
+  return nullptr;
 }
 
 std::string ShotFolder() {

@@ -18,6 +18,7 @@
 #include <QToolBar>
 
 #include "core/ModuleLibrary.h"
+#include "host/qt/DesktopSupport.h"
 #include "dbctrls/DBGridEh.h"
 #include "qt/Desktop.h"
 #include "qt/Dialogs.h"
@@ -33,46 +34,9 @@ namespace {
 
 using namespace zelqt;
 
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::processEvents();
-    Application->ProcessMessages();
-  }
-  // The window system gives the main window back its activation when a dialog closes; the
-  // offscreen platform has no window system.
-  if (!QApplication::activeModalWidget() && !QApplication::activeWindow())
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<QMainWindow*>(w) && w->isVisible()) {
-        w->activateWindow();
-        QApplication::processEvents();
-      }
-}
-
-// The next modal window that comes up is answered by `act`; one left open fails the test.
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-    QPointer<QWidget> left(modal);
-    QTimer::singleShot(5000, [left] {
-      if (!left || !left->isVisible()) return;
-      ADD_FAILURE() << "a modal window stayed open: " << left->windowTitle().toStdString();
-      left->close();
-    });
-  });
-  timer->start();
-}
-
-QAbstractButton* ButtonOf(QWidget* dialog, const QString& text) {
-  for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-    if (b->text() == text && b->isVisible()) return b;
-  return nullptr;
-}
+using desktoptest::ButtonOf;
+using desktoptest::Settle;
+using desktoptest::WhenModal;
 
 class SummaryRoad : public ::testing::Test {
  protected:
