@@ -7,6 +7,7 @@
 #include "books/Detailtotalopens.h"
 #include "books/Detailtotals.h"
 #include "books/Trialtables.h"
+#include "accounts/Codescreens.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "rtl/Format.h"
 #include "module/books/BalanceBooksFixture.h"
@@ -301,6 +302,33 @@ TEST_P(BalanceScreens, TrialBalanceAgreesWithThePostedLines) {
 }
 
 ZEL_INSTANTIATE_BOTH_SERVERS(BalanceScreens);
+
+// Amounts kept in the screens' float fields and their footer sums agree to the cent with the exact
+// sum, also over 100,000 rows of amounts with cents (a sum in doubles drifts here).
+TEST(BalanceScreenMoney, FloatFieldsAndFooterSumsAreExact) {
+  TADODataSet table(nullptr);
+  table.FieldDefs()->Add("Amount", ftFloat);
+  table.CreateDataSet();
+  Currency exact;
+  double drifting = 0;
+  for (int n = 0; n < 100000; ++n) {
+    Currency amount = Currency::FromScaled(90000000000LL + (n * 7919LL) % 99999999 * 100 + 1300);
+    table.Append();
+    table.FieldByName("Amount")->SetAsFloat(amount.ToDouble());
+    table.Post();
+    exact += amount;
+    drifting += amount.ToDouble();
+  }
+  TDataSource source(nullptr);
+  source.SetDataSet(&table);
+  TDBGridEh grid(nullptr);
+  grid.SetDataSource(&source);
+  grid.SetFooterRowCount(1);
+  grid.SumList()->SetActive(true);
+  books::AddSumFooter(accounts::AddColumn(&grid, "Amount", "金额", 90));
+  EXPECT_EQ(grid.FooterText(0), FormatCurr("0.00", exact));
+  EXPECT_NE(Currency(drifting), exact) << "the rows do not show the drift";
+}
 
 }  // namespace
 }  // namespace bookstest
