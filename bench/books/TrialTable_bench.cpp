@@ -53,11 +53,12 @@ TVoucher VoucherOf(int n) {
   TVoucher v;
   v.Month = 1 + n % 12;
   v.Day = 1 + n % 28;
-  int a = (n * 7919) % Accounts, b = (n * 104729 + 1) % Accounts;
+  // Every 20th voucher debits the sub-item account, each of its sub-items once.
+  int a = n % 20 == 0 ? 122 : (n * 7919) % Accounts, b = (n * 104729 + 1) % Accounts;
   if (a == b) b = (b + 1) % Accounts;
   v.Debit = AccountOf(a);
   v.Credit = AccountOf(b);
-  v.DebitSub = SubOf(v.Debit, n);
+  v.DebitSub = SubOf(v.Debit, n / 20);
   v.CreditSub = SubOf(v.Credit, n / 3);
   v.Amount = Currency::FromScaled((1 + n % 9973) * 10000LL + (n % 100) * 100);
   return v;

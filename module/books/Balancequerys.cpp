@@ -37,13 +37,7 @@ TBalanceQuery::TBalanceQuery(TComponent* Owner) : TUserForm(Owner) {
   DataSource2 = AddSource(this, "DataSource2", ADOQuery2);
   DataSource3 = AddSource(this, "DataSource3", ADOQuery3);
 
-  PageControl = Create<TPageControl>(this);
-  PageControl->SetName("PageControl");
-  PageControl->SetParent(this);
-  PageControl->SetAlign(alClient);
-  PageControl->SetStyle(tsFlatButtons);
-  PageControl->SetTabHeight(30);
-  PageControl->OnChange = [this](TObject* s) { PageControlChange(s); };
+  PageControl = AddPageControl(this, [this](TObject* s) { PageControlChange(s); });
   MonthSheet = AddSheet(this, PageControl, "MonthSheet", "本月发生额余额");
   BalanceSheet = AddSheet(this, PageControl, "BalanceSheet", "累计发生额余额");
   DetailSheet = AddSheet(this, PageControl, "DetailSheet", "明细发生额");

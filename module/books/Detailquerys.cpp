@@ -45,13 +45,7 @@ TDetailQuery::TDetailQuery(TComponent* Owner) : TUserForm(Owner) {
   DataQuery = Create<TADOQuery>(this);
   DataQuery->SetName("DataQuery");
   DetailSource = AddSource(this, "DetailSource", DataQuery);
-  PageControl = Create<TPageControl>(this);
-  PageControl->SetName("PageControl");
-  PageControl->SetParent(this);
-  PageControl->SetAlign(alClient);
-  PageControl->SetStyle(tsFlatButtons);
-  PageControl->SetTabHeight(30);
-  PageControl->OnChange = [this](TObject* s) { PageControlChange(s); };
+  PageControl = AddPageControl(this, [this](TObject* s) { PageControlChange(s); });
   DetailSheet = AddSheet(this, PageControl, "DetailSheet", "明细发生额");
   BalanceSheet = AddSheet(this, PageControl, "BalanceSheet", "发生额余额");
   BalanceSheet->SetEnabled(false);

@@ -9,6 +9,17 @@ namespace books {
 
 using accounts::AddColumn;
 
+TPageControl* AddPageControl(TForm* screen, TNotifyEvent change) {
+  TPageControl* pages = Create<TPageControl>(screen);
+  pages->SetName("PageControl");
+  pages->SetParent(screen);
+  pages->SetAlign(alClient);
+  pages->SetStyle(tsFlatButtons);
+  pages->SetTabHeight(30);
+  pages->OnChange = std::move(change);
+  return pages;
+}
+
 TTabSheet* AddSheet(TForm* screen, TPageControl* pages, const char* name, const char* caption) {
   TTabSheet* sheet = Create<TTabSheet>(screen);
   sheet->SetName(name);

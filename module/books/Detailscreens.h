@@ -15,6 +15,8 @@ class TVoucherView;
 
 namespace books {
 
+// Flat-button tabs, 30 pixels high, filling the screen.
+TPageControl* AddPageControl(TForm* screen, TNotifyEvent change);
 TTabSheet* AddSheet(TForm* screen, TPageControl* pages, const char* name, const char* caption);
 // A read-only grid with multi-line titles filling `parent`, its cells drawn by `draw`.
 TDBGridEh* AddGrid(TForm* screen, TWinControl* parent, const char* name, TDataSource* source, TDrawColumnEhCellEvent draw);

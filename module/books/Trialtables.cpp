@@ -47,12 +47,7 @@ TTrialTable::TTrialTable(TComponent* Owner) : TUserForm(Owner) {
   DataSource1 = AddSource(this, "DataSource1", MonthDataSet);
   DataSource2 = AddSource(this, "DataSource2", TotalDataSet);
 
-  PageControl = Create<TPageControl>(this);
-  PageControl->SetName("PageControl");
-  PageControl->SetParent(this);
-  PageControl->SetAlign(alClient);
-  PageControl->SetStyle(tsFlatButtons);
-  PageControl->SetTabHeight(30);
+  PageControl = AddPageControl(this, nullptr);
   MonthSheet = AddSheet(this, PageControl, "MonthSheet", "本月表");
   TotalSheet = AddSheet(this, PageControl, "TotalSheet", "累计表");
   LedgerSheet = AddSheet(this, PageControl, "LedgerSheet", "总帐");
