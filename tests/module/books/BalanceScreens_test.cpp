@@ -11,6 +11,7 @@
 #include "dbctrls/GridColumnsEh.h"
 #include "rtl/Format.h"
 #include "module/books/BalanceBooksFixture.h"
+#include "vouchers/Voucherviews.h"
 #include "vouchers/Zelopendialogs.h"
 
 namespace bookstest {
@@ -249,6 +250,15 @@ TEST_P(BalanceScreens, DetailTotalsOfEachValueKind) {
     ASSERT_EQ(screen->ADODataSet->RecordCount(), 1);
     EXPECT_EQ(Money(screen->ADODataSet, "Col_0"), c.expected);
   }
+  // With zero records skipped, the empty range leaves no row and nothing to print.
+  AnswerDialog("1001", 3, 1, "", "", "", [](TZELDetailOpen* d) {
+    auto* dialog = static_cast<TDetailTotalOpen*>(d);
+    dialog->DataList->SetItemIndex(1);
+    dialog->SkipZero->SetChecked(true);
+  });
+  screen->OpenClick();
+  EXPECT_TRUE(screen->ADODataSet->IsEmpty());
+  EXPECT_EQ(host->ToolState(screen, tbPrinter), false);
 }
 
 // The trial balance of every month: each account's row recomputed, and debits equal credits.
@@ -299,6 +309,65 @@ TEST_P(BalanceScreens, TrialBalanceAgreesWithThePostedLines) {
   screen->OpenClick();
   EXPECT_TRUE(screen->MonthDataSet->IsEmpty());
   EXPECT_EQ(host->ToolState(screen, tbPrinter), false);
+}
+
+// What each tab prints: its grid, the tab's caption as the title and the choice as the subtitle.
+TEST_P(BalanceScreens, EachTabPrintsItsGridWithTheChoice) {
+  auto* amounts = host->CreateScreen<TDetailQuery>();
+  AnswerDialog("1001", 1, 2);
+  amounts->OpenClick();
+  auto* balances = host->CreateScreen<TBalanceQuery>();
+  AnswerDialog("1001", 1, 2);
+  balances->OpenClick();
+  auto* trial = host->CreateScreen<TTrialTable>();
+  AnsiString amountsChoice = "2008 年 1 至 2 月份  会计科目: 1001 库存现金";
+  AnsiString balancesChoice = "2008 年 2 月份  会计科目: 1001 库存现金";
+  struct Case {
+    TUserForm* screen;
+    TPageControl* pages;
+    TTabSheet* sheet;
+    TWinControl* grid;
+    AnsiString title, subtitle;
+  } cases[] = {
+      {amounts, amounts->PageControl, amounts->DetailSheet, amounts->DetailGrid, "明细发生额", amountsChoice},
+      {amounts, amounts->PageControl, amounts->BalanceSheet, amounts->BalanceGrid, "发生额余额", amountsChoice},
+      {balances, balances->PageControl, balances->MonthSheet, balances->MonthGrid, "本月发生额余额", balancesChoice},
+      {balances, balances->PageControl, balances->BalanceSheet, balances->BalanceGrid, "累计发生额余额", balancesChoice},
+      {balances, balances->PageControl, balances->DetailSheet, balances->DetailGrid, "明细发生额", balancesChoice},
+      {trial, trial->PageControl, trial->TotalSheet, trial->TotalGrid, "ZEL\r\n2008 年 1 月份", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title.c_str());
+    c.pages->SetActivePage(c.sheet);
+    if (c.pages->OnChange) c.pages->OnChange(c.pages);
+    host->Prints.clear();
+    c.screen->PreviewClick();
+    ASSERT_EQ(host->Prints.size(), 1u);
+    EXPECT_EQ(host->Prints[0].Control, c.grid);
+    EXPECT_EQ(host->Prints[0].Title, c.title);
+    EXPECT_EQ(host->Prints[0].Subtitle, c.subtitle);
+    EXPECT_TRUE(host->Prints[0].Preview);
+  }
+}
+
+// The voucher of the line under the cursor, in one viewer for every click.
+TEST_P(BalanceScreens, VoucherOfALineInOneViewer) {
+  auto* screen = host->CreateScreen<TDetailQuery>();
+  AnswerDialog("1122", 1, 3);
+  screen->OpenClick();
+  std::vector<AnsiString> shown;
+  for (int i = 0; i < 2; ++i)
+    host->Script.ModalAnswers.push_back([&shown](TCustomForm* form) {
+      shown.push_back(form->ClassName());
+      return mrOk;
+    });
+  screen->DataQuery->Last();
+  screen->BtnVoucherClick(screen->BtnVoucher);
+  TVoucherView* first = screen->VoucherView;
+  screen->DataQuery->First();
+  screen->BtnVoucherClick(screen->BtnVoucher);
+  EXPECT_EQ(screen->VoucherView, first);
+  EXPECT_EQ(shown.size(), 2u);
 }
 
 ZEL_INSTANTIATE_BOTH_SERVERS(BalanceScreens);
