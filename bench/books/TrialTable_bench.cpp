@@ -164,7 +164,7 @@ void TrialTableVersusLedgerBal(benchmark::State& state, zelbench::BenchDatabase*
   std::string command = "ledger -f '" + journal + "' bal > /dev/null";
 
   using Clock = std::chrono::steady_clock;
-  Clock::duration refresh{}, bal{}, detail{};
+  Clock::duration refresh{}, bal{}, subItems{}, detail{};
   int n = 0;
   for (auto _ : state) {
     Clock::time_point t0 = Clock::now();
@@ -176,8 +176,9 @@ void TrialTableVersusLedgerBal(benchmark::State& state, zelbench::BenchDatabase*
     }
     Clock::time_point t2 = Clock::now();
     dialog->ItemListChange(dialog->ItemList);
-    balances->RefreshClick();
     Clock::time_point t3 = Clock::now();
+    balances->RefreshClick();
+    Clock::time_point t4 = Clock::now();
     TDBGridEh* grid = trial->TotalGrid;
     auto footer = [grid](const char* field) { return grid->FooterText(grid->FindFieldColumn(field)->Index()); };
     if (trial->MonthDataSet->RecordCount() != Accounts || footer("DBAmount") != footer("CRAmount") ||
@@ -191,7 +192,8 @@ void TrialTableVersusLedgerBal(benchmark::State& state, zelbench::BenchDatabase*
     }
     refresh += t1 - t0;
     bal += t2 - t1;
-    detail += t3 - t2;
+    subItems += t3 - t2;
+    detail += t4 - t3;
     ++n;
   }
   auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
@@ -200,6 +202,7 @@ void TrialTableVersusLedgerBal(benchmark::State& state, zelbench::BenchDatabase*
     state.counters["ledger_bal_s"] = seconds(bal) / n;
     state.counters["ratio"] = seconds(refresh) / seconds(bal);
   }
+  state.counters["sub_item_box_s"] = seconds(subItems) / n;
   state.counters["detail_balances_s"] = seconds(detail) / n;
   if (!journal.empty()) std::filesystem::remove(journal);
 }

@@ -8,6 +8,8 @@
 #include <QTabBar>
 #include <QToolBar>
 
+#include "books/Balancequerys.h"
+#include "books/Detailquerys.h"
 #include "books/Detailtotalopens.h"
 #include "books/Detailtotals.h"
 #include "books/Trialtables.h"
@@ -199,6 +201,84 @@ TEST_F(BooksDesktopTest, DetailTotalsCrossTableOfAnAccountChosenByKey) {
   EXPECT_TRUE(window->CommandAction(tbPrinter)->isEnabled());
   Shot("zelhost-detail-totals.png");
   WidgetAdapter::Of(screen)->Widget()->close();
+  QApplication::processEvents();
+}
+
+// The detail amounts and the detail balances of a customer account: the account chosen by key,
+// the tabs clicked, the voucher button offered for the lines.
+TEST_F(BooksDesktopTest, DetailAmountsAndBalancesOfACustomerAccount) {
+  Account("1001", "库存现金");
+  Account("1122", "应收账款", true);
+  for (auto [id, name] : {std::pair{"C01", "甲公司"}, std::pair{"C02", "乙公司"}})
+    data->Execute("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (1, '1122', ?, ?)", {Variant(id), Variant(name)});
+  Balance("1001", "", "", "RMB", "5000.00", "0");
+  Balance("1122", "C01", "", "RMB", "1000.00", "-300.25");
+  Balance("1122", "C02", "", "RMB", "-200.00", "150.00");
+  data->Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, "
+                "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped) VALUES "
+                "(1, 2008, 1, 5, '01', 1, '1.01.1', 1, '收回货款', '1122', 'C01', '', 'RMB', 1, -300.25, 1)");
+  data->Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, "
+                "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped) VALUES "
+                "(1, 2008, 1, 9, '01', 2, '1.01.2', 1, '销售', '1122', 'C02', '', 'RMB', 0, 150.00, 1)");
+  auto chooseCustomers = [](TZELDetailOpen* dialog) {
+    auto* accounts = WidgetOf<QComboBox>(dialog->ItemList);
+    ASSERT_NE(accounts, nullptr);
+    accounts->setFocus();
+    QTest::keyClick(accounts, Qt::Key_Down);
+    ASSERT_EQ(dialog->ItemList->Text(), "1122 应收账款");
+    EXPECT_EQ(dialog->Sub_Id->Text(), " [全部]");
+    ClickOk(dialog->BtnOk);
+  };
+  auto clickTab = [](TPageControl* pages, int index) {
+    auto* tabs = WidgetAdapter::Of(pages)->Widget()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    QApplication::processEvents();
+  };
+
+  auto* amounts = dynamic_cast<TDetailQuery*>(OpenFromMenu("DetailQueryForm"));
+  ASSERT_NE(amounts, nullptr);
+  WhenModal([&](QWidget*) { chooseCustomers(amounts->DetailDataOpen); });
+  ClickOpen();
+  ASSERT_EQ(amounts->DataQuery->RecordCount(), 2);
+  EXPECT_EQ(amounts->DetailGrid->PaintCell(amounts->DetailGrid->FindFieldColumn("Excerpta")->Index(), 0).Text,
+            "收回货款");
+  // The toolbar's voucher button serves the lines.
+  QWidget* voucher = nullptr;
+  for (QAction* a : window->CommandBar()->actions())
+    if (a->objectName() == "userButton" && a->text() == "凭证") voucher = window->CommandBar()->widgetForAction(a);
+  ASSERT_NE(voucher, nullptr);
+  EXPECT_TRUE(voucher->isEnabled());
+  clickTab(amounts->PageControl, 1);
+  ASSERT_EQ(amounts->PageControl->ActivePage(), amounts->BalanceSheet);
+  EXPECT_EQ(Footer(amounts->BalanceGrid, "DBAmount"), "150.00");
+  EXPECT_EQ(Footer(amounts->BalanceGrid, "CRAmount"), "300.25");
+  Shot("zelhost-detail-amounts.png");
+  WidgetAdapter::Of(amounts)->Widget()->close();
+  QApplication::processEvents();
+
+  auto* balances = dynamic_cast<TBalanceQuery*>(OpenFromMenu("BalanceQueryForm"));
+  ASSERT_NE(balances, nullptr);
+  WhenModal([&](QWidget*) {
+    EXPECT_FALSE(balances->DetailDataOpen->MonthBegin->Visible());
+    chooseCustomers(balances->DetailDataOpen);
+  });
+  ClickOpen();
+  ASSERT_EQ(balances->ADOQuery1->RecordCount(), 2);
+  // December: C01 699.75 on the debit side, C02 50.00 on the credit side; the footer nets them.
+  EXPECT_EQ(Footer(balances->MonthGrid, "Amount"), "借 649.75");
+  EXPECT_EQ(balances->MonthGrid->PaintCell(balances->MonthGrid->FindFieldColumn("Amount")->Index(), 1).Text,
+            "贷 50.00");
+  Shot("zelhost-detail-balances.png");
+  // The year tab's second row, then the line tab: C02's line of the year.
+  clickTab(balances->PageControl, 1);
+  balances->ADOQuery2->Last();
+  clickTab(balances->PageControl, 2);
+  ASSERT_EQ(balances->PageControl->ActivePage(), balances->DetailSheet);
+  ASSERT_EQ(balances->ADOQuery3->RecordCount(), 1);
+  EXPECT_EQ(balances->ADOQuery3->FieldByName("Excerpta")->AsString(), "销售");
+  EXPECT_TRUE(window->CommandAction(tbPrinter)->isEnabled());
+  WidgetAdapter::Of(balances)->Widget()->close();
   QApplication::processEvents();
 }
 
