@@ -67,12 +67,6 @@ class BooksDesktopTest : public DesktopTest {
     QApplication::processEvents();
     return window->ActiveScreen();
   }
-  void ClickOpen() {
-    QWidget* open = window->CommandBar()->widgetForAction(window->CommandAction(tbOpen));
-    ASSERT_TRUE(open && open->isEnabled());
-    QTest::mouseClick(open, Qt::LeftButton);
-    QApplication::processEvents();
-  }
   static void ClickOk(TControl* button) {
     auto* ok = WidgetOf<QPushButton>(button);
     ASSERT_NE(ok, nullptr);
@@ -123,7 +117,7 @@ TEST_F(BooksDesktopTest, TrialBalanceOfAChosenMonthWithItsFooters) {
     EXPECT_EQ(screen->OpenDialog->MonthList->Text(), "2");
     ClickOk(screen->OpenDialog->BtnOk);
   });
-  ClickOpen();
+  PressCommand(window, tbOpen);
   EXPECT_EQ(screen->Month, 2);
   EXPECT_EQ(screen->Caption(), "试算平衡表  -  2008 年 2 月份");
   TDBGridEh* grid = screen->MonthGrid;
@@ -182,7 +176,7 @@ TEST_F(BooksDesktopTest, DetailTotalsCrossTableOfAnAccountChosenByKey) {
     EXPECT_TRUE(dialog->ColumnItem->Visible());
     ClickOk(dialog->BtnOk);
   });
-  ClickOpen();
+  PressCommand(window, tbOpen);
   EXPECT_EQ(screen->Caption(), "明细汇总表  -  2008 年 1 至 12 月份  会计科目: 6602 管理费用");
   ASSERT_EQ(screen->ADODataSet->RecordCount(), 2);
   TDBGridEh* grid = screen->SumGrid;
@@ -239,7 +233,7 @@ TEST_F(BooksDesktopTest, DetailAmountsAndBalancesOfACustomerAccount) {
   auto* amounts = dynamic_cast<TDetailQuery*>(OpenFromMenu("DetailQueryForm"));
   ASSERT_NE(amounts, nullptr);
   WhenModal([&](QWidget*) { chooseCustomers(amounts->DetailDataOpen); });
-  ClickOpen();
+  PressCommand(window, tbOpen);
   ASSERT_EQ(amounts->DataQuery->RecordCount(), 2);
   EXPECT_EQ(amounts->DetailGrid->PaintCell(amounts->DetailGrid->FindFieldColumn("Excerpta")->Index(), 0).Text,
             "收回货款");
@@ -263,7 +257,7 @@ TEST_F(BooksDesktopTest, DetailAmountsAndBalancesOfACustomerAccount) {
     EXPECT_FALSE(balances->DetailDataOpen->MonthBegin->Visible());
     chooseCustomers(balances->DetailDataOpen);
   });
-  ClickOpen();
+  PressCommand(window, tbOpen);
   ASSERT_EQ(balances->ADOQuery1->RecordCount(), 2);
   // December: C01 699.75 on the debit side, C02 50.00 on the credit side; the footer nets them.
   EXPECT_EQ(Footer(balances->MonthGrid, "Amount"), "借 649.75");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QToolBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include "core/ModuleLibrary.h"
 #include "qt/Desktop.h"
 #include "qt/Dialogs.h"
+#include "qt/MainWindow.h"
 #include "qt/WidgetAdapter.h"
 #include "support/db/TestDatabase.h"
 
@@ -58,6 +60,15 @@ template <class W>
 inline W* WidgetOf(TControl* control) {
   WidgetAdapter* adapter = WidgetAdapter::Of(control);
   return adapter ? qobject_cast<W*>(adapter->Widget()) : nullptr;
+}
+
+// A press on the toolbar's button of a command, as the user makes it.
+inline void PressCommand(MainWindow* window, int button) {
+  QWidget* tool = window->CommandBar()->widgetForAction(window->CommandAction(button));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(tool->isEnabled()) << button;
+  QTest::mouseClick(tool, Qt::LeftButton);
+  QApplication::processEvents();
 }
 
 class DesktopTest : public ::testing::Test {
