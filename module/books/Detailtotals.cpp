@@ -78,6 +78,16 @@ TColumnEh* TDetailTotal::AddTotalColumn(const char* Field, const AnsiString& Tit
 
 void TDetailTotal::FillColumnLists(TColumnEh* Column, TComboBoxEx* Box) { FillCodeColumnLists(Column, Box); }
 
+TColumnEh* TDetailTotal::AddCodeColumns(const char* Field, int Size, const char* Group, int CodeWidth, int NameWidth,
+                                        TComboBoxEx* Box) {
+  ADODataSet->FieldDefs()->Add(Field, ftString, Size);
+  AnsiString group(Group);
+  AddTotalColumn(Field, group + "|编码", CodeWidth);
+  TColumnEh* name = AddTotalColumn(Field, group + "|名称", NameWidth);
+  FillColumnLists(name, Box);
+  return name;
+}
+
 void TDetailTotal::OpenClick() {
   // 1. and 2.
   if (OpenDialog->ShowModal() != mrOk) return;
@@ -145,17 +155,9 @@ void TDetailTotal::OpenClick() {
 void TDetailTotal::DefineForeignLayout(int Ledger, bool Sub, bool Sec, const AnsiString& DataTitle) {
   TFieldDefs* defs = ADODataSet->FieldDefs();
   TColumnEh* totalColumn = nullptr;
-  if (Sub && Sec) {
-    defs->Add("Sec_Id", ftString, 4);
-    AddTotalColumn("Sec_Id", "分类|编码", 20);
-    totalColumn = AddTotalColumn("Sec_Id", "分类|名称", 80);
-    FillColumnLists(totalColumn, OpenDialog->Sec_Id);
-  }
+  if (Sub && Sec) totalColumn = AddCodeColumns("Sec_Id", 4, "分类", 20, 80, OpenDialog->Sec_Id);
   if (Sub) {
-    defs->Add("Sub_Id", ftString, 8);
-    AddTotalColumn("Sub_Id", "明细科目|编码", 40);
-    TColumnEh* name = AddTotalColumn("Sub_Id", "明细科目|名称", 150);
-    FillColumnLists(name, OpenDialog->Sub_Id);
+    TColumnEh* name = AddCodeColumns("Sub_Id", 8, "明细科目", 40, 150, OpenDialog->Sub_Id);
     if (!totalColumn) totalColumn = name;
     if (Ledger == 3) {
       TColumnEh* unit = AddTotalColumn("Sub_Id", "计量单位", 40);
@@ -201,13 +203,7 @@ void TDetailTotal::FillUnitColumn(TColumnEh* Column) {
 }
 
 void TDetailTotal::DefineAmountLayout(bool Sub, const AnsiString& DataTitle) {
-  if (Sub) {
-    ADODataSet->FieldDefs()->Add("Sub_Id", ftString, 8);
-    AddTotalColumn("Sub_Id", "明细科目|编码", 40);
-    TColumnEh* name = AddTotalColumn("Sub_Id", "明细科目|名称", 150);
-    AddTextFooter(name, "合计");
-    FillColumnLists(name, OpenDialog->Sub_Id);
-  }
+  if (Sub) AddTextFooter(AddCodeColumns("Sub_Id", 8, "明细科目", 40, 150, OpenDialog->Sub_Id), "合计");
   ADODataSet->FieldDefs()->Add("Col_0", ftFloat);
   AnsiString title = DataTitle;
   int blank = title.Pos(" ");
@@ -219,22 +215,10 @@ void TDetailTotal::DefineAmountLayout(bool Sub, const AnsiString& DataTitle) {
 
 void TDetailTotal::DefineCrossLayout(bool SectionRows, const AnsiString& DataTitle) {
   TFieldDefs* defs = ADODataSet->FieldDefs();
-  TComboBoxEx* columnBox;
-  if (SectionRows) {
-    defs->Add("Sec_Id", ftString, 4);
-    AddTotalColumn("Sec_Id", "分类|编码", 30);
-    TColumnEh* name = AddTotalColumn("Sec_Id", "分类|名称", 80);
-    AddTextFooter(name, "合计");
-    FillColumnLists(name, OpenDialog->Sec_Id);
-    columnBox = OpenDialog->Sub_Id;
-  } else {
-    defs->Add("Sub_Id", ftString, 8);
-    AddTotalColumn("Sub_Id", "明细科目|编码", 40);
-    TColumnEh* name = AddTotalColumn("Sub_Id", "明细科目|名称", 150);
-    AddTextFooter(name, "合计");
-    FillColumnLists(name, OpenDialog->Sub_Id);
-    columnBox = OpenDialog->Sec_Id;
-  }
+  TColumnEh* rowName = SectionRows ? AddCodeColumns("Sec_Id", 4, "分类", 30, 80, OpenDialog->Sec_Id)
+                                   : AddCodeColumns("Sub_Id", 8, "明细科目", 40, 150, OpenDialog->Sub_Id);
+  AddTextFooter(rowName, "合计");
+  TComboBoxEx* columnBox = SectionRows ? OpenDialog->Sub_Id : OpenDialog->Sec_Id;
   defs->Add("Col_0", ftFloat);
   TColumnEh* total = AddTotalColumn("Col_0", DataTitle + "|合计", 100);
   total->SetDisplayFormat("#0.00");

@@ -36,6 +36,9 @@ class TDetailTotal : public TUserForm {
 
  private:
   TColumnEh* AddTotalColumn(const char* Field, const AnsiString& Title, int Width);
+  // A code field with its code and name columns under `Group`; returns the name column.
+  TColumnEh* AddCodeColumns(const char* Field, int Size, const char* Group, int CodeWidth, int NameWidth,
+                            TComboBoxEx* Box);
   void DefineForeignLayout(int Ledger, bool Sub, bool Sec, const AnsiString& DataTitle);
   void DefineAmountLayout(bool Sub, const AnsiString& DataTitle);
   void DefineCrossLayout(bool SectionRows, const AnsiString& DataTitle);
