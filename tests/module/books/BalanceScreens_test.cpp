@@ -370,6 +370,27 @@ TEST_P(BalanceScreens, VoucherOfALineInOneViewer) {
   EXPECT_EQ(shown.size(), 2u);
 }
 
+// The four launchers: each call makes a screen of its own, shown, with only Open to offer (the
+// trial balance shows its default period at once).
+TEST_P(BalanceScreens, LaunchersShowScreensOfTheirOwn) {
+  using Launcher = TForm* (*)(TComponent*);
+  for (auto [launcher, caption] : {std::pair<Launcher, const char*>{DetailQueryForm, "明细发生额"},
+                                   {BalanceQueryForm, "明细余额"},
+                                   {DetailTotalForm, "明细汇总表"},
+                                   {TrialTableForm, "试算平衡表"}}) {
+    SCOPED_TRACE(caption);
+    TForm* first = launcher(host->MainForm());
+    TForm* second = launcher(host->MainForm());
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->Visible());
+    EXPECT_EQ(first->FormStyle(), fsMDIChild);
+    EXPECT_EQ(host->ToolState(first, tbOpen), true);
+    bool trial = AnsiString(caption) == "试算平衡表";
+    EXPECT_EQ(host->ToolState(first, tbRefresh), trial ? std::optional<bool>(true) : std::nullopt);
+  }
+}
+
 ZEL_INSTANTIATE_BOTH_SERVERS(BalanceScreens);
 
 // Amounts kept in the screens' float fields and their footer sums agree to the cent with the exact
