@@ -125,6 +125,9 @@ void Fill(adodriver::Connection& c) {
     c.Execute(insertBalance + values + ")", params);
   }
   c.Commit();
+  // The statistics a server in use keeps (autovacuum on PostgreSQL); without them a fresh schema's
+  // planner joins the account table by scanning it for every balance row.
+  c.Execute("ANALYZE", {});
 }
 
 // The same vouchers as a ledger journal, one account per book account.
