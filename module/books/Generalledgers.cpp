@@ -58,7 +58,7 @@ TGeneralLedger::TGeneralLedger(TComponent* Owner) : TZELLedger(Owner) {
   };
   AddColumn(LedgerGrid, "IsMonth", "日期|月", 24)->SetAlignment(taCenter);
   AddColumn(LedgerGrid, "IsDay", "日期|日", 26)->SetAlignment(taCenter);
-  AddColumn(LedgerGrid, "Vou_No", "科目汇总表编号", 60)->SetAlignment(taCenter);
+  AddColumn(LedgerGrid, "Vou_No", "科目汇总表编号", 90)->SetAlignment(taCenter);
   AddColumn(LedgerGrid, "Excerpta", "摘要", 190);
   AddColumn(LedgerGrid, "Col_0", "记录数", 50);
   money("Col_1", "发生额|借方");
