@@ -13,6 +13,7 @@ namespace zelhost {
 const char* const UsageText =
     "用法:\n"
     "  zelhost [--database 连接串] [--templates 文件夹]      打开桌面窗口\n"
+    "          [--print-to-pdf 文件夹]                      凭证和帐簿打印成 PDF 文件, 放在该文件夹\n"
     "  zelhost init [管理员] [--name 帐套名称]              建立新数据库 (口令在终端输入)\n"
     "  zelhost user add 用户名 [--admin]                   增加用户 (口令在终端输入)\n"
     "  zelhost user passwd 用户名                          修改口令\n"
@@ -38,7 +39,7 @@ bool IsDataOption(const std::string& option) {
 
 bool TakesValue(const std::string& option) {
   return option == "--database" || option == "--templates" || option == "--inc" || option == "--name" ||
-         IsDataOption(option);
+         option == "--print-to-pdf" || IsDataOption(option);
 }
 
 }  // namespace
@@ -67,6 +68,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       }
       if (a == "--database") line.Database = value;
       else if (a == "--templates") line.TemplatesFolder = value;
+      else if (a == "--print-to-pdf") line.PrintToPdfFolder = value;
       else if (a == "--name") line.AccountSetName = value;
       else if (IsDataOption(a)) line.DataOptions[a] = value;
       else if (a == "--inc") {

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of zelhost: options, the administration commands, and the choice of database.
 //
-//   zelhost [--database CONNECTION] [--templates FOLDER]          the desktop window
+//   zelhost [--database CONNECTION] [--templates FOLDER] [--print-to-pdf FOLDER]   the desktop window
 //   zelhost [--database CONNECTION] init [ADMIN] [--name SETNAME]  set up a new database
 //   zelhost ... user add NAME [--admin] | user passwd NAME | user list
 //   zelhost ... grant NAME RIGHT... [--inc N] | revoke NAME RIGHT... [--inc N]
@@ -22,6 +22,7 @@ namespace zelhost {
 struct CommandLine {
   AnsiString Database;                 // empty: ZELHOST_DATABASE, else the embedded database
   std::string TemplatesFolder;         // empty: the data folder's templates
+  std::string PrintToPdfFolder;        // --print-to-pdf: spreadsheet prints become PDF files here
   std::vector<std::string> Words;      // the administration command and its arguments
   std::optional<int> Inc;              // --inc
   bool Admin = false;                  // --admin

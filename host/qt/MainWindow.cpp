@@ -18,8 +18,10 @@
 #include "Adapters.h"
 #include "Dialogs.h"
 #include "GridPrint.h"
+#include "PrinterSetup.h"
 #include "QtText.h"
 #include "ReportCellWindow.h"
+#include "SheetPreview.h"
 #include "WidgetAdapter.h"
 #include "core/Toolbar.h"
 #include "vcl/Application.h"
@@ -76,8 +78,12 @@ MainWindow::MainWindow(zelhost::Host& host, TComponent* screenOwner) : FHost(hos
   FCancel = new QPushButton("取消", this);
   FCancel->setObjectName("cancelProgress");
   connect(FCancel, &QPushButton::clicked, this, [this] { FCancelled = true; });
+  FHintLabel = new QLabel(this);
+  FHintLabel->setObjectName("statusHint");
   statusBar()->addWidget(FUserLabel);
   statusBar()->addWidget(FIncLabel);
+  statusBar()->addWidget(FHintLabel, 1);
+  Application->OnHint = [this](TObject*) { FHintLabel->setText(Q(Application->Hint())); };
   statusBar()->addPermanentWidget(FStepLabel);
   statusBar()->addPermanentWidget(FProgress);
   statusBar()->addPermanentWidget(FCancel);
@@ -93,6 +99,7 @@ MainWindow::MainWindow(zelhost::Host& host, TComponent* screenOwner) : FHost(hos
 }
 
 MainWindow::~MainWindow() {
+  Application->OnHint = nullptr;
   FHost.Toolbar().OnChange = nullptr;
   Places().MainWindow = nullptr;
   Places().MdiArea = nullptr;
@@ -138,6 +145,7 @@ void MainWindow::BuildMenus(const zelhost::MenuModel& menu) {
 
   for (const zelhost::MenuEntry& entry : FMenu.SystemSetup) addEntry(FSystemMenu, entry);
   if (!FMenu.SystemSetup.empty()) FSystemMenu->addSeparator();
+  FSystemMenu->addAction("打印机设置(&P)...", this, [this] { ChooseSheetPrinter(this, FHost); });
   if (FHost.ModuleOf()) {
     AddReportCellEntry(FSystemMenu, FHost, FScreenOwner, FMdi, this);
     FSystemMenu->addSeparator();
@@ -312,6 +320,8 @@ void MainWindow::EndLoopLater() {
     }
   });
 }
+
+void MainWindow::PreviewSheet(Variant app) { ShowSheetPreview(this, std::move(app)); }
 
 void MainWindow::PrintGrid(TWinControl* control, const AnsiString& title, const AnsiString& subtitle, bool preview) {
   PrintControl(this, control, Q(title), Q(subtitle), preview, PdfOutput);

@@ -57,6 +57,7 @@ class MainWindow : public QMainWindow, public zelhost::HostUi {
   void ProgressEnd() override;
   bool KeepGoing(int count) override;
   void PrintGrid(TWinControl* control, const AnsiString& title, const AnsiString& subtitle, bool preview) override;
+  void PreviewSheet(Variant app) override;
 
   // The answers of the account-set dialog come from here when set (tests).
   std::function<int(const std::vector<zelhost::AccountSet>&)> AccountSetAnswer;
@@ -92,6 +93,7 @@ class MainWindow : public QMainWindow, public zelhost::HostUi {
   QLabel* FUserLabel;
   QLabel* FIncLabel;
   QLabel* FStepLabel;
+  QLabel* FHintLabel;  // the application's hint: why a typed value was not taken, and the like
   QProgressBar* FProgress;
   QPushButton* FCancel;
   bool FCancelled = false;

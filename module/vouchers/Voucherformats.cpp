@@ -484,10 +484,7 @@ void TVoucherFormat::WinControlEnter(TObject* Sender) {
 
 // ---- members that come with the templates, automatic amounts, printing and the XML import ----
 
-void TVoucherFormat::PrinterClick() {}
-void TVoucherFormat::PreviewClick() {}
 void TVoucherFormat::UpdateAutoRows() {}
-void TVoucherFormat::BtnPrinterClick(TObject*) {}
 void TVoucherFormat::SaveMacroClick(TObject*) {}
 void TVoucherFormat::ReadMacroClick(TObject*) {}
 void TVoucherFormat::SelectDataMenu(TObject*) {}
