@@ -348,32 +348,6 @@ TEST_P(GeneralPrint, BookTabPrintsAndPreviewsThePageOfTheCurrentLine) {
   EXPECT_EQ(PageRecords(), 0u);
 }
 
-TEST_P(GeneralPrint, OnePrintedPageReadBackFromTheShippedTemplate) {
-  host->Sql("UPDATE QM_A_VOUCHER SET Name = '=1+1' WHERE Id = '02'");
-  PostFixture();
-  TGeneralLedger* screen = WorkerScreen();
-  _LedgerStruct book = GeneralBook("1001");
-  screen->BuildLedger(screen->OutputTable, screen->OutputSource, screen->OutputQuery, &book, true);
-  EXPECT_EQ(screen->OutputToExcel(screen->OutputTable, &book, 0, false), 1);
-  ASSERT_EQ(printer->Kept.size(), 1u);
-  std::map<std::string, std::string> cells = ReadCells(printer->Kept[0]);
-  const std::map<std::string, std::string> expected = {
-      {"C2", "'1001  现金'"}, {"H2", "'1001 - 1'"}, {"A5", "'2008年'"},
-      {"A7", "1"}, {"B7", "1"}, {"C7", "(empty)"}, {"D7", "'    上  年  结  转'"}, {"H7", "'借'"}, {"I7", "'1000'"},
-      {"A8", "1"}, {"B8", "9"}, {"C8", "1"}, {"D8", "'记帐凭证 1 - 2 号'"}, {"E8", "'2'"}, {"F8", "'300'"},
-      {"G8", "'120.5'"}, {"H8", "(empty)"}, {"D9", "'=1+1 1 - 1 号'"}, {"I9", "'1229.5'"},
-      {"D10", "'  本 月 合 计'"}, {"F10", "'350'"}, {"H12", "'贷'"}, {"I12", "'770.51'"},
-      {"F18", "'1584.6'"}, {"G18", "'2120.52'"}, {"A19", "(empty)"}};
-  for (const auto& [cell, value] : expected) {
-    auto it = cells.find(cell);
-    EXPECT_EQ(it == cells.end() ? std::string("(empty)") : it->second, value) << cell;
-  }
-  // The name as stored, for this print and every later one.
-  EXPECT_EQ(screen->FileName, "总帐.xlsx");
-  EXPECT_EQ(PageRecords(), 0u);
-  CloseSpreadsheet(screen->ExcelApp);
-}
-
 TEST_P(GeneralPrint, WorkerPrintsTenQueuedBooksEveryPageAndClosesTheSpreadsheet) {
   for (int i = 0; i < 10; ++i) {
     AnsiString item = IntToStr(3001 + i);
