@@ -3,6 +3,7 @@
 #include "accounts/Codescreens.h"
 #include "books/Generalopens.h"
 #include "frame/Launchers.h"
+#include "vouchers/Zeldataedits.h"
 
 TGeneralLedger* _GeneralLedger = nullptr;
 
@@ -140,11 +141,7 @@ void TGeneralLedger::RefreshClick() {
   ItemDataSet->Close();
   ItemDataSet->CreateDataSet();
   {
-    ItemDataSet->DisableControls();
-    struct TControlsBack {
-      TDataSet* DataSet;
-      ~TControlsBack() { DataSet->EnableControls(); }
-    } controlsBack{ItemDataSet};
+    TControlsHold hold(ItemDataSet);
 
     // 3. and 4.
     Year = StrToIntDef(GeneralOpen->YearList->Text(), 0);
@@ -186,14 +183,10 @@ void TGeneralLedger::PageControlChange(TObject*) {
       Book->Item = item;
       Book->ItemText = ItemDataSet->FieldByName("Name")->AsString();
       Book->Ledger = 6;
-      LedgerTable->DisableControls();
-      try {
+      {
+        TControlsHold hold(LedgerTable);
         BuildLedger(LedgerTable, BookDataSet, ADOQuery, Book, false);
-      } catch (...) {
-        LedgerTable->EnableControls();
-        throw;
       }
-      LedgerTable->EnableControls();
 
       FillPageList(Book->PageCount);
       LabelItems->SetCaption(Book->Item + " " + Book->ItemText);
