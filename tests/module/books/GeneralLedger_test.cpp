@@ -378,6 +378,7 @@ TEST_P(GeneralPrint, PrinterFailingOnPageThreeOfFiveFailsTheTask) {
   printer->FailAt = 3;
   EXPECT_EQ(screen->OutputToExcel(screen->OutputTable, &book, 0, false), 0);
   EXPECT_EQ(printer->Kept.size(), 2u);
+  CloseSpreadsheet(screen->ExcelApp);  // opened on this thread; the worker opens its own
 
   // Through the queue: the task stays, failed, with the printer's reason.
   printer->Calls = 0;
