@@ -18,8 +18,8 @@
 #include <QToolBar>
 
 #include "core/ModuleLibrary.h"
-#include "host/qt/DesktopSupport.h"
 #include "dbctrls/DBGridEh.h"
+#include "host/qt/DesktopSupport.h"
 #include "qt/Desktop.h"
 #include "qt/Dialogs.h"
 #include "qt/MainWindow.h"
