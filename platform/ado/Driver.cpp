@@ -108,12 +108,53 @@ AnsiString MaskSecrets(const AnsiString& connectionString) {
   return out;
 }
 
-std::unique_ptr<Connection> Connect(const AnsiString& connectionString) {
-  std::map<AnsiString, AnsiString> params = ParseConnectionString(connectionString);
-  AnsiString provider = params.count("provider") ? params["provider"] : AnsiString();
+namespace {
+
+StatementProbe& CurrentProbe() {
+  static StatementProbe probe;
+  return probe;
+}
+
+// Hands every statement to the probe first; everything else goes straight to the server's driver.
+class ProbedConnection final : public Connection {
+ public:
+  explicit ProbedConnection(std::unique_ptr<Connection> inner) : inner_(std::move(inner)) {}
+  ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) override {
+    if (const StatementProbe& probe = CurrentProbe()) probe(sql, inner_->InTransaction());
+    return inner_->Execute(sql, params);
+  }
+  void BeginTransaction() override { inner_->BeginTransaction(); }
+  void Commit() override { inner_->Commit(); }
+  void Rollback() override { inner_->Rollback(); }
+  bool InTransaction() const override { return inner_->InTransaction(); }
+  void Savepoint(const AnsiString& name) override { inner_->Savepoint(name); }
+  void RollbackToSavepoint(const AnsiString& name) override { inner_->RollbackToSavepoint(name); }
+  void ReleaseSavepoint(const AnsiString& name) override { inner_->ReleaseSavepoint(name); }
+  bool TableExists(const AnsiString& table) override { return inner_->TableExists(table); }
+  std::vector<AnsiString> KeyColumns(const AnsiString& table) override { return inner_->KeyColumns(table); }
+  AnsiString Kind() const override { return inner_->Kind(); }
+  AnsiString NullSafeEquals() const override { return inner_->NullSafeEquals(); }
+
+ private:
+  std::unique_ptr<Connection> inner_;
+};
+
+std::unique_ptr<Connection> ConnectProvider(const AnsiString& provider, const std::map<AnsiString, AnsiString>& params) {
   if (SameText(provider, "SQLite") || SameText(provider, "SQLite3")) return ConnectSqlite(params);
   if (SameText(provider, "PostgreSQL") || SameText(provider, "Postgres") || SameText(provider, "PgSQL"))
     return ConnectPostgres(params);
+  return nullptr;
+}
+
+}  // namespace
+
+void SetStatementProbe(StatementProbe probe) { CurrentProbe() = std::move(probe); }
+
+std::unique_ptr<Connection> Connect(const AnsiString& connectionString) {
+  std::map<AnsiString, AnsiString> params = ParseConnectionString(connectionString);
+  AnsiString provider = params.count("provider") ? params["provider"] : AnsiString();
+  if (std::unique_ptr<Connection> connection = ConnectProvider(provider, params))
+    return std::make_unique<ProbedConnection>(std::move(connection));
   if (provider.IsEmpty()) throw EDatabaseError("The connection string names no Provider");
   throw EDatabaseError("Unknown database provider \"" + provider + "\"");
 }

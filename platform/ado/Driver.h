@@ -1,6 +1,7 @@
 #pragma once
 // The small interface behind TADOConnection: one implementation per database server. Statements
 // take positional parameters written as '?' and bound as values, never spliced into the text.
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -37,6 +38,11 @@ class Connection {
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
+  // A named savepoint inside the open transaction, rolled back to (and released) or released; the
+  // name is a plain identifier of the caller's own.
+  virtual void Savepoint(const AnsiString& name) = 0;
+  virtual void RollbackToSavepoint(const AnsiString& name) = 0;
+  virtual void ReleaseSavepoint(const AnsiString& name) = 0;
   virtual bool TableExists(const AnsiString& table) = 0;
   // The columns that identify a row: the primary key, else the first unique constraint, else none.
   virtual std::vector<AnsiString> KeyColumns(const AnsiString& table) = 0;
@@ -50,6 +56,13 @@ class Connection {
 // "Provider=PostgreSQL;Host=…;Port=…;Database=…;User ID=…;Password=…") and connects. Throws
 // EDatabaseError for an unknown provider or a failed connection; the message never holds the password.
 std::unique_ptr<Connection> Connect(const AnsiString& connectionString);
+
+// A test seam: when set, every connection calls it before each statement it runs (Execute), with the
+// statement's text and whether the connection is inside a transaction; it may throw EDatabaseError to
+// refuse the statement, as a server would. Set it on one thread while no other connection is in use;
+// an empty function clears it.
+using StatementProbe = std::function<void(const AnsiString& sql, bool inTransaction)>;
+void SetStatementProbe(StatementProbe probe);
 
 // The connection string with every password value replaced, for messages and logs.
 AnsiString MaskSecrets(const AnsiString& connectionString);
