@@ -148,6 +148,14 @@ std::unique_ptr<Connection> ConnectProvider(const AnsiString& provider, const st
 
 }  // namespace
 
+AnsiString SavepointName(const AnsiString& name) {
+  bool plain = !name.IsEmpty();
+  for (char c : name)
+    plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+  if (!plain) throw EDatabaseError("\"" + name + "\" is no savepoint name");
+  return "\"" + name + "\"";
+}
+
 void SetStatementProbe(StatementProbe probe) { CurrentProbe() = std::move(probe); }
 
 std::unique_ptr<Connection> Connect(const AnsiString& connectionString) {

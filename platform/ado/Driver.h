@@ -52,6 +52,9 @@ class Connection {
   virtual AnsiString NullSafeEquals() const = 0;
 };
 
+// A savepoint's name quoted for a statement; a name that is not a plain identifier is refused.
+AnsiString SavepointName(const AnsiString& name);
+
 // Parses an ADO-style connection string ("Provider=SQLite;Data Source=FILE",
 // "Provider=PostgreSQL;Host=…;Port=…;Database=…;User ID=…;Password=…") and connects. Throws
 // EDatabaseError for an unknown provider or a failed connection; the message never holds the password.

@@ -324,17 +324,17 @@ class PostgresConnection final : public Connection {
   void Savepoint(const AnsiString& name) override {
     lostTransaction_.CheckUsable();
     if (!InTransaction()) throw EDatabaseError("No transaction is active");
-    Run("SAVEPOINT " + name);
+    Run("SAVEPOINT " + SavepointName(name));
   }
 
   void RollbackToSavepoint(const AnsiString& name) override {
     lostTransaction_.CheckUsable();
-    Run("ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name);
+    Run("ROLLBACK TO SAVEPOINT " + SavepointName(name) + "; RELEASE SAVEPOINT " + SavepointName(name));
   }
 
   void ReleaseSavepoint(const AnsiString& name) override {
     lostTransaction_.CheckUsable();
-    Run("RELEASE SAVEPOINT " + name);
+    Run("RELEASE SAVEPOINT " + SavepointName(name));
   }
 
   bool TableExists(const AnsiString& table) override {

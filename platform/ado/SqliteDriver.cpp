@@ -496,17 +496,17 @@ class SqliteConnection final : public Connection {
   void Savepoint(const AnsiString& name) override {
     CheckTransactionUsable();
     if (!InTransaction()) throw EDatabaseError("No transaction is active");
-    Run("SAVEPOINT " + name);
+    Run("SAVEPOINT " + SavepointName(name));
   }
 
   void RollbackToSavepoint(const AnsiString& name) override {
     CheckTransactionUsable();
-    Run("ROLLBACK TO " + name + "; RELEASE " + name);
+    Run("ROLLBACK TO " + SavepointName(name) + "; RELEASE " + SavepointName(name));
   }
 
   void ReleaseSavepoint(const AnsiString& name) override {
     CheckTransactionUsable();
-    Run("RELEASE " + name);
+    Run("RELEASE " + SavepointName(name));
   }
 
   bool TableExists(const AnsiString& table) override {
