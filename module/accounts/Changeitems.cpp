@@ -2,10 +2,12 @@
 
 namespace {
 
+// The label keeps the width given here (a caption longer than it would run into the edit).
 TLabeledEdit* AddEdit(TForm* form, const char* name, TLabelPosition position, int left, int top, int width) {
   TLabeledEdit* edit = Create<TLabeledEdit>(form);
   edit->SetName(name);
   edit->SetParent(form);
+  edit->EditLabel()->SetWidth(position == lpLeft ? left - 16 : width);
   edit->SetLabelPosition(position);
   edit->SetBounds(left, top, width, 21);
   edit->SetTabStop(true);
