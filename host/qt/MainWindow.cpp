@@ -20,6 +20,7 @@
 #include "GridPrint.h"
 #include "PrinterSetup.h"
 #include "QtText.h"
+#include "VoucherXmlActions.h"
 #include "ReportCellWindow.h"
 #include "SheetPreview.h"
 #include "WidgetAdapter.h"
@@ -78,8 +79,12 @@ MainWindow::MainWindow(zelhost::Host& host, TComponent* screenOwner) : FHost(hos
   FCancel = new QPushButton("取消", this);
   FCancel->setObjectName("cancelProgress");
   connect(FCancel, &QPushButton::clicked, this, [this] { FCancelled = true; });
+  FHintLabel = new QLabel(this);
+  FHintLabel->setObjectName("statusHint");
   statusBar()->addWidget(FUserLabel);
   statusBar()->addWidget(FIncLabel);
+  statusBar()->addWidget(FHintLabel, 1);
+  Application->OnHint = [this](TObject*) { FHintLabel->setText(Q(Application->Hint())); };
   statusBar()->addPermanentWidget(FStepLabel);
   statusBar()->addPermanentWidget(FProgress);
   statusBar()->addPermanentWidget(FCancel);
@@ -95,6 +100,7 @@ MainWindow::MainWindow(zelhost::Host& host, TComponent* screenOwner) : FHost(hos
 }
 
 MainWindow::~MainWindow() {
+  Application->OnHint = nullptr;
   FHost.Toolbar().OnChange = nullptr;
   Places().MainWindow = nullptr;
   Places().MdiArea = nullptr;
@@ -142,6 +148,7 @@ void MainWindow::BuildMenus(const zelhost::MenuModel& menu) {
   if (!FMenu.SystemSetup.empty()) FSystemMenu->addSeparator();
   FSystemMenu->addAction("打印机设置(&P)...", this, [this] { ChooseSheetPrinter(this, FHost); });
   if (FHost.ModuleOf()) {
+    AddVoucherXmlActions(FSystemMenu, FHost, FScreenOwner, this);
     AddReportCellEntry(FSystemMenu, FHost, FScreenOwner, FMdi, this);
     FSystemMenu->addSeparator();
   }

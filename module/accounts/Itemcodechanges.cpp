@@ -137,7 +137,7 @@ void TItemEdit::ChangeAccountCode(TChangeItemDialog* dialog) {
   OldCode = dialog->OldItem->Text();
   NewCode = dialog->NewItem->Text();
   // The dialog's check ran on the tree; a code the grid would refuse never gets this far either.
-  if (!CheckNewCode(NewCode) || !accounts::CodeFault(NewCode, 4, false).IsEmpty() || NewCode == OldCode) {
+  if (!CheckNewCode(NewCode) || !accounts::CodeFault(NewCode, 4).IsEmpty() || NewCode == OldCode) {
     Application->MessageBox("代码更新不成功，已经回滚!", ChangeCaption, MB_OK | MB_ICONWARNING);
     return;
   }
@@ -225,7 +225,7 @@ void TItemEdit::ChangeEntryCode(TDataSet* table, const AnsiString& field) {
   AnsiString oldCode = ChangeDialog->OldItem->Text();
   AnsiString newCode = ChangeDialog->NewItem->Text();
   const char* tableName = table == SubItemTable ? "QM_A_SUBITEM" : "QM_A_SECTION";
-  if (!CheckNewCode(newCode) || !accounts::CodeFault(newCode, table == SubItemTable ? 8 : 4, false).IsEmpty())
+  if (!CheckNewCode(newCode) || !accounts::CodeFault(newCode, table == SubItemTable ? 8 : 4).IsEmpty())
     return;
   // 2. to 4. An existing code is merged into, when the user agrees; a look-up that fails ends the
   // change, as nothing can be said about the code.
@@ -485,8 +485,12 @@ bool TItemEdit::SwitchUsedAccount(TCheckBox* box) {
     AnsiString code = UpgradeDialog->ItemId->Text();
     AnsiString name = UpgradeDialog->ItemName->Text();
     AnsiString notes = UpgradeDialog->ItemNotes->Text();
-    if (!accounts::CodeFault(code, subItems ? 8 : 4, false).IsEmpty() || !accounts::NameFault(name).IsEmpty())
+    AnsiString fault = accounts::CodeFault(code, subItems ? 8 : 4);
+    if (fault.IsEmpty() && name.Trim().IsEmpty()) fault = "名称不能为空";
+    if (!fault.IsEmpty()) {
+      Application->MessageBox(fault, UpgradeDialog->Caption(), MB_OK | MB_ICONWARNING);
       return false;
+    }
     ok = MoveSubCodeWith(field, account, AnsiString(), code, [&] {
       if (subItems)
         SetStatement({"INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name, IsClass, BookCol, Notes)",

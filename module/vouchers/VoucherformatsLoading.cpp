@@ -2,6 +2,7 @@
 // and the stored lines, and every state that follows from them; the Open command and the
 // navigation buttons.
 #include "accounts/Itemdialogs.h"
+#include "vcl/Application.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucheropens.h"
 #include "vouchers/Voucherformats.h"
@@ -78,31 +79,13 @@ void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Numb
   EditCount = 0;
   KeepCount = 0;
   SumCount = 0;
-  ItemRule = 0;
   AutoRow = 0;
-  ItemList->Clear();
-  PanelTitle->SetCaption(AnsiString());
-  ForShort->SetCaption(AnsiString());
-  FormatFile = AnsiString();
-  FormatSheet = AnsiString();
   V_Excerpta->Items()->Clear();
-  LockPeriod = PeriodIndex(Year, Month);
   {
-    SetLines(ADOQuery, {"SELECT * FROM QM_A_VOUCHER", "WHERE Inc = " + inc, "AND Id = :Id"});
-    ADOQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
-    TCloseOnExit close(ADOQuery);
-    if (OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty()) {
-      PanelTitle->SetCaption(ADOQuery->FieldByName("Name")->AsString());
-      ForShort->SetCaption(ADOQuery->FieldByName("ForShort")->AsString());
-      ItemRule = ADOQuery->FieldByName("ItemRule")->AsInteger();
-      FormatFile = ADOQuery->FieldByName("FormatFile")->AsString();
-      FormatSheet = ADOQuery->FieldByName("FormatSheet")->AsString();
-      AnsiString summary = ADOQuery->FieldByName("Excerpta")->AsString();
-      if (!summary.Trim().IsEmpty()) V_Excerpta->Items()->Add(summary);
-      LockPeriod = KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(),
-                                  ADOQuery->FieldByName("LockMonth")->AsInteger());
-      if (ItemRule != 0) ReadItemList(ADOQuery->FieldByName("ItemList")->AsString(), ItemList.get());
-    }
+    bool found = false;
+    AnsiString summary;
+    ReadVoucherKind(found, summary);
+    if (found && !summary.Trim().IsEmpty()) V_Excerpta->Items()->Add(summary);
   }
 
   // 4. Counters of the month.
@@ -122,7 +105,7 @@ void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Numb
   // may post.
   Keeped = Vou_No <= KeepCount;
   const bool open = PeriodIsOpen();
-  const bool readOnly = !(CanEdit && open) || (Keeped && !CanKeep);
+  const bool readOnly = !(CanEdit && open) || (Keeped && !CanKeep) || Summarised();
   DataGrid->SetReadOnly(readOnly);
 
   // 7. Columns and header editors.
@@ -260,6 +243,34 @@ void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Numb
   UpdateToolButtons();
 }
 
+bool TVoucherFormat::ReadVoucherKind(bool& found, AnsiString& summary) {
+  found = false;
+  ItemRule = 0;
+  ItemList->Clear();
+  PanelTitle->SetCaption(AnsiString());
+  ForShort->SetCaption(AnsiString());
+  FormatFile = AnsiString();
+  FormatSheet = AnsiString();
+  LockPeriod = PeriodIndex(Year, Month);
+  SetLines(ADOQuery, {"SELECT * FROM QM_A_VOUCHER", "WHERE Inc = " + IntToStr(OnGetInc()), "AND Id = :Id"});
+  ADOQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
+  TCloseOnExit close(ADOQuery);
+  if (!OnOpenDataSet(ADOQuery)) return false;
+  found = !ADOQuery->IsEmpty();
+  if (found) {
+    PanelTitle->SetCaption(ADOQuery->FieldByName("Name")->AsString());
+    ForShort->SetCaption(ADOQuery->FieldByName("ForShort")->AsString());
+    ItemRule = ADOQuery->FieldByName("ItemRule")->AsInteger();
+    FormatFile = ADOQuery->FieldByName("FormatFile")->AsString();
+    FormatSheet = ADOQuery->FieldByName("FormatSheet")->AsString();
+    summary = ADOQuery->FieldByName("Excerpta")->AsString();
+    LockPeriod = KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(),
+                                ADOQuery->FieldByName("LockMonth")->AsInteger());
+    if (ItemRule != 0) ReadItemList(ADOQuery->FieldByName("ItemList")->AsString(), ItemList.get());
+  }
+  return true;
+}
+
 void TVoucherFormat::SetPrintEnabled(bool Enabled) {
   BtnPrinter->SetEnabled(Enabled);
   BtnPreview->SetEnabled(Enabled);
@@ -276,8 +287,9 @@ void TVoucherFormat::OpenClick() {
   AnsiString kind = OpenDialog->VoucherList->Text();
   int blank = kind.Pos(" ");
   Vou_Id = blank > 0 ? kind.SubString(1, blank - 1) : kind;
-  LoadVoucher(IntOfText(OpenDialog->YearList->Text(), 0), IntOfText(OpenDialog->MonthList->Text(), 0), Vou_Id,
-              IntOfText(OpenDialog->VouNumber->Text(), 0));
+  const int number = IntOfText(OpenDialog->VouNumber->Text(), 0);
+  LoadVoucher(IntOfText(OpenDialog->YearList->Text(), 0), IntOfText(OpenDialog->MonthList->Text(), 0), Vou_Id, number);
+  if (Mode == 1) LoadNextFreeIfTaken(number);
   // The clipboard step belongs to the editors that cannot be typed into.
   for (TCustomEdit* editor : {static_cast<TCustomEdit*>(V_Transactor), static_cast<TCustomEdit*>(V_Excerpta),
                               static_cast<TCustomEdit*>(V_Original)}) {
@@ -286,6 +298,14 @@ void TVoucherFormat::OpenClick() {
     else
       editor->OnEnter = nullptr;
   }
+}
+
+void TVoucherFormat::LoadNextFreeIfTaken(int offered) {
+  if (Vou_No > EditCount) return;
+  Application->MessageBox("第 " + IntToStr(offered) + " 号凭证刚被其他用户录入, 新凭证改为第 " +
+                              IntToStr(EditCount + 1) + " 号",
+                          Caption(), MB_OK | MB_ICONINFORMATION);
+  LoadVoucher(Year, Month, Vou_Id, EditCount + 1);
 }
 
 void TVoucherFormat::FirstButtonClick(TObject*) { LoadVoucher(Year, Month, Vou_Id, 1); }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "ado/ConnectionPool.h"
 #include "ado/PostgresDriver.h"
 #include "ado/SqliteDriver.h"
 #include "rtl/Exceptions.h"
@@ -134,16 +135,28 @@ class ProbedConnection final : public Connection {
   std::vector<AnsiString> KeyColumns(const AnsiString& table) override { return inner_->KeyColumns(table); }
   AnsiString Kind() const override { return inner_->Kind(); }
   AnsiString NullSafeEquals() const override { return inner_->NullSafeEquals(); }
+  bool ResetForReuse() override { return inner_->ResetForReuse(); }
 
  private:
   std::unique_ptr<Connection> inner_;
 };
 
-std::unique_ptr<Connection> ConnectProvider(const AnsiString& provider, const std::map<AnsiString, AnsiString>& params) {
-  if (SameText(provider, "SQLite") || SameText(provider, "SQLite3")) return ConnectSqlite(params);
+std::unique_ptr<Connection> ConnectNew(const AnsiString& connectionString) {
+  std::map<AnsiString, AnsiString> params = ParseConnectionString(connectionString);
+  AnsiString provider = params.count("provider") ? params["provider"] : AnsiString();
+  if (SameText(provider, "SQLite") || SameText(provider, "SQLite3"))
+    return std::make_unique<ProbedConnection>(ConnectSqlite(params));
   if (SameText(provider, "PostgreSQL") || SameText(provider, "Postgres") || SameText(provider, "PgSQL"))
-    return ConnectPostgres(params);
-  return nullptr;
+    return std::make_unique<ProbedConnection>(ConnectPostgres(params));
+  if (provider.IsEmpty()) throw EDatabaseError("The connection string names no Provider");
+  throw EDatabaseError("Unknown database provider \"" + provider + "\"");
+}
+
+bool PoolingOff(const std::map<AnsiString, AnsiString>& params) {
+  auto it = params.find("pooling");
+  if (it == params.end()) return false;
+  AnsiString v = LowerCase(it->second.Trim());
+  return v == "false" || v == "no" || v == "0" || v == "off";
 }
 
 }  // namespace
@@ -159,12 +172,8 @@ AnsiString SavepointName(const AnsiString& name) {
 void SetStatementProbe(StatementProbe probe) { CurrentProbe() = std::move(probe); }
 
 std::unique_ptr<Connection> Connect(const AnsiString& connectionString) {
-  std::map<AnsiString, AnsiString> params = ParseConnectionString(connectionString);
-  AnsiString provider = params.count("provider") ? params["provider"] : AnsiString();
-  if (std::unique_ptr<Connection> connection = ConnectProvider(provider, params))
-    return std::make_unique<ProbedConnection>(std::move(connection));
-  if (provider.IsEmpty()) throw EDatabaseError("The connection string names no Provider");
-  throw EDatabaseError("Unknown database provider \"" + provider + "\"");
+  if (PoolingOff(ParseConnectionString(connectionString))) return ConnectNew(connectionString);
+  return TakePooled(connectionString, ConnectNew);
 }
 
 AnsiString TypeText(const AnsiString& kind, const char* fieldTypeName) {
@@ -186,6 +195,45 @@ AnsiString TypeText(const AnsiString& kind, const char* fieldTypeName) {
   for (const Entry& e : entries)
     if (std::strcmp(e.Name, fieldTypeName) == 0) return postgres ? e.Postgres : e.Sqlite;
   return AnsiString();
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at`, 0 when there is none: no overlong forms,
+// no surrogates, nothing above U+10FFFF.
+size_t Utf8SequenceLength(std::string_view s, size_t at) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  auto follows = [&](size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+    return i < s.size() && byte(i) >= low && byte(i) <= high;
+  };
+  unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return follows(at + 1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    unsigned char low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    return follows(at + 1, low, high) && follows(at + 2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    unsigned char low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    return follows(at + 1, low, high) && follows(at + 2) && follows(at + 3) ? 4 : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void CheckText(const AnsiString& text) {
+  std::string_view s(text);
+  for (size_t at = 0; at < s.size();) {
+    if (s[at] == '\0')
+      throw EDatabaseError("A text holds a NUL character at byte " + IntToStr(static_cast<long long>(at + 1)) +
+                           "; the database stores no such text");
+    size_t length = Utf8SequenceLength(s, at);
+    if (length == 0)
+      throw EDatabaseError("A text is not valid UTF-8 at byte " + IntToStr(static_cast<long long>(at + 1)) +
+                           "; the database stores no such text");
+    at += length;
+  }
 }
 
 }  // namespace adodriver

@@ -50,13 +50,19 @@ class Connection {
   virtual AnsiString Kind() const = 0;
   // Type text for a null-safe equality in a WHERE clause: "IS" or "IS NOT DISTINCT FROM".
   virtual AnsiString NullSafeEquals() const = 0;
+  // Makes an idle connection ready for its next user: no transaction, no temporary objects, the
+  // driver's session settings applied again, its caches consistent with what the reset dropped.
+  // False when the connection is dead or could not be reset; it is then closed.
+  virtual bool ResetForReuse() = 0;
 };
 
 // A savepoint's name quoted for a statement; a name that is not a plain identifier is refused.
 AnsiString SavepointName(const AnsiString& name);
 
 // Parses an ADO-style connection string ("Provider=SQLite;Data Source=FILE",
-// "Provider=PostgreSQL;Host=…;Port=…;Database=…;User ID=…;Password=…") and connects. Throws
+// "Provider=PostgreSQL;Host=…;Port=…;Database=…;User ID=…;Password=…") and connects: to an idle
+// connection of the process's pool for that string when one answers (ConnectionPool.h), else anew.
+// "Pooling=false" in the string always connects anew and closes the connection at the end. Throws
 // EDatabaseError for an unknown provider or a failed connection; the message never holds the password.
 std::unique_ptr<Connection> Connect(const AnsiString& connectionString);
 
@@ -80,5 +86,10 @@ std::map<AnsiString, AnsiString> ParseConnectionString(const AnsiString& connect
 // (Connection::Kind()); ftString comes without its length, the caller appends "(n)". Empty for a name
 // it does not know.
 AnsiString TypeText(const AnsiString& kind, const char* fieldTypeName);
+
+// A statement's text or a text bound as its parameter: every driver refuses, with EDatabaseError, a
+// text that holds a NUL character or is not valid UTF-8, before it reaches the server, so that no
+// server cuts or mangles it on its own (libpq takes C strings; SQLite would store any bytes).
+void CheckText(const AnsiString& text);
 
 }  // namespace adodriver

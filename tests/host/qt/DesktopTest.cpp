@@ -36,9 +36,11 @@
 #include "accounts/Changeitems.h"
 #include "accounts/Currencycodes.h"
 #include "accounts/Itemedits.h"
+#include "vouchers/Voucherformats.h"
 #include "books/Detailledgeropens.h"
 #include "books/Detailledgers.h"
 #include "frame/Userforms.h"
+#include "host/qt/DesktopSupport.h"
 #include "qt/Adapters.h"
 #include "qt/Desktop.h"
 #include "qt/Dialogs.h"
@@ -67,6 +69,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 using namespace zelqt;
+using namespace desktoptest;
 
 class QtEnvironment : public ::testing::Environment {
  public:
@@ -86,34 +89,6 @@ class QtEnvironment : public ::testing::Environment {
 };
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-// Runs `act` on the next modal window that comes up (a dialog's exec, a modal form, a message box).
-// A window that `act` leaves open is closed after a few seconds, and the test fails instead of
-// hanging.
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-    QPointer<QWidget> left(modal);
-    QTimer::singleShot(5000, [left] {
-      if (!left || !left->isVisible()) return;
-      ADD_FAILURE() << "a modal window stayed open: " << left->windowTitle().toStdString();
-      if (auto* dialog = qobject_cast<QDialog*>(left.data())) dialog->reject();
-      else left->close();
-    });
-  });
-  timer->start();
-}
-
-std::string ShotFolder() {
-  std::string folder = zelhost::ExecutableFolder() + "/../screenshots";
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 // A screen built on the base form with the standard controls, as the module's screens are.
 class TProbeScreen : public TUserForm {
@@ -217,69 +192,7 @@ class TGridScreen : public TUserForm {
   TDBGridEh* Grid;
 };
 
-template <class W>
-W* WidgetOf(TControl* control) {
-  WidgetAdapter* adapter = WidgetAdapter::Of(control);
-  return adapter ? qobject_cast<W*>(adapter->Widget()) : nullptr;
-}
 
-// A press on the toolbar's button of a command, as the user makes it.
-void PressCommand(MainWindow* window, int button) {
-  QWidget* tool = window->CommandBar()->widgetForAction(window->CommandAction(button));
-  ASSERT_NE(tool, nullptr);
-  ASSERT_TRUE(tool->isEnabled()) << button;
-  QTest::mouseClick(tool, Qt::LeftButton);
-  QApplication::processEvents();
-}
-
-class DesktopTest : public ::testing::Test {
- protected:
-  DesktopTest() : db(zeltest::Server::SQLite) {}
-  void SetUp() override {
-    DesktopOptions options;
-    options.ConnectionString = db.ConnectionString();
-    options.TemplatesFolder = ShotFolder();
-    desktop = std::make_unique<Desktop>(options);
-  }
-  // First start through its dialog, then the logon dialog: a wrong password first, then the right one.
-  void StartAndLogOn() {
-    QString firstStartMessage;
-    WhenModal([&](QWidget* w) {
-      auto* dialog = dynamic_cast<FirstStartDialog*>(w);
-      ASSERT_NE(dialog, nullptr);
-      dialog->PasswordEdit()->setText("管理员的口令很长很长");
-      dialog->ConfirmEdit()->setText("不一样的口令");
-      dialog->accept();
-      firstStartMessage = dialog->MessageLabel()->text();
-      dialog->PasswordEdit()->setText("管理员的口令很长很长");
-      dialog->ConfirmEdit()->setText("管理员的口令很长很长");
-      dialog->accept();
-    });
-    QString error;
-    ASSERT_TRUE(desktop->Start(error)) << error.toStdString();
-    EXPECT_EQ(firstStartMessage, "两次输入的口令不同");
-
-    QString refusal;
-    WhenModal([&](QWidget* w) {
-      auto* dialog = dynamic_cast<LogonDialog*>(w);
-      ASSERT_NE(dialog, nullptr);
-      dialog->UserEdit()->setText("admin");
-      QTest::keyClicks(dialog->PasswordEdit(), "wrong password");
-      dialog->accept();
-      refusal = dialog->MessageLabel()->text();
-      EXPECT_TRUE(dialog->isVisible());
-      EXPECT_TRUE(dialog->PasswordEdit()->text().isEmpty());
-      dialog->PasswordEdit()->setText("管理员的口令很长很长");
-      dialog->accept();
-    });
-    ASSERT_TRUE(desktop->Logon());
-    EXPECT_EQ(refusal, "用户名或口令错误");
-    desktop->Show();
-  }
-
-  zeltest::TestDatabase db;
-  std::unique_ptr<Desktop> desktop;
-};
 
 TEST_F(DesktopTest, LogsOnBuildsTheMenuAndShowsAScreenThroughTheAdapters) {
   StartAndLogOn();
@@ -851,6 +764,74 @@ TEST_F(DesktopTest, OpensTheDetailLedgerOfAnAccountAndShowsItsBook) {
 
   QImage shot = window->grab().toImage();
   ASSERT_TRUE(shot.save(QString::fromStdString(ShotFolder() + "/zelhost-detail-ledger.png")));
+  WidgetAdapter::Of(screen)->Widget()->close();
+  QApplication::processEvents();
+}
+
+// The voucher entry screen as a user meets a refused figure: opened from its menu line, a voucher
+// chosen in the selection dialog, a negative amount typed into the debit cell with the keyboard.
+// Nothing is stored, and the status bar says why.
+TEST_F(DesktopTest, ARefusedAmountInTheVoucherGridSaysWhyInTheStatusBar) {
+  StartAndLogOn();
+  auto data = desktop->Database();
+  data->Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsClass, IsBasic) VALUES (1, 'RMB', '人民币', 0, 1)", {});
+  data->Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name, IsClass, IsSub, IsSec, Ledger) VALUES (1, '1001', '现金', 0, 0, 0, 0)",
+               {});
+  data->Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ItemRule, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', 0, 0, 0)",
+               {});
+  MainWindow* window = desktop->Window();
+  window->resize(1100, 700);
+  window->ScreenAction("VoucherEditForm")->trigger();
+  QApplication::processEvents();
+  auto* screen = dynamic_cast<TVoucherFormat*>(window->ActiveScreen());
+  ASSERT_NE(screen, nullptr);
+
+  WhenModal([](QWidget* w) {
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+      if (b->text() == "确定" && b->isEnabled()) QTest::mouseClick(b, Qt::LeftButton);
+  });
+  QWidget* open = window->CommandBar()->widgetForAction(window->CommandAction(tbOpen));
+  ASSERT_TRUE(open && open->isEnabled());
+  QTest::mouseClick(open, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(screen->Vou_No, 1);
+
+  // Back in the window after the dialog.
+  window->activateWindow();
+  QApplication::processEvents();
+  QWidget* grid = WidgetAdapter::Of(screen->DataGrid)->Widget();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->isVisible());
+  // The account first, into the cell the new line starts on; once it resolves the cursor walks
+  // past the cells the line does not use to the debit amount.
+  ASSERT_EQ(screen->DataGrid->SelectedIndex(), screen->DataGrid->FieldColumns("Item")->Index());
+  int item = screen->DataGrid->Col();
+  TRect cell = screen->DataGrid->CellRect(item, screen->DataGrid->Row());
+  QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(cell.Left + 5, cell.Top + 5));
+  QTest::keyClicks(QApplication::focusWidget(), "1001");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(screen->GridDataSet->FieldByName("ItemName")->AsString(), "现金")
+      << "item " << screen->GridDataSet->FieldByName("Item")->AsString() << " inc " << screen->OnGetInc() << " focus "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  ASSERT_EQ(screen->DataGrid->SelectedIndex(), screen->DBAmountColumn->Index());
+  QTest::keyClicks(QApplication::focusWidget(), "-5");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+
+  auto* hint = window->findChild<QLabel*>("statusHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->text().contains(QString::fromUtf8("金额不能是负数"))) << hint->text().toStdString();
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(screen->GridDataSet->FieldByName("DBAmount")->AsCurrency(), Currency());
+  window->grab().save(QString::fromStdString(ShotFolder() + "/zelhost-voucher-refused.png"));
+  // Should the screen ask before it closes with lines typed, the question is turned down.
+  QTimer dismiss;
+  dismiss.setInterval(50);
+  QObject::connect(&dismiss, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  dismiss.start();
   WidgetAdapter::Of(screen)->Widget()->close();
   QApplication::processEvents();
 }

@@ -44,7 +44,7 @@ bool VoucherScreenTest::ToolOn(TObject* sender, TUserToolBar button) const {
   return host->ToolState(sender, button).value_or(false);
 }
 
-void VoucherScreenTest::Command(TVoucherFormat* screen, TUserToolBar button) {
+void VoucherScreenTest::Command(TUserForm* screen, TUserToolBar button) {
   ASSERT_TRUE(ToolOn(screen, button)) << "toolbar button " << button << " is disabled";
   switch (button) {
     case tbOpen: screen->OpenClick(); break;
@@ -256,7 +256,10 @@ std::vector<std::string> VoucherScreenTest::Snapshot() {
   auto add = [&](const char* table, const AnsiString& statement) {
     for (auto& row : host->Sql(statement).Rows) {
       std::string text = table;
-      for (auto& v : row) text += "|" + Str(v);
+      for (auto& v : row) {
+        text += "|";
+        text += Str(v);
+      }
       rows.push_back(text);
     }
   };
