@@ -482,14 +482,9 @@ void TVoucherFormat::WinControlEnter(TObject* Sender) {
   editor->Tag = 0;
 }
 
-// ---- members that come with the templates, automatic amounts, printing and the XML import ----
+// ---- members that come with printing and the XML import ----
 
 void TVoucherFormat::PrinterClick() {}
 void TVoucherFormat::PreviewClick() {}
-void TVoucherFormat::UpdateAutoRows() {}
 void TVoucherFormat::BtnPrinterClick(TObject*) {}
-void TVoucherFormat::SaveMacroClick(TObject*) {}
-void TVoucherFormat::ReadMacroClick(TObject*) {}
-void TVoucherFormat::SelectDataMenu(TObject*) {}
-void TVoucherFormat::DataGridMouseUp(TObject*, TMouseButton, TShiftState, int, int) {}
-void TVoucherFormat::CalcAutoData() {}
+
