@@ -582,12 +582,16 @@ TEST_P(Templates, CalcAutoDataGivesEachKindsAmountOrRefusesWithItsCode) {
       {"\"*\" sub-item: kind recorded, no amount", "6602", "*", "S1", "RMB", "", 2, 0, "0", "0", 2},
       {"exchange difference at the line's rate", "1122", "C1", "", "USD", "6.8", 6, 0, "0", "20.00", 6},
       {"rate 0 counts as 1", "1122", "C1", "", "USD", "0", 6, 0, "0", "600.00", 6},
+      // −11.35 − 1.0001 × 0.9999 = −12.34999999: cut from the exact value, not from a rounded one.
+      {"the exchange difference is exact before the cut", "1122", "C3", "", "USD", "0.9999", 6, 0, "12.34", "0", 6},
       {"kind 6 on a home-currency line is kind 1", "5501", "", "", "RMB", "", 6, 0, "0", "100.00", 6},
       {"account not resolved", "9999", "", "", "RMB", "", 1, 16, "0", "0", 0},
       {"sub-item not resolved", "6602", "99", "S1", "RMB", "", 2, 17, "0", "0", 0},
       {"section not resolved", "6602", "01", "S9", "RMB", "", 3, 18, "0", "0", 0},
       {"currency needed, a column not resolved", "1122", "C1", "", "EUR", "", 5, 19, "0", "0", 0},
   };
+  host->Sql("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (1, '1122', 'C3', 'C3')");
+  Balance("1122", "C3", "", "USD", "0", "-11.35", "1.0001");
   auto* screen = NewVoucher(5);
   for (const AutoCase& c : cases) {
     SCOPED_TRACE(c.Name);
