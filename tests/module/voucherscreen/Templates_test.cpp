@@ -351,6 +351,44 @@ TEST_P(Templates, ACodeOrNameTooWideIsRefusedAndSaysWhy) {
   EXPECT_EQ(MacroTable()[0], "01|AB|名称|RowCount=0\r\n|tester|0|");
 }
 
+TEST_P(Templates, ABlankCodeCannotBeConfirmedAndAFailedWriteLeavesTheTableAsItWas) {
+  PutTemplate("JZ", "旧名", "RowCount=0\r\n");
+  auto* screen = NewVoucher(4);
+  screen->V_Excerpta->UserFocus();
+  screen->V_Excerpta->UserType("新名");
+  PutLine(screen, "5501");
+  PutLine(screen, "1001");
+  AnswerMacro([](TMacroDialog* dialog) {
+    dialog->Macro_Id->UserFocus();
+    dialog->Macro_Id->UserType("  ");
+    EXPECT_FALSE(dialog->BtnOk->Enabled()) << "blank code";
+    dialog->Macro_Id->SelectAll();
+    dialog->Macro_Id->UserType("JZ");
+    dialog->Excerpta->UserFocus();
+    dialog->Excerpta->SelectAll();
+    dialog->Excerpta->UserType(" ");
+    EXPECT_FALSE(dialog->BtnOk->Enabled()) << "blank name";
+    dialog->Excerpta->SelectAll();
+    dialog->Excerpta->UserType("新名");
+    EXPECT_TRUE(dialog->BtnOk->Enabled());
+    dialog->BtnOk->UserClick();
+    return static_cast<int>(dialog->ModalResult);
+  });
+  // The server refuses the write.
+  if (db.Server() == zeltest::Server::SQLite) {
+    host->Sql("CREATE TRIGGER refuse_macro BEFORE UPDATE ON QM_A_MACRO BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  } else {
+    host->Sql("CREATE FUNCTION refuse_macro() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; "
+              "END $$");
+    host->Sql("CREATE TRIGGER refuse_macro BEFORE UPDATE ON QM_A_MACRO FOR EACH ROW EXECUTE FUNCTION refuse_macro()");
+  }
+  auto before = MacroTable();
+  UserButton(screen->SaveMacro);
+  EXPECT_EQ(MacroTable(), before);
+  ASSERT_EQ(host->Errors.size(), 1u);
+  EXPECT_NE(host->Errors[0].Message.Pos("refused"), 0) << host->Errors[0].Message;
+}
+
 TEST_P(Templates, ErasingRemovesAtOnceAndATemplateErasedMeanwhileOnlyRefreshesTheList) {
   PutTemplate("A1", "一", "RowCount=0\r\n");
   PutTemplate("B2", "二", "RowCount=0\r\n");
