@@ -5,6 +5,7 @@
 #include <map>
 
 #include "rtl/Strings.h"
+#include "vouchers/Formpanels.h"
 
 TMacroDialog* _MacroDialog = nullptr;
 
@@ -98,20 +99,6 @@ std::vector<TMacroRow> ReadMacroDataRows(const AnsiString& Text) {
 // The dialog
 
 namespace {
-
-TPanel* MakePanel(TForm* form, const char* name, TWinControl* parent, TAlign align, int size) {
-  TPanel* panel = Create<TPanel>(form);
-  panel->SetName(name);
-  panel->SetParent(parent);
-  panel->SetCaption(AnsiString());
-  panel->SetBevelOuter(bvNone);
-  panel->SetAlign(align);
-  if (align == alTop || align == alBottom)
-    panel->SetHeight(size);
-  else if (align != alClient)
-    panel->SetWidth(size);
-  return panel;
-}
 
 TLabeledEdit* MakeEdit(TForm* form, const char* name, TWinControl* parent, const char* caption, int maxLength,
                        const TRect& bounds) {

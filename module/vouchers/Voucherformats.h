@@ -228,8 +228,8 @@ class TVoucherFormat : public TZELDataEdit {
   int OriginalCount() const;
 
   // ---- templates (VoucherformatsMacros.cpp) ----
-  // The dialog's account set, kind, period, query and data service.
-  void PrepareMacroDialog(TMacroDialog* dialog);
+  // The dialog's caption (after `button`), account set, kind, period, query and data service.
+  void PrepareMacroDialog(TMacroDialog* dialog, TSpeedButton* button);
   // ADOQuery's statement for the kind's template `code`.
   void OpenMacroRow(const AnsiString& code);
   // The lines whose account resolved, in line order, as a template keeps them.

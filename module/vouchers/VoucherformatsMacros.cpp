@@ -64,9 +64,10 @@ constexpr int MacroNameWidth = 36;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The template dialog's fields, as both handlers fill them
+// The template dialog's caption and fields, as both handlers fill them
 
-void TVoucherFormat::PrepareMacroDialog(TMacroDialog* dialog) {
+void TVoucherFormat::PrepareMacroDialog(TMacroDialog* dialog, TSpeedButton* button) {
+  dialog->SetCaption("凭证宏 - " + button->Caption());
   dialog->Inc = OnGetInc();
   dialog->Vou_Id = Vou_Id;
   dialog->PeriodIndex = PeriodIndex(Year, Month);
@@ -89,8 +90,7 @@ void TVoucherFormat::SaveMacroClick(TObject*) {
   std::unique_ptr<TMacroDialog> dialog(Create<TMacroDialog>(this));
   TMacroDialogScope scope(dialog.get());
   dialog->BtnErase->SetVisible(true);
-  dialog->SetCaption("凭证宏 - " + SaveMacro->Caption());
-  PrepareMacroDialog(dialog.get());
+  PrepareMacroDialog(dialog.get(), SaveMacro);
   dialog->Excerpta->SetText(V_Excerpta->Text());
   dialog->Excerpta->SetReadOnly(false);
   dialog->Macro_Id->SetReadOnly(false);
@@ -172,8 +172,7 @@ void TVoucherFormat::ReadMacroClick(TObject*) {
   std::unique_ptr<TMacroDialog> dialog(Create<TMacroDialog>(this));
   TMacroDialogScope scope(dialog.get());
   dialog->NotReadOnly->SetVisible(true);
-  dialog->SetCaption("凭证宏 - " + ReadMacro->Caption());
-  PrepareMacroDialog(dialog.get());
+  PrepareMacroDialog(dialog.get(), ReadMacro);
   OnApplyStyle(dialog.get());
   // 3. Checking the box lists the templates not read in this period.
   if (MacroFilter)
@@ -389,28 +388,19 @@ int TVoucherFormat::CalcAutoData(int kind) {
     SetLines(ADOQuery, {"SELECT SUM(Qty_" + month + ") AS Quantity, SUM(Amt_" + month + ") AS Amount FROM QM_A_BALANCE",
                         "WHERE Inc = " + IntToStr(OnGetInc()), "AND IsYear = " + IntToStr(Year), "AND Item = :Item"});
     Bind(ADOQuery, "Item", line->FieldByName("Item")->AsString());
-    // 8.
-    if (subSec > 0 && (exchange || kind == 2 || kind == 4 || kind == 5)) {
-      if (!(rowDone & 2)) {
-        ADOQuery->SQL()->Add("AND Sub_Id = :Sub_Id");
-        Bind(ADOQuery, "Sub_Id", line->FieldByName("Sub_Id")->AsString());
-      } else if (line->FieldByName("Sub_Id")->AsString() == "*") {
-        run = false;
-      } else {
-        return 17;
+    // 8., 9. The line's sub-item (section) where the kind needs it: resolved, it restricts the
+    // sum; "*" gives no amount; anything else refuses.
+    auto restrictTo = [&](const char* field, int bit) {
+      if (!(rowDone & bit)) {
+        ADOQuery->SQL()->Add(AnsiString("AND ") + field + " = :" + field);
+        Bind(ADOQuery, field, line->FieldByName(field)->AsString());
+        return true;
       }
-    }
-    // 9.
-    if (subSec > 1 && (exchange || kind == 3 || kind == 4 || kind == 5)) {
-      if (!(rowDone & 4)) {
-        ADOQuery->SQL()->Add("AND Sec_Id = :Sec_Id");
-        Bind(ADOQuery, "Sec_Id", line->FieldByName("Sec_Id")->AsString());
-      } else if (line->FieldByName("Sec_Id")->AsString() == "*") {
-        run = false;
-      } else {
-        return 18;
-      }
-    }
+      run = false;
+      return line->FieldByName(field)->AsString() == "*";
+    };
+    if (subSec > 0 && (exchange || kind == 2 || kind == 4 || kind == 5) && !restrictTo("Sub_Id", 2)) return 17;
+    if (subSec > 1 && (exchange || kind == 3 || kind == 4 || kind == 5) && !restrictTo("Sec_Id", 4)) return 18;
     // 10.
     if ((kind == 5 && (ledger == 1 || ledger == 2) && MultiCurrency) || exchange) {
       if (rowDone == 0) {
