@@ -153,7 +153,7 @@ void TVoucherFormat::StoreTemplate(const AnsiString& code, const AnsiString& nam
       ADOQuery->FieldByName("DataRows")->SetAsString(text);
       ADOQuery->FieldByName("ChangeMan")->SetAsString(OnGetLogonName());
       ADOQuery->Post();
-    } catch (const Exception& e) {
+    } catch (const std::exception& e) {
       // The row is written in one statement: the table stays as it was.
       if (Editing(ADOQuery)) ADOQuery->Cancel();
       OnShowError(this, "凭证宏没有保存: " + AnsiString(e.what()));
@@ -201,7 +201,7 @@ void TVoucherFormat::ReadTemplate(const AnsiString& code, int period) {
           ADOQuery->Edit();
           ADOQuery->FieldByName("ReadMonth")->SetAsInteger(period);
           ADOQuery->Post();
-        } catch (const Exception& e) {
+        } catch (const std::exception& e) {
           if (Editing(ADOQuery)) ADOQuery->Cancel();
           OnShowError(this, "凭证宏的提取月份没有记录: " + AnsiString(e.what()));
         }
