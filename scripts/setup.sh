@@ -10,6 +10,7 @@ packages=(
   libxml2-dev libzip-dev libsodium-dev
   qt6-base-dev fonts-wqy-microhei
   xvfb xauth
+  ledger python3-openpyxl poppler-utils
 )
 
 missing=()

@@ -12,6 +12,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
+# The suites with worker threads, under ThreadSanitizer (only what they need is built).
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_TSAN=ON -DZEL_BUILD_HOST=OFF -DZEL_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target test_books
 
 eval "$(bash scripts/pg-test-server.sh start)"
 trap 'bash "$root/scripts/pg-test-server.sh" stop "$ZEL_PG_DIR"' EXIT
@@ -25,6 +28,8 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 || status=1
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 || status=1
+echo "== the account books under ThreadSanitizer"
+TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/test_books || status=1
 echo "== the run command opens the window (under Xvfb)"
 # A fresh data folder, so the desktop host starts at its first-start dialog and waits there: still
 # running after the grace period means the window is up; an early exit is a failure.

@@ -18,6 +18,7 @@
 
 #include "ado/ADODB.h"
 #include "bench/support/BenchDatabase.h"
+#include "bench/support/BenchHost.h"
 #include "vcl/Application.h"
 #include "vouchers/Voucherviews.h"
 
@@ -38,69 +39,6 @@ void Fill(adodriver::Connection& c) {
     c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, LockYear, LockMonth) VALUES (?, ?, ?, ?, ?)",
               {Variant(Inc), Variant(id), Variant(AnsiString("kind ") + id), Variant(Year), Variant(Month - 1)});
 }
-
-// The host as far as the voucher screen asks it while it loads and saves: the account set, the
-// connection, data sets run on it, and no rights (the view mode).
-class BenchHost {
- public:
-  explicit BenchHost(const AnsiString& connectionString) : connectionString_(connectionString) {
-    mainForm_ = Create<TForm>(nullptr);
-    mainForm_->SetFormStyle(fsMDIForm);
-    mainForm_->OnCreate = nullptr;
-    previous_ = Application->MainForm();
-    Application->SetMainForm(mainForm_);
-    mainForm_->OnCreate = [this](TObject* sender) {
-      if (auto* form = dynamic_cast<TUserForm*>(sender)) Fill(form);
-    };
-  }
-  ~BenchHost() {
-    delete mainForm_;
-    Application->SetMainForm(previous_);
-  }
-  TForm* MainForm() const { return mainForm_; }
-
- private:
-  void Fill(TUserForm* form) {
-    form->OnGetColor = [](TUserColor) { return clWindow; };
-    form->OnGetImages = [] { return static_cast<TImageList*>(nullptr); };
-    form->OnGetImageIndex = [](const AnsiString&) { return 0; };
-    form->OnGetEntry = [](TObject*) { return static_cast<TUserEntry*>(nullptr); };
-    form->OnAddUserButton = [](TControl*) {};
-    form->OnToolButton = [](TObject*, TUserToolBar, bool) {};
-    form->OnApplyStyle = [](TControl*) {};
-    form->OnGetInc = [] { return Inc; };
-    form->OnGetLogonName = [] { return AnsiString("bench"); };
-    form->OnCheckRight = [](TObject*, const AnsiString&, const AnsiString&) { return false; };
-    form->OnGetConnection = [this] { return connectionString_; };
-    form->OnOpenDataSet = [this](TCustomADODataSet* dataSet) {
-      if (!dataSet->Connection() && dataSet->ConnectionString().IsEmpty()) dataSet->SetConnectionString(connectionString_);
-      try {
-        dataSet->Close();
-        dataSet->Open();
-        dataSet->First();
-        return true;
-      } catch (const std::exception&) {
-        return false;
-      }
-    };
-    form->OnFieldAsBool = [](TField* field) { return field->AsInteger() != 0; };
-    form->OnLoopStep = [](int) { return true; };
-    form->OnCheckTemplate = [](const AnsiString&) { return false; };
-    for (int i = 0; i < form->ComponentCount(); ++i) {
-      TComponent* component = form->Components(i);
-      if (auto* connection = dynamic_cast<TADOConnection*>(component)) {
-        connection->LoginPrompt = false;
-        connection->SetConnectionString(connectionString_);
-      } else if (auto* dataSet = dynamic_cast<TCustomADODataSet*>(component)) {
-        if (!dataSet->Connection()) dataSet->SetConnectionString(connectionString_);
-      }
-    }
-  }
-
-  AnsiString connectionString_;
-  TForm* mainForm_ = nullptr;
-  TCustomForm* previous_ = nullptr;
-};
 
 void AddLine(TDataSet* lines, const char* item, Currency debit, Currency credit) {
   lines->Append();
@@ -175,7 +113,7 @@ void BareVoucher(adodriver::Connection& c, int number, Currency amount) {
 }
 
 void SaveVoucherVersusBareDriver(benchmark::State& state, zelbench::BenchDatabase* database) {
-  BenchHost host(database->ConnectionString());
+  zelbench::BenchHost host(database->ConnectionString(), Inc);
   std::unique_ptr<TVoucherView> view(Create<TVoucherView>(host.MainForm()));
   auto bare = adodriver::Connect(database->ConnectionString());
 

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "HostFiles.h"
+#include "oleauto/Spreadsheet.h"
 #include "ado/ADODB.h"
 #include "db/Fields.h"
 #include "rtl/Exceptions.h"
@@ -15,6 +16,11 @@ namespace zelhost {
 const char* const ImageNames[4] = {"Folder", "Item", "State", "Printer"};
 
 void HostUi::Log(const AnsiString& message) { std::cerr << "zelhost: " << message << std::endl; }
+
+void HostUi::PreviewSheet(Variant app) {
+  Log("没有显示器, 不能预览");
+  CloseSpreadsheet(app);
+}
 
 AnsiString RequiredRight(const AnsiString& exportName) {
   if (exportName == "VoucherEditForm") return "Edit";
@@ -47,7 +53,10 @@ LogUi& TheLogUi() {
 }  // namespace
 
 Host::Host(HostDatabase& db, HostOptions options)
-    : Db(db), FUi(&TheLogUi()), FOptions(std::move(options)), FUsers(db), FSets(db), FSettings(db), FColors(db) {}
+    : Db(db), FUi(&TheLogUi()), FOptions(std::move(options)), FUsers(db), FSets(db), FSettings(db), FColors(db),
+      FSpreadsheets(FOptions.TemplatesFolder, [this]() -> HostUi& { return *FUi; }) {
+  SetSpreadsheetTemplateFolder(FOptions.TemplatesFolder);
+}
 
 void Host::SetUi(HostUi* ui) { FUi = ui ? ui : &TheLogUi(); }
 
@@ -159,11 +168,11 @@ void Host::PrepareScreen(TUserForm* screen) {
   screen->OnListModules = [this](TStrings* list, const AnsiString& name) { ListModules(list, name); };
   screen->OnPrintGrid = [this](TWinControl* control, const AnsiString& title, const AnsiString& subtitle,
                                bool preview) { FUi->PrintGrid(control, title, subtitle, preview); };
-  // The spreadsheet output comes with the printing of templates; no automation object means
-  // "no output" to the screens.
-  screen->OnOpenExcel = [](const AnsiString&, const AnsiString&) { return Variant(); };
-  screen->OnExcelPreview = [] {};
-  screen->OnExcelClose = [] {};
+  screen->OnOpenExcel = [this](const AnsiString& file, const AnsiString& sheet) {
+    return FSpreadsheets.OpenExcel(file, sheet);
+  };
+  screen->OnExcelPreview = [this] { FSpreadsheets.Preview(); };
+  screen->OnExcelClose = [this] { FSpreadsheets.Close(); };
 
   ConnectDataComponents(screen);
 }
@@ -356,7 +365,12 @@ void Host::ListModules(TStrings* list, const AnsiString& functionName) {
   for (const auto& [name, file] : ModulesExporting(LibraryFolder(), functionName)) list->Add(name + "=" + file);
 }
 
-bool Host::CheckTemplate(const AnsiString& file) { return !TemplatePath(FOptions.TemplatesFolder, file).empty(); }
+bool Host::CheckTemplate(const AnsiString& file) { return FSpreadsheets.CheckTemplate(file); }
+
+PrinterChoice Host::SheetPrinterChoice() {
+  if (!FOptions.PrintToPdfFolder.empty()) return PrinterChoice{std::string(), FOptions.PrintToPdfFolder};
+  return LoggedOn() ? ParsePrinterChoice(ReadSetting(PrinterSettingKey, false)) : PrinterChoice();
+}
 
 HMODULE Host::LoadModuleLibrary(const AnsiString& file) {
   std::string path = FindLibrary(LibraryFolder(), file);

@@ -17,6 +17,7 @@
 #include "MenuModel.h"
 #include "ModuleLibrary.h"
 #include "Settings.h"
+#include "SpreadsheetServices.h"
 #include "Toolbar.h"
 #include "Users.h"
 #include "frame/Userforms.h"
@@ -30,6 +31,7 @@ namespace zelhost {
 struct HostOptions {
   std::string TemplatesFolder;  // print templates (OnListFiles, OnCheckTemplate)
   std::string LibraryFolder;    // libraries and sibling modules; empty: the executable's folder
+  std::string PrintToPdfFolder; // set: PrintOut writes PDF files here, whatever the user's setting
 };
 
 // The right a launcher needs before the host opens its screen; empty when none. The entry screen
@@ -110,6 +112,9 @@ class Host {
   void ListModules(TStrings* list, const AnsiString& functionName);
   bool CheckTemplate(const AnsiString& file);
   HMODULE LoadModuleLibrary(const AnsiString& file);
+  SpreadsheetServices& Spreadsheets() { return FSpreadsheets; }
+  // Where the spreadsheet output prints: the command line's PDF folder, else the user's setting.
+  PrinterChoice SheetPrinterChoice();
   TImageList* Images();
   int ImageIndex(const AnsiString& name);
   // Waits for every worker thread started so far.
@@ -137,6 +142,7 @@ class Host {
   // The menu entry whose launcher runs now; its screen's hook takes it.
   const MenuEntry* FOpening = nullptr;
   std::unique_ptr<TImageList> FImages;
+  SpreadsheetServices FSpreadsheets;
 
   class Worker;
   std::mutex FThreadsLock;

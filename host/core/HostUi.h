@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AccountSets.h"
+#include "rtl/Variant.h"
 
 class TControl;
 class TWinControl;
@@ -25,6 +26,9 @@ class HostUi {
   virtual bool KeepGoing(int count) = 0;
   // Prints or previews a grid (or memo) with its two title lines.
   virtual void PrintGrid(TWinControl* control, const AnsiString& title, const AnsiString& subtitle, bool preview) = 0;
+  // Shows the filled workbook held in `app` page by page; the front end closes it
+  // (CloseSpreadsheet) when its preview window closes. Without a display: logged and closed.
+  virtual void PreviewSheet(Variant app);
   // A control the module has built or re-configured; the front end may restyle it.
   virtual void ApplyStyle(TControl*) {}
   // A failure the module does not report itself (a statement that failed), for the log.

@@ -169,7 +169,7 @@ TEST_P(HostServices, HookFillsEveryServiceTheModuleCalls) {
   EXPECT_FALSE(s->OnGetFieldTypeName(ftInteger).IsEmpty());
   EXPECT_EQ(s->OnGetIncList(false), "1");
   EXPECT_EQ(s->OnGetIncList(true), "1,3");  // the sets this user may use
-  EXPECT_TRUE(s->OnOpenExcel("a.xlsx", "Sheet1").IsEmpty());  // no spreadsheet output yet
+  EXPECT_TRUE(s->OnOpenExcel("a.xlsx", "Sheet1").IsEmpty());  // no such template
   delete s;
   EXPECT_EQ(host->Entry(s), nullptr);  // forgotten with the screen
 }
@@ -271,8 +271,9 @@ TEST_P(HostServices, SelectIncOffersTheOtherUsableSetsAndConnectsTheQuery) {
 
 TEST_P(HostServices, TemplatesAndLibrariesStayInTheirFolders) {
   LogOn("admin", "admin password");
-  for (const char* name : {"凭证.xlsx", "总帐.XLS", "readme.txt", "b.xls.bak"})
+  for (const char* name : {"总帐.XLS", "readme.txt", "b.xls.bak"})
     std::ofstream(folder / "templates" / name) << "x";
+  std::filesystem::copy_file(ExecutableFolder() + "/templates/记帐凭证.xlsx", folder / "templates" / "凭证.xlsx");
   std::filesystem::create_directories(folder / "templates" / "dir.xls");
   // A link, not a copy: a second copy of a loaded library would be a second set of its globals.
   std::filesystem::create_symlink(ExecutableFolder() + "/libzel_rtl.so", folder / "libs" / "Invokes" / "libFake.so");
@@ -283,6 +284,7 @@ TEST_P(HostServices, TemplatesAndLibrariesStayInTheirFolders) {
   EXPECT_EQ(files.Text(), "凭证.xlsx\r\n总帐.XLS\r\n");
 
   EXPECT_TRUE(s->OnCheckTemplate("凭证.xlsx"));
+  EXPECT_FALSE(s->OnCheckTemplate("总帐.XLS"));  // not a workbook
   EXPECT_FALSE(s->OnCheckTemplate("missing.xls"));
   EXPECT_FALSE(s->OnCheckTemplate("../templates/凭证.xlsx"));
   EXPECT_FALSE(s->OnCheckTemplate("dir.xls"));

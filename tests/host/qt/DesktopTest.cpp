@@ -34,6 +34,8 @@
 #include "core/Users.h"
 #include "core/ModuleLibrary.h"
 #include "accounts/Currencycodes.h"
+#include "books/Detailledgeropens.h"
+#include "books/Detailledgers.h"
 #include "frame/Userforms.h"
 #include "qt/Adapters.h"
 #include "qt/Desktop.h"
@@ -569,6 +571,86 @@ TEST_F(DesktopTest, AppendsACurrencyOnTheCurrenciesScreenAndSavesIt) {
 
   QImage shot = window->grab().toImage();
   ASSERT_TRUE(shot.save(QString::fromStdString(ShotFolder() + "/zelhost-currencies.png")));
+  WidgetAdapter::Of(screen)->Widget()->close();
+  QApplication::processEvents();
+}
+
+// The detail ledger as a user opens it: from its menu line, the toolbar's Open, the account chosen
+// in the dialog by key, OK clicked, then the book tab clicked; the book's lines show in the grid.
+TEST_F(DesktopTest, OpensTheDetailLedgerOfAnAccountAndShowsItsBook) {
+  StartAndLogOn();
+  MainWindow* window = desktop->Window();
+  window->resize(1200, 760);
+  QApplication::processEvents();
+  zelhost::HostDatabase* data = desktop->Database();
+  data->Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'RMB', '人民币', 1)");
+  data->Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', '记', 2008, 0)");
+  for (const char* item : {"1001", "1002"}) {
+    data->Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger) VALUES (1, ?, ?, 0)",
+                  {Variant(item), Variant(AnsiString(item) == "1001" ? "现金" : "银行存款")});
+    data->Execute("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0) "
+                  "VALUES (1, 2008, ?, ?, '', '', 'RMB', 500)",
+                  {Variant(item), Variant(item)});
+  }
+  for (int i = 1; i <= 3; ++i)
+    data->Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, "
+                  "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped) "
+                  "VALUES (1, 2008, 1, ?, '01', ?, ?, 1, '存入现金', '1002', '', '', 'RMB', 0, 100, 1)",
+                  {Variant(i + 3), Variant(i), Variant("1.01." + IntToStr(i))});
+
+  QAction* entry = window->ScreenAction("DetailLedgerForm");
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  QApplication::processEvents();
+  auto* screen = dynamic_cast<TDetailLedger*>(window->ActiveScreen());
+  ASSERT_NE(screen, nullptr);
+
+  // The dialog offers 2008 (the lock year) and its two accounts; Down chooses the second.
+  WhenModal([&](QWidget*) {
+    TDetailLedgerOpen* dialog = screen->DetailLedgerOpen;
+    EXPECT_EQ(dialog->YearList->Text(), "2008");
+    auto* accounts = qobject_cast<QComboBox*>(WidgetAdapter::Of(dialog->ItemList)->Widget());
+    ASSERT_NE(accounts, nullptr);
+    ASSERT_EQ(accounts->count(), 2);
+    accounts->setFocus();
+    QTest::keyClick(accounts, Qt::Key_Down);
+    EXPECT_EQ(dialog->ItemList->Text(), "1002 银行存款");
+    EXPECT_EQ(dialog->PanelBookName->Caption(), "三栏式明细帐");
+    auto* ok = qobject_cast<QPushButton*>(WidgetAdapter::Of(dialog->BtnOk)->Widget());
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  QWidget* open = window->CommandBar()->widgetForAction(window->CommandAction(tbOpen));
+  ASSERT_TRUE(open && open->isEnabled());
+  QTest::mouseClick(open, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(screen->ItemText, "1002 银行存款");
+  EXPECT_EQ(screen->ItemDataSet->RecordCount(), 1);
+
+  // The book tab, clicked on its tab.
+  auto* tabs = WidgetAdapter::Of(screen->PageControl)->Widget()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 3);
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  QApplication::processEvents();
+  ASSERT_EQ(screen->PageControl->ActivePage(), screen->BookSheet);
+  ASSERT_EQ(screen->LedgerTable->RecordCount(), 5);  // brought forward, three entries, the month total
+  EXPECT_EQ(screen->PageList->Text(), "共 1 页");
+  EXPECT_TRUE(window->CommandAction(tbPrinter)->isEnabled());
+  // What the grid draws: the excerpts of the lines.
+  int excerpta = -1;
+  for (int c = 0; c < screen->LedgerGrid->Columns()->Count(); ++c)
+    if (screen->LedgerGrid->Columns()->Items(c)->FieldName() == "Excerpta") excerpta = c;
+  ASSERT_GE(excerpta, 0);
+  QWidget* grid = WidgetAdapter::Of(screen->LedgerGrid)->Widget();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->isVisible());
+  screen->LedgerTable->First();
+  EXPECT_EQ(screen->LedgerGrid->PaintCell(excerpta, 0).Text, "    上  年  结  转");
+  EXPECT_EQ(screen->LedgerGrid->PaintCell(excerpta, 1).Text, "存入现金");
+
+  QImage shot = window->grab().toImage();
+  ASSERT_TRUE(shot.save(QString::fromStdString(ShotFolder() + "/zelhost-detail-ledger.png")));
   WidgetAdapter::Of(screen)->Widget()->close();
   QApplication::processEvents();
 }

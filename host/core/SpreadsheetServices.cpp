@@ -1,0 +1,98 @@
+#include "SpreadsheetServices.h"
+
+#include <filesystem>
+
+#include "HostFiles.h"
+#include "HostUi.h"
+#include "oleauto/Spreadsheet.h"
+#include "rtl/Exceptions.h"
+
+namespace zelhost {
+
+const char* const PrinterSettingKey = "zelhost.Printer";
+
+PrinterChoice ParsePrinterChoice(const AnsiString& setting) {
+  PrinterChoice choice;
+  if (setting.SubString(1, 4).UpperCase() == "PDF:") choice.PdfFolder = setting.SubString(5, setting.Length());
+  else choice.Printer = setting;
+  return choice;
+}
+
+AnsiString PrinterChoiceText(const PrinterChoice& choice) {
+  return choice.PdfFolder.empty() ? AnsiString(choice.Printer) : "PDF:" + AnsiString(choice.PdfFolder);
+}
+
+SpreadsheetServices::SpreadsheetServices(std::string templatesFolder, std::function<HostUi&()> ui)
+    : FFolder(std::move(templatesFolder)), FUi(std::move(ui)) {}
+
+SpreadsheetServices::~SpreadsheetServices() {
+  for (auto& [thread, app] : FHeld) CloseSpreadsheet(app);
+}
+
+bool SpreadsheetServices::CheckTemplate(const AnsiString& file) {
+  if (file.IsEmpty()) return false;
+  std::string path = TemplatePath(FFolder, file);
+  std::lock_guard<std::mutex> lock(FLock);
+  if (path.empty()) {
+    Checked& seen = FChecks["?" + std::string(file)];
+    if (seen.Size != 0) FUi().Log("找不到格式文件 " + file);
+    seen.Size = 0;
+    return false;
+  }
+  FChecks.erase("?" + std::string(file));
+  // The file is opened again only when it has changed since the last check.
+  std::error_code ec;
+  long long stamp = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+  long long size = static_cast<long long>(std::filesystem::file_size(path, ec));
+  Checked& seen = FChecks[path];
+  if (seen.Stamp == stamp && seen.Size == size) return seen.Ok;
+  AnsiString problem = SpreadsheetProblem(path);
+  seen = {stamp, size, problem.IsEmpty()};
+  if (!seen.Ok) FUi().Log("格式文件 " + file + " 不能使用: " + problem);
+  return seen.Ok;
+}
+
+Variant SpreadsheetServices::OpenExcel(const AnsiString& file, const AnsiString& sheet) {
+  Close();
+  std::string path = TemplatePath(FFolder, file);
+  if (path.empty()) {
+    FUi().Log("找不到格式文件 " + file);
+    return Variant();
+  }
+  Variant app;
+  try {
+    app = OpenSpreadsheet(path, sheet);
+  } catch (const EOleError& e) {
+    FUi().Log("格式文件 " + file + " 不能打开: " + e.Message);
+    return Variant();
+  }
+  std::lock_guard<std::mutex> lock(FLock);
+  FHeld[std::this_thread::get_id()] = app;
+  return app;
+}
+
+Variant SpreadsheetServices::Take() {
+  std::lock_guard<std::mutex> lock(FLock);
+  auto it = FHeld.find(std::this_thread::get_id());
+  if (it == FHeld.end()) return Variant();
+  Variant app = it->second;
+  FHeld.erase(it);
+  return app;
+}
+
+void SpreadsheetServices::Preview() {
+  Variant app = Take();
+  if (VarType(app) == varDispatch) FUi().PreviewSheet(app);
+}
+
+void SpreadsheetServices::Close() {
+  Variant app = Take();
+  CloseSpreadsheet(app);
+}
+
+int SpreadsheetServices::HeldCount() {
+  std::lock_guard<std::mutex> lock(FLock);
+  return static_cast<int>(FHeld.size());
+}
+
+}  // namespace zelhost
