@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpq-dev postgresql
-  libxml2-dev libzip-dev libsodium-dev
+  libxml2-dev libzip-dev libsodium-dev python3
   qt6-base-dev fonts-wqy-microhei
   xvfb xauth
   ledger python3-openpyxl poppler-utils

@@ -93,7 +93,7 @@ def letters(n):
 # ---- the voucher: cells as the voucher print fills them
 
 def voucher_sheet(name, title):
-    s = Sheet(name, {"A": 14, "B": 4, "C": 12, "D": 4, "E": 12, "F": 9, "G": 9, "H": 14, "I": 14}, "A1:I12",
+    s = Sheet(name, {"A": 14, "B": 4, "C": 12, "D": 4, "E": 12, "F": 10, "G": 9, "H": 14, "I": 14}, "A1:I12",
               paper=11, margins=(0.5, 0.5, 0.5, 0.5))
     s.heights = {1: 30, 2: 20, 3: 20, 4: 20, 11: 20, 12: 20}
     for r in range(5, 11):
@@ -148,6 +148,22 @@ def ledger_head(s, last, title, year_span="A5:B5"):
     s.put("B6", "日", "head")
 
 
+def account_and_page(s, account, last):
+    """The account's name beside "科目:" and the page label beside "页号:" in row 2."""
+    s.put("C2", "科目:", "label_r")
+    s.merge(account, None, "field")       # the account
+    s.put("L2", "页号:", "label_r")
+    s.merge(f"M2:{last}2", None, "field")  # the page label
+
+
+def voucher_columns(s):
+    """The voucher kind and number and the summary, columns C to E of rows 5 and 6."""
+    s.merge("C5:D5", "凭证", "head")
+    s.put("C6", "字", "head")
+    s.put("D6", "号", "head")
+    s.merge("E5:E6", "摘    要", "head")
+
+
 def page_area(s, first, last, styles):
     for r in range(first, last + 1):
         s.heights[r] = 16
@@ -159,18 +175,12 @@ def detailed_ledger():
     s = Sheet("明细帐", {"A": 4, "B": 4, "C": 6, "D": 6, "E": 26, "F": 12, "G": 11, "H": 11, "I": 4, "J": 11,
                          "K": 8, "L": 12, "M": 12, "N": 4, "O": 12}, "A1:O32")
     ledger_head(s, "O", "明    细    分    类    帐")
-    s.put("C2", "科目:", "label_r")
-    s.merge("D2:H2", None, "field")       # the account
-    s.put("L2", "页号:", "label_r")
-    s.merge("M2:O2", None, "field")       # the page label
+    account_and_page(s, "D2:H2", "O")
     s.put("C3", "明细:", "label_r")
     s.merge("D3:J3", None, "field")       # sub-item and section
     s.put("L3", "币种:", "label_r")
     s.merge("M3:O3", None, "field")       # the currency
-    s.merge("C5:D5", "凭证", "head")
-    s.put("C6", "字", "head")
-    s.put("D6", "号", "head")
-    s.merge("E5:E6", "摘    要", "head")
+    voucher_columns(s)
     s.merge("F5:F6", "对方科目", "head")
     s.merge("G5:J5", "外    币", "head")
     for col, text in zip("GHIJ", ("借方", "贷方", "借贷", "余额")):
@@ -190,20 +200,14 @@ def stock_ledger():
     s = Sheet("数量金额明细帐", {"A": 4, "B": 4, "C": 6, "D": 6, "E": 26, "F": 2, "G": 9, "H": 9, "I": 12,
                                "J": 9, "K": 9, "L": 12, "M": 9, "N": 9, "O": 12}, "A1:O32")
     ledger_head(s, "O", "数    量    金    额    明    细    帐")
-    s.put("C2", "科目:", "label_r")
-    s.merge("D2:H2", None, "field")       # the account
-    s.put("L2", "页号:", "label_r")
-    s.merge("M2:O2", None, "field")       # the page label
+    account_and_page(s, "D2:H2", "O")
     s.put("C3", "明细:", "label_r")
     s.merge("D3:F3", None, "field")       # the sub-item
     s.put("H3", "单位:", "label_r")
     s.put("I3", None, "field")            # the unit
     s.put("L3", "分类:", "label_r")
     s.merge("M3:O3", None, "field")       # the section
-    s.merge("C5:D5", "凭证", "head")
-    s.put("C6", "字", "head")
-    s.put("D6", "号", "head")
-    s.merge("E5:E6", "摘    要", "head")
+    voucher_columns(s)
     s.merge("F5:F6", None, "head")
     for first, last, text in (("G", "I", "收    入"), ("J", "L", "发    出"), ("M", "O", "结    存")):
         s.merge(f"{first}5:{last}5", text, "head")
@@ -220,16 +224,10 @@ def columnar_ledger():
     s = Sheet("多栏式明细帐", {"A": 4, "B": 4, "C": 6, "D": 6, "E": 22, "F": 12, "G": 10, "H": 10, "I": 10,
                               "J": 10, "K": 10, "L": 10, "M": 10, "N": 10, "O": 10, "P": 10}, "A1:P32")
     ledger_head(s, "P", "多    栏    式    明    细    帐")
-    s.put("C2", "科目:", "label_r")
-    s.merge("D2:H2", None, "field")       # the account
-    s.put("L2", "页号:", "label_r")
-    s.merge("M2:P2", None, "field")       # the page label
+    account_and_page(s, "D2:H2", "P")
     s.put("C3", "分类:", "label_r")
     s.merge("D3:H3", None, "field")       # the section
-    s.merge("C5:D5", "凭证", "head")
-    s.put("C6", "字", "head")
-    s.put("D6", "号", "head")
-    s.merge("E5:E6", "摘    要", "head")
+    voucher_columns(s)
     s.put("F5", "发生额", "head")
     s.put("F6", None, "head")             # "(借方)" or "(贷方)"
     s.merge("G5:O5", "发  生  额  分  析", "head")

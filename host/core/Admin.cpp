@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "AccountSets.h"
+#include "DataCommands.h"
 #include "FirstStart.h"
 #include "Passwords.h"
 #include "Users.h"
@@ -143,7 +144,8 @@ int RunAdminCommand(const CommandLine& line, AdminContext& c) {
   }
   const std::string& command = line.Words[0];
   try {
-    if (command != "init" && command != "user" && command != "grant" && command != "revoke" && command != "incs")
+    if (command != "init" && command != "user" && command != "grant" && command != "revoke" && command != "incs" &&
+        !IsDataCommand(command))
       throw UsageError{"未知的命令 " + command};
     AnsiString connectionString = ResolveConnectionString(line);
     bool created = NewSqliteFile(connectionString);
@@ -162,6 +164,7 @@ int RunAdminCommand(const CommandLine& line, AdminContext& c) {
         throw;
       }
     }
+    if (IsDataCommand(command)) return RunDataCommand(line, c, *db);
     if (command == "user") return User(line, c, *db);
     if (command == "grant" || command == "revoke") return GrantOrRevoke(line, c, *db);
     return Incs(line, c, *db);

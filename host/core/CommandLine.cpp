@@ -13,6 +13,7 @@ namespace zelhost {
 const char* const UsageText =
     "用法:\n"
     "  zelhost [--database 连接串] [--templates 文件夹]      打开桌面窗口\n"
+    "          [--print-to-pdf 文件夹]                      凭证和帐簿打印成 PDF 文件, 放在该文件夹\n"
     "  zelhost init [管理员] [--name 帐套名称]              建立新数据库 (口令在终端输入)\n"
     "  zelhost user add 用户名 [--admin]                   增加用户 (口令在终端输入)\n"
     "  zelhost user passwd 用户名                          修改口令\n"
@@ -21,6 +22,10 @@ const char* const UsageText =
     "  zelhost revoke 用户名 权限... [--inc 帐套号]         收回权限\n"
     "  zelhost incs                                        列出帐套\n"
     "  zelhost incs add 名称                               增加帐套\n"
+    "  zelhost report-value --year 年度 --months 起-止 (定义行... | --file 文件) [--counter 对方科目] [--all-incs] [--inc 帐套号]\n"
+    "                                                      报表单元取数\n"
+    "  zelhost voucher-kinds [--short] [--inc 帐套号]       列出凭证类型\n"
+    "  zelhost captions 科目编码 [--inc 帐套号]              科目编码的名称\n"
     "权限: Edit ExRate Keep Delete Item SubItem Section\n"
     "连接串: Provider=SQLite;Data Source=文件 或 Provider=PostgreSQL;Host=...;Port=...;Database=...;User ID=...\n"
     "服务器口令可放在环境变量 ZELHOST_DATABASE 的连接串里, 不必写在命令行上。\n"
@@ -28,8 +33,13 @@ const char* const UsageText =
 
 namespace {
 
+bool IsDataOption(const std::string& option) {
+  return option == "--year" || option == "--months" || option == "--counter" || option == "--file";
+}
+
 bool TakesValue(const std::string& option) {
-  return option == "--database" || option == "--templates" || option == "--inc" || option == "--name";
+  return option == "--database" || option == "--templates" || option == "--inc" || option == "--name" ||
+         option == "--print-to-pdf" || IsDataOption(option);
 }
 
 }  // namespace
@@ -58,7 +68,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       }
       if (a == "--database") line.Database = value;
       else if (a == "--templates") line.TemplatesFolder = value;
+      else if (a == "--print-to-pdf") line.PrintToPdfFolder = value;
       else if (a == "--name") line.AccountSetName = value;
+      else if (IsDataOption(a)) line.DataOptions[a] = value;
       else if (a == "--inc") {
         int inc = 0;
         if (!TryStrToInt(value, inc) || inc <= 0) {
@@ -67,6 +79,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         }
         line.Inc = inc;
       }
+    } else if (a == "--all-incs" || a == "--short") {
+      line.DataOptions[a] = "1";
     } else if (a == "--admin") {
       line.Admin = true;
     } else if (a == "--help" || a == "-h") {

@@ -1,13 +1,16 @@
 #pragma once
 // The command line of zelhost: options, the administration commands, and the choice of database.
 //
-//   zelhost [--database CONNECTION] [--templates FOLDER]          the desktop window
+//   zelhost [--database CONNECTION] [--templates FOLDER] [--print-to-pdf FOLDER]   the desktop window
 //   zelhost [--database CONNECTION] init [ADMIN] [--name SETNAME]  set up a new database
 //   zelhost ... user add NAME [--admin] | user passwd NAME | user list
 //   zelhost ... grant NAME RIGHT... [--inc N] | revoke NAME RIGHT... [--inc N]
 //   zelhost ... incs | incs add NAME
+//   zelhost ... report-value --year Y --months F-L (LINE... | --file FILE) [--counter CODES] [--all-incs] [--inc N]
+//   zelhost ... voucher-kinds [--short] [--inc N] | captions CODE [--inc N]
 //
 // Passwords are never taken from the command line.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,11 +22,15 @@ namespace zelhost {
 struct CommandLine {
   AnsiString Database;                 // empty: ZELHOST_DATABASE, else the embedded database
   std::string TemplatesFolder;         // empty: the data folder's templates
+  std::string PrintToPdfFolder;        // --print-to-pdf: spreadsheet prints become PDF files here
   std::vector<std::string> Words;      // the administration command and its arguments
   std::optional<int> Inc;              // --inc
   bool Admin = false;                  // --admin
   AnsiString AccountSetName;           // --name
   bool Help = false;
+  // The options of the data-interface commands (report-value, voucher-kinds, captions): the value
+  // of --year, --months, --counter and --file, and "1" for the flags --all-incs and --short.
+  std::map<std::string, std::string> DataOptions;
   std::string Error;                   // a usage error, empty when the line was understood
   // Arguments for the windowing system (-platform, -style ...), handed on to the front end.
   std::vector<std::string> FrontEndArguments;

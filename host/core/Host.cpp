@@ -87,6 +87,7 @@ LogonResult Host::Logon(const AnsiString& user, const AnsiString& password, int 
   FColorCache.clear();
   for (int entry = 0; entry < ColorEntryCount; ++entry) FColorCache.push_back(FColors.Color(user, entry));
   FInc.store(inc);
+  FSpreadsheets.SetPrinterChoice(ParsePrinterChoice(ReadSetting(PrinterSettingKey, false)));
   return result;
 }
 
@@ -369,7 +370,12 @@ bool Host::CheckTemplate(const AnsiString& file) { return FSpreadsheets.CheckTem
 
 PrinterChoice Host::SheetPrinterChoice() {
   if (!FOptions.PrintToPdfFolder.empty()) return PrinterChoice{std::string(), FOptions.PrintToPdfFolder};
-  return LoggedOn() ? ParsePrinterChoice(ReadSetting(PrinterSettingKey, false)) : PrinterChoice();
+  return FSpreadsheets.CurrentPrinterChoice();
+}
+
+void Host::SetSheetPrinterChoice(const PrinterChoice& choice) {
+  WriteSetting(PrinterSettingKey, PrinterChoiceText(choice), false);
+  FSpreadsheets.SetPrinterChoice(choice);
 }
 
 HMODULE Host::LoadModuleLibrary(const AnsiString& file) {

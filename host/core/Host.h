@@ -113,8 +113,11 @@ class Host {
   bool CheckTemplate(const AnsiString& file);
   HMODULE LoadModuleLibrary(const AnsiString& file);
   SpreadsheetServices& Spreadsheets() { return FSpreadsheets; }
-  // Where the spreadsheet output prints: the command line's PDF folder, else the user's setting.
+  // Where the spreadsheet output prints: the command line's PDF folder, else the user's setting
+  // (read at logon; safe from any thread).
   PrinterChoice SheetPrinterChoice();
+  // Stores the user's choice.
+  void SetSheetPrinterChoice(const PrinterChoice& choice);
   TImageList* Images();
   int ImageIndex(const AnsiString& name);
   // Waits for every worker thread started so far.

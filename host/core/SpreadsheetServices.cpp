@@ -1,5 +1,6 @@
 #include "SpreadsheetServices.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "HostFiles.h"
@@ -20,6 +21,21 @@ PrinterChoice ParsePrinterChoice(const AnsiString& setting) {
 
 AnsiString PrinterChoiceText(const PrinterChoice& choice) {
   return choice.PdfFolder.empty() ? AnsiString(choice.Printer) : "PDF:" + AnsiString(choice.PdfFolder);
+}
+
+std::vector<std::string> CopyShippedTemplates(const std::string& from, const std::string& to) {
+  std::vector<std::string> copied;
+  std::error_code ec;
+  if (to.empty() || !std::filesystem::is_directory(from, ec)) return copied;
+  std::filesystem::create_directories(to, ec);
+  for (const auto& entry : std::filesystem::directory_iterator(from, ec)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".xlsx") continue;
+    std::filesystem::path target = std::filesystem::path(to) / entry.path().filename();
+    if (std::filesystem::exists(target, ec)) continue;
+    if (std::filesystem::copy_file(entry.path(), target, ec)) copied.push_back(entry.path().filename().string());
+  }
+  std::sort(copied.begin(), copied.end());
+  return copied;
 }
 
 SpreadsheetServices::SpreadsheetServices(std::string templatesFolder, std::function<HostUi&()> ui)
@@ -88,6 +104,16 @@ void SpreadsheetServices::Preview() {
 void SpreadsheetServices::Close() {
   Variant app = Take();
   CloseSpreadsheet(app);
+}
+
+void SpreadsheetServices::SetPrinterChoice(PrinterChoice choice) {
+  std::lock_guard<std::mutex> lock(FLock);
+  FPrinter = std::move(choice);
+}
+
+PrinterChoice SpreadsheetServices::CurrentPrinterChoice() {
+  std::lock_guard<std::mutex> lock(FLock);
+  return FPrinter;
 }
 
 int SpreadsheetServices::HeldCount() {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "rtl/Variant.h"
 
@@ -26,6 +27,11 @@ struct PrinterChoice {
 extern const char* const PrinterSettingKey;
 PrinterChoice ParsePrinterChoice(const AnsiString& setting);
 AnsiString PrinterChoiceText(const PrinterChoice& choice);
+
+// Copies each .xlsx file of `from` (the templates shipped beside the program) that `to` does not
+// have yet into `to`, creating it; a template the user has changed is never overwritten. Returns the
+// names copied.
+std::vector<std::string> CopyShippedTemplates(const std::string& from, const std::string& to);
 
 class SpreadsheetServices {
  public:
@@ -51,6 +57,11 @@ class SpreadsheetServices {
   // The workbooks held now (not counting those the preview windows hold).
   int HeldCount();
 
+  // The printer choice of the logged-on user, kept here so that a print from any thread reads it
+  // without the database.
+  void SetPrinterChoice(PrinterChoice choice);
+  PrinterChoice CurrentPrinterChoice();
+
  private:
   Variant Take();
 
@@ -64,6 +75,7 @@ class SpreadsheetServices {
     bool Ok = false;
   };
   std::map<std::string, Checked> FChecks;
+  PrinterChoice FPrinter;
 };
 
 }  // namespace zelhost

@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "QtText.h"
+#include "SheetPainter.h"
 #include "core/FirstStart.h"
 #include "core/Logon.h"
 #include "core/Passwords.h"
@@ -59,6 +60,7 @@ Desktop::~Desktop() {
     Application->OnTerminate = nullptr;
   }
   UnregisterAdapters();
+  if (FHost) RemoveSheetOutput();
   if (FHost) FHost->SetUi(nullptr);
   FWindow.reset();
   FHost.reset();
@@ -96,8 +98,10 @@ bool Desktop::Start(QString& error) {
   } catch (const Exception&) {
     hostOptions.TemplatesFolder = zelhost::ExecutableFolder() + "/templates";
   }
+  hostOptions.PrintToPdfFolder = FOptions.PrintToPdfFolder;
   FHost = std::make_unique<zelhost::Host>(*FDb, hostOptions);
   FHost->SetModule(FModule.get());
+  InstallSheetOutput(*FHost);
 
   Application->Title = "ZEL 财务";
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -177,6 +181,7 @@ int RunDesktop(int argc, char** argv, const zelhost::CommandLine& line) {
     return 1;
   }
   options.TemplatesFolder = line.TemplatesFolder;
+  options.PrintToPdfFolder = line.PrintToPdfFolder;
   Desktop desktop(options);
   if (!desktop.Start(error)) {
     if (error.isEmpty()) return 0;

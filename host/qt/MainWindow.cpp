@@ -18,7 +18,10 @@
 #include "Adapters.h"
 #include "Dialogs.h"
 #include "GridPrint.h"
+#include "PrinterSetup.h"
 #include "QtText.h"
+#include "ReportCellWindow.h"
+#include "SheetPreview.h"
 #include "WidgetAdapter.h"
 #include "core/Toolbar.h"
 #include "vcl/Application.h"
@@ -137,6 +140,11 @@ void MainWindow::BuildMenus(const zelhost::MenuModel& menu) {
 
   for (const zelhost::MenuEntry& entry : FMenu.SystemSetup) addEntry(FSystemMenu, entry);
   if (!FMenu.SystemSetup.empty()) FSystemMenu->addSeparator();
+  FSystemMenu->addAction("打印机设置(&P)...", this, [this] { ChooseSheetPrinter(this, FHost); });
+  if (FHost.ModuleOf()) {
+    AddReportCellEntry(FSystemMenu, FHost, FScreenOwner, FMdi, this);
+    FSystemMenu->addSeparator();
+  }
   FSystemMenu->addAction("退出(&X)", this, &QWidget::close);
 
   for (const zelhost::MenuGroup& group : FMenu.Groups) {
@@ -307,6 +315,8 @@ void MainWindow::EndLoopLater() {
     }
   });
 }
+
+void MainWindow::PreviewSheet(Variant app) { ShowSheetPreview(this, std::move(app)); }
 
 void MainWindow::PrintGrid(TWinControl* control, const AnsiString& title, const AnsiString& subtitle, bool preview) {
   PrintControl(this, control, Q(title), Q(subtitle), preview, PdfOutput);

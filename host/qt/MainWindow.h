@@ -57,6 +57,7 @@ class MainWindow : public QMainWindow, public zelhost::HostUi {
   void ProgressEnd() override;
   bool KeepGoing(int count) override;
   void PrintGrid(TWinControl* control, const AnsiString& title, const AnsiString& subtitle, bool preview) override;
+  void PreviewSheet(Variant app) override;
 
   // The answers of the account-set dialog come from here when set (tests).
   std::function<int(const std::vector<zelhost::AccountSet>&)> AccountSetAnswer;

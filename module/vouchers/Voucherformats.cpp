@@ -470,10 +470,3 @@ void TVoucherFormat::WinControlEnter(TObject* Sender) {
   }
   editor->Tag = 0;
 }
-
-// ---- members that come with printing and the XML import ----
-
-void TVoucherFormat::PrinterClick() {}
-void TVoucherFormat::PreviewClick() {}
-void TVoucherFormat::BtnPrinterClick(TObject*) {}
-

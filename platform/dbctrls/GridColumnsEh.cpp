@@ -299,8 +299,8 @@ AnsiString TColumnEh::DisplayText() const {
   TField* field = Field();
   if (!field || FCheckboxes) return AnsiString();
   if (FKeyList->Count() > 0) {
-    if (field->IsNull()) return AnsiString();
-    int i = FKeyList->IndexOf(field->AsString());
+    int i = field->IsNull() ? -1 : FKeyList->IndexOf(field->AsString());
+    if (i < 0 && UnlistedShowsFirstPick) i = 0;
     return i >= 0 && i < FPickList->Count() ? FPickList->Strings(i) : AnsiString();
   }
   if ((field->DataType() == ftMemo || field->DataType() == ftFmtMemo) && !FGrid->DrawMemoText)

@@ -177,6 +177,8 @@ class TColumnEh : public TObject {
   // value, and nothing for a value not in the list. With check boxes: the checked value, then the
   // unchecked one ("1", "0").
   TStrings* KeyList() const { return FKeyList.get(); }
+  // A value that is not in the key list (or no value) shows the first pick text instead of nothing.
+  bool UnlistedShowsFirstPick = false;
   // The format of numbers and dates in the cell ("#0.00"); empty: the field's own text.
   const AnsiString& DisplayFormat() const { return FDisplayFormat; }
   void SetDisplayFormat(const AnsiString& format);

@@ -336,7 +336,9 @@ void Sheet::SetProperty(const AnsiString& name, const std::vector<Variant>&, con
 Variant Sheet::Invoke(const AnsiString& name, const std::vector<Variant>& args) {
   if (Is(name, "Activate") || Is(name, "Select")) {
     NoArguments(name, args);
-    Book()->Active = Index;
+    auto book = Book();
+    book->Active = Index;
+    book->Data->SetActiveSheet(Index);
     return Variant();
   }
   if (Is(name, "PrintOut")) {
@@ -502,6 +504,7 @@ Variant OpenSpreadsheet(const std::string& path, const AnsiString& sheet) {
       throw EOleError("工作簿中没有工作表 \"" + sheet + "\"");
     }
     book->Active = s->Index;
+    book->Data->SetActiveSheet(s->Index);
   }
   return v;
 }

@@ -302,6 +302,7 @@ std::unique_ptr<Book> Book::Open(const std::string& path) {
   if (workbookPart.empty()) workbookPart = "xl/workbook.xml";
   const std::string* workbookBytes = part(workbookPart);
   if (!workbookBytes) Fail("压缩包中没有工作簿部分");
+  book->FWorkbookPart = workbookPart;
   book->FWorkbook = ParseXml(*workbookBytes);
   if (!book->FWorkbook) Fail("工作簿部分已损坏");
   xmlNode* root = xmlDocGetRootElement(book->FWorkbook.get());
@@ -572,6 +573,32 @@ std::string Book::CellEdge(const Sheet& sheet, int row, int column, Edge edge) c
   return Attr(Child(list[borderId], EdgeElement(edge)), "style");
 }
 
+void Book::SetActiveSheet(int index) {
+  if (index == FActiveTab || index < 0 || index >= SheetCount()) return;
+  xmlNode* root = xmlDocGetRootElement(FWorkbook.get());
+  xmlNode* views = Child(root, "bookViews");
+  if (!views) {
+    views = xmlNewDocNode(FWorkbook.get(), root->ns, X("bookViews"), nullptr);
+    // bookViews stands before sheets.
+    if (xmlNode* sheets = Child(root, "sheets")) xmlAddPrevSibling(sheets, views);
+    else xmlAddChild(root, views);
+  }
+  xmlNode* view = Child(views, "workbookView");
+  if (!view) view = xmlNewChild(views, root->ns, X("workbookView"), nullptr);
+  xmlSetProp(view, X("activeTab"), X(std::to_string(index).c_str()));
+  WorkbookChanged = true;
+  for (int i = 0; i < SheetCount(); ++i) {
+    Sheet& s = SheetAt(i);
+    xmlNode* sheetView = Child(Child(xmlDocGetRootElement(s.Doc.get()), "sheetViews"), "sheetView");
+    if (!sheetView) continue;
+    if (i == index) xmlSetProp(sheetView, X("tabSelected"), X("1"));
+    else if (HasAttr(sheetView, "tabSelected")) xmlUnsetProp(sheetView, X("tabSelected"));
+    else continue;
+    s.Changed = true;
+  }
+  FActiveTab = index;
+}
+
 // ---- print area
 
 bool Book::PrintArea(int sheetIndex, CellRect& rect) const {
@@ -601,6 +628,7 @@ void Book::Save(const std::string& path) const {
   for (const auto& [name, bytes] : Parts) {
     const std::string* data = &bytes;
     if (name == FStylesPart && StylesChanged) data = &kept.emplace_back(Serialise(FStyles.get()));
+    if (name == FWorkbookPart && WorkbookChanged) data = &kept.emplace_back(Serialise(FWorkbook.get()));
     for (const auto& s : Sheets)
       if (s->Part == name && s->Changed) data = &kept.emplace_back(Serialise(s->Doc.get()));
     zip_source_t* src = zip_source_buffer(zip, data->data(), data->size(), 0);

@@ -63,6 +63,8 @@ class Book {
   Sheet& SheetAt(int index) { return *Sheets.at(static_cast<size_t>(index)); }
   // The sheet the file marks active (0-based).
   int FirstActiveSheet() const { return FActiveTab; }
+  // Marks `index` as the active and selected sheet, so that a saved copy opens on it.
+  void SetActiveSheet(int index);
 
   // Cells. Reading a cell that is not there gives an empty variant.
   Variant CellValue(Sheet& sheet, int row, int column) const;
@@ -99,6 +101,8 @@ class Book {
   XmlDoc FTheme;
   std::string FStylesPart = "xl/styles.xml";
   bool StylesChanged = false;
+  bool WorkbookChanged = false;
+  std::string FWorkbookPart = "xl/workbook.xml";
   int FActiveTab = 0;
   // (style, edge, border style) → the style made for it, so ruling the same rows again adds nothing.
   std::map<std::tuple<int, int, std::string>, int> EdgeStyles;

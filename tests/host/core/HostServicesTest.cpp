@@ -299,6 +299,22 @@ TEST_P(HostServices, TemplatesAndLibrariesStayInTheirFolders) {
   delete s;
 }
 
+TEST_P(HostServices, ThePrinterChoiceIsTheUsersSettingAndTheCommandLineWins) {
+  LogOn("admin", "admin password");
+  host->SetSheetPrinterChoice(PrinterChoice{std::string(), "/srv/pdf"});
+  EXPECT_EQ(host->SheetPrinterChoice().PdfFolder, "/srv/pdf");
+  LogOn("clerk", "clerk password");
+  EXPECT_EQ(host->SheetPrinterChoice().PdfFolder, "") << "another user's own setting";
+  LogOn("admin", "admin password");
+  EXPECT_EQ(host->SheetPrinterChoice().PdfFolder, "/srv/pdf");
+
+  HostOptions options = host->Options();
+  options.PrintToPdfFolder = "/tmp/cli";
+  Host other(*database, options);
+  ASSERT_EQ(other.Logon("admin", "admin password", 1), LogonResult::Ok);
+  EXPECT_EQ(other.SheetPrinterChoice().PdfFolder, "/tmp/cli");
+}
+
 TEST_P(HostServices, ListModulesNamesTheLibrariesThatExportTheFunction) {
   LogOn("admin", "admin password");
   std::filesystem::create_symlink(module->Path(), folder / "libs" / "libZELModule.so");

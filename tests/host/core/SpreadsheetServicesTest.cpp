@@ -120,6 +120,19 @@ TEST_F(SpreadsheetServicesTest, EachThreadKeepsItsOwnWorkbook) {
   EXPECT_EQ(OpenBooks(theirs), 0);
 }
 
+TEST_F(SpreadsheetServicesTest, ShippedTemplatesAreCopiedWithoutOverwritingTheUsers) {
+  std::filesystem::path to = folder / "mine";
+  std::filesystem::create_directories(to);
+  std::ofstream(to / "总帐.xlsx") << "the user's own";
+  std::vector<std::string> copied = CopyShippedTemplates(ExecutableFolder() + "/templates", to.string());
+  EXPECT_EQ(copied, (std::vector<std::string>{"多栏式明细帐.xlsx", "数量金额明细帐.xlsx", "明细帐.xlsx", "记帐凭证.xlsx"}));
+  std::ifstream in(to / "总帐.xlsx");
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "the user's own");
+  EXPECT_TRUE(CopyShippedTemplates(ExecutableFolder() + "/templates", to.string()).empty());
+}
+
 TEST(PrinterChoice, SettingTextRoundTrips) {
   EXPECT_EQ(ParsePrinterChoice("PDF:/tmp/out").PdfFolder, "/tmp/out");
   EXPECT_EQ(ParsePrinterChoice("pdf:/tmp/out").PdfFolder, "/tmp/out");

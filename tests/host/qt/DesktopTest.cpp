@@ -43,6 +43,7 @@
 #include "qt/GridPrint.h"
 #include "qt/MainWindow.h"
 #include "qt/QtText.h"
+#include "qt/SheetPreview.h"
 #include "qt/WidgetAdapter.h"
 #include "support/db/TestDatabase.h"
 #include "vcl/Application.h"
@@ -51,6 +52,8 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/TreeView.h"
 #include "vcl/StdCtrls.h"
+#include "vouchers/Voucheropens.h"
+#include "vouchers/Voucherquerys.h"
 
 // Under the leak checker: what the system's font and window libraries keep for the whole process
 // is theirs, not ours.
@@ -216,6 +219,15 @@ template <class W>
 W* WidgetOf(TControl* control) {
   WidgetAdapter* adapter = WidgetAdapter::Of(control);
   return adapter ? qobject_cast<W*>(adapter->Widget()) : nullptr;
+}
+
+// A press on the toolbar's button of a command, as the user makes it.
+void PressCommand(MainWindow* window, int button) {
+  QWidget* tool = window->CommandBar()->widgetForAction(window->CommandAction(button));
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(tool->isEnabled()) << button;
+  QTest::mouseClick(tool, Qt::LeftButton);
+  QApplication::processEvents();
 }
 
 class DesktopTest : public ::testing::Test {
@@ -522,14 +534,7 @@ TEST_F(DesktopTest, AppendsACurrencyOnTheCurrenciesScreenAndSavesIt) {
   auto* screen = dynamic_cast<TCurrencyCode*>(window->ActiveScreen());
   ASSERT_NE(screen, nullptr);
 
-  // A press on the toolbar's button, as the user makes it.
-  auto press = [window](int button) {
-    QWidget* tool = window->CommandBar()->widgetForAction(window->CommandAction(button));
-    ASSERT_NE(tool, nullptr);
-    ASSERT_TRUE(tool->isEnabled()) << button;
-    QTest::mouseClick(tool, Qt::LeftButton);
-    QApplication::processEvents();
-  };
+  auto press = [window](int button) { PressCommand(window, button); };
   EXPECT_FALSE(window->CommandAction(tbSave)->isEnabled());
   press(tbAppend);
   ASSERT_EQ(screen->CodeTable->State(), dsInsert);
@@ -571,6 +576,119 @@ TEST_F(DesktopTest, AppendsACurrencyOnTheCurrenciesScreenAndSavesIt) {
 
   QImage shot = window->grab().toImage();
   ASSERT_TRUE(shot.save(QString::fromStdString(ShotFolder() + "/zelhost-currencies.png")));
+  WidgetAdapter::Of(screen)->Widget()->close();
+  QApplication::processEvents();
+}
+
+// A voucher printed and previewed from the toolbar through the shipped template: the print becomes
+// a PDF file in the --print-to-pdf folder; the preview is a window of its own, zoomed with the
+// mouse and the keyboard, and closing it with Escape closes the workbook.
+TEST_F(DesktopTest, PrintsAndPreviewsAVoucherThroughItsTemplate) {
+  std::string pdfFolder = ShotFolder() + "/voucher-pdf";
+  std::filesystem::remove_all(pdfFolder);
+  std::filesystem::remove_all(ShotFolder() + "/templates");
+  DesktopOptions options;
+  options.ConnectionString = db.ConnectionString();
+  options.TemplatesFolder = ShotFolder() + "/templates";
+  options.PrintToPdfFolder = pdfFolder;
+  desktop = std::make_unique<Desktop>(options);
+  TDateTime today = EncodeDate(2008, 6, 15);
+  TDateTime::SetClock([today] { return today; });
+  StartAndLogOn();
+  ASSERT_TRUE(std::filesystem::exists(ShotFolder() + "/templates/记帐凭证.xlsx")) << "shipped templates are put in place";
+
+  zelhost::HostDatabase& data = *desktop->Database();
+  data.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, '5501', '管理费用')");
+  data.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, '2121', '应付帐款')");
+  data.Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'RMB', '人民币', 1)");
+  data.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, ItemList, LockYear, LockMonth, FormatFile, "
+               "FormatSheet) VALUES (1, '01', '转帐凭证', '转', 0, '', 2008, 3, '记帐凭证.xlsx', '记帐凭证')");
+  data.Execute("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES (1, '01', 2008, 4, 1, 0, 0)");
+  for (int rec = 1; rec <= 2; ++rec)
+    data.Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, Excerpta, "
+                 "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped) VALUES "
+                 "(1, 2008, 4, 12, '01', 1, '4.01.1', ?, '李四', '购办公用品', ?, '', '', 'RMB', ?, 0, ?, 2, 'admin', 0)",
+                 {Variant(rec), Variant(rec == 1 ? "5501" : "2121"), Variant(rec - 1),
+                  Variant(rec == 1 ? Currency::Parse("3456.78") : -Currency::Parse("3456.78"))});
+
+  MainWindow* window = desktop->Window();
+  window->resize(1100, 700);
+  ASSERT_NE(window->ScreenAction("VoucherQueryForm"), nullptr);
+  window->ScreenAction("VoucherQueryForm")->trigger();
+  QTest::qWait(100);  // the screen reads its handler list under the busy display first
+  ASSERT_EQ(window->MdiArea()->subWindowList().size(), 1);
+  if (!window->ActiveScreen()) {
+    // Opened while the window was busy, the screen is not active yet: the user clicks into it.
+    QTest::mouseClick(window->MdiArea()->subWindowList()[0], Qt::LeftButton, {}, QPoint(200, 10));
+    QApplication::processEvents();
+  }
+  auto* screen = dynamic_cast<TVoucherQuery*>(window->ActiveScreen());
+  ASSERT_NE(screen, nullptr);
+  auto press = [window](int button) { PressCommand(window, button); };
+
+  // The selection dialog: April 2008, voucher 1, confirmed with its OK button.
+  WhenModal([screen](QWidget*) {
+    TVoucherOpen* dialog = screen->OpenDialog;
+    int m = dialog->MonthList->Items()->IndexOf("4");
+    if (m >= 0 && dialog->MonthList->ItemIndex() != m) dialog->MonthList->UserChoose(m);
+    dialog->VouNumber->SetValue(Variant(1));
+    auto* ok = WidgetOf<QPushButton>(dialog->BtnOk);
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  press(tbOpen);
+  ASSERT_EQ(screen->Vou_No, 1);
+  ASSERT_EQ(screen->GridDataSet->RecordCount(), 2);
+
+  press(tbPrinter);
+  std::vector<std::filesystem::path> pdfs;
+  for (const auto& e : std::filesystem::directory_iterator(pdfFolder)) pdfs.push_back(e.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_NE(pdfs[0].filename().string().find("记帐凭证.xlsx - 记帐凭证"), std::string::npos);
+  EXPECT_EQ(desktop->HostOf()->Spreadsheets().HeldCount(), 0) << "closed after printing";
+
+  press(tbPreview);
+  SheetPreview* preview = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* p = dynamic_cast<SheetPreview*>(w); p && p->isVisible()) preview = p;
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->PageCount(), 1);
+  bool number = false, total = false;
+  for (const TSheetText& t : preview->Page(0).Texts) {
+    number = number || t.Text == "1";
+    total = total || t.Text == "3,456.78";
+  }
+  EXPECT_TRUE(number && total);
+
+  // Zoom: chosen in the box with the mouse and the keyboard, and with Ctrl and +.
+  QComboBox* zoom = preview->ZoomBox();
+  QTest::mouseClick(zoom, Qt::LeftButton);
+  QApplication::processEvents();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(preview->Zoom(), 1.25);
+  int wide = preview->Shown().width();
+  QTest::keyClick(preview, Qt::Key_Plus, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(preview->Zoom(), 1.5);
+  EXPECT_GT(preview->Shown().width(), wide);
+  ASSERT_TRUE(preview->grab().save(QString::fromStdString(ShotFolder() + "/zelhost-voucher-preview.png")));
+
+  // Printing from the preview asks for the printer first; cancelled, nothing is printed.
+  WhenModal([](QWidget* w) {
+    if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
+  });
+  QTest::mouseClick(preview->PrintButton(), Qt::LeftButton);
+  QApplication::processEvents();
+
+  QPointer<SheetPreview> alive(preview);
+  preview->activateWindow();  // back from the print dialog
+  QApplication::processEvents();
+  QTest::keyClick(preview, Qt::Key_Escape);
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull()) << "the window goes when it closes";
+  TDateTime::SetClock(nullptr);
   WidgetAdapter::Of(screen)->Widget()->close();
   QApplication::processEvents();
 }

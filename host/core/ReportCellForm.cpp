@@ -1,0 +1,162 @@
+#include "ReportCellForm.h"
+
+#include "Host.h"
+#include "rtl/Exceptions.h"
+#include "rtl/Strings.h"
+
+namespace zelhost {
+
+TReportCellForm::TReportCellForm(TComponent* owner, Host& host, const Module& module)
+    : TForm(owner), FHost(host), FModule(module), FData(module.Library()) {
+  SetName("ReportCellForm");
+  SetFormStyle(fsMDIChild);
+  SetCaption("报表单元取数");
+  SetBounds(0, 0, 860, 420);
+  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+  OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+
+  TopPanel = Create<TPanel>(this);
+  TopPanel->SetParent(this);
+  TopPanel->SetAlign(alTop);
+  TopPanel->SetHeight(72);
+  auto label = [this](const char* caption, int left, int top, int width) {
+    TLabel* l = Create<TLabel>(this);
+    l->SetParent(TopPanel);
+    l->SetCaption(caption);
+    l->SetBounds(left, top + 4, width, 16);
+    return l;
+  };
+  auto edit = [this](const char* name, int left, int top, int width) {
+    TEdit* e = Create<TEdit>(this);
+    e->SetName(name);
+    e->SetParent(TopPanel);
+    e->SetBounds(left, top, width, 24);
+    return e;
+  };
+  auto button = [this](const char* name, const char* caption, int left, int top) {
+    TButton* b = Create<TButton>(this);
+    b->SetName(name);
+    b->SetParent(TopPanel);
+    b->SetCaption(caption);
+    b->SetBounds(left, top, 80, 26);
+    return b;
+  };
+  YearLabel = label("年度", 8, 8, 36);
+  YearEdit = edit("YearEdit", 44, 8, 60);
+  MonthsLabel = label("月份", 116, 8, 36);
+  FirstMonthEdit = edit("FirstMonthEdit", 152, 8, 40);
+  ToLabel = label("至", 198, 8, 20);
+  LastMonthEdit = edit("LastMonthEdit", 220, 8, 40);
+  CounterLabel = label("对方科目", 276, 8, 64);
+  CounterEdit = edit("CounterEdit", 340, 8, 180);
+  AllSetsBox = Create<TCheckBox>(this);
+  AllSetsBox->SetName("AllSetsBox");
+  AllSetsBox->SetParent(TopPanel);
+  AllSetsBox->SetCaption("所有帐套");
+  AllSetsBox->SetBounds(536, 8, 100, 24);
+  FileLabel = label("定义文件", 8, 40, 64);
+  FileEdit = edit("FileEdit", 72, 40, 448);
+  LoadButton = button("LoadButton", "读入", 536, 39);
+  LoadButton->OnClick = [this](TObject* Sender) { LoadButtonClick(Sender); };
+  SaveButton = button("SaveButton", "保存", 624, 39);
+  SaveButton->OnClick = [this](TObject* Sender) { SaveButtonClick(Sender); };
+  ReadButton = button("ReadButton", "取数", 712, 39);
+  ReadButton->OnClick = [this](TObject* Sender) { ReadButtonClick(Sender); };
+
+  BottomPanel = Create<TPanel>(this);
+  BottomPanel->SetParent(this);
+  BottomPanel->SetAlign(alBottom);
+  BottomPanel->SetHeight(30);
+  ResultLabel = Create<TLabel>(this);
+  ResultLabel->SetName("ResultLabel");
+  ResultLabel->SetParent(BottomPanel);
+  ResultLabel->SetBounds(8, 7, 820, 16);
+
+  Definitions = Create<TADODataSet>(this);
+  Definitions->SetName("Definitions");
+  Definitions->AfterScroll = [this](TDataSet* DataSet) { DefinitionsAfterScroll(DataSet); };
+  DefinitionSource = Create<TDataSource>(this);
+  DefinitionSource->SetDataSet(Definitions);
+  DefinitionGrid = Create<TDBGridEh>(this);
+  DefinitionGrid->SetName("DefinitionGrid");
+  DefinitionGrid->SetParent(this);
+  DefinitionGrid->SetAlign(alClient);
+  DefinitionGrid->SetUseMultiTitle(true);
+  DefinitionGrid->SetDataSource(DefinitionSource);
+  DefinitionGrid->OnColEnter = [this](TObject*) { FData.SetColumnsState(DefinitionGrid); };
+}
+
+TReportCellForm::~TReportCellForm() {
+  if (HostScreen) {
+    FData.CloseReportInterface(DefinitionGrid);
+    FHost.ScreenGone(HostScreen);
+    delete HostScreen;
+  }
+}
+
+void TReportCellForm::FormCreate(TObject*) {
+  HostScreen = FModule.Library().Require<TNewUserFormFunc>("NewUserForm")(this);
+  // The module's complaints about a cell show in this window, beside the value they concern.
+  HostScreen->OnShowError = [this](TObject*, const AnsiString& message) { FErrors.push_back(message); };
+  if (!FData.OpenReportInterface(HostScreen, DefinitionGrid)) throw Exception("报表单元的定义表无法打开");
+  int period = FData.GetCurrentMonth(HostScreen, AnsiString());
+  YearEdit->SetText(IntToStr(period / 12));
+  FirstMonthEdit->SetText("1");
+  LastMonthEdit->SetText(IntToStr(period % 12 + 1));
+}
+
+std::vector<AnsiString> TReportCellForm::Lines() const {
+  TStringList list;
+  FData.GetReadDataList(Definitions, &list);
+  std::vector<AnsiString> lines;
+  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Strings(i));
+  return lines;
+}
+
+void TReportCellForm::ShowResult(const AnsiString& text) { ResultLabel->SetCaption(text); }
+
+void TReportCellForm::LoadButtonClick(TObject*) {
+  AnsiString file = FileEdit->Text().Trim();
+  if (file.IsEmpty()) return ShowResult("请先填写定义文件的名称");
+  TStringList list;
+  try {
+    list.LoadFromFile(file);
+  } catch (const Exception& e) {
+    return ShowResult("无法读取 " + file + ": " + e.Message);
+  }
+  FData.SetReadDataList(Definitions, &list);
+  ShowResult("已读入 " + IntToStr(list.Count()) + " 行");
+}
+
+void TReportCellForm::SaveButtonClick(TObject*) {
+  AnsiString file = FileEdit->Text().Trim();
+  if (file.IsEmpty()) return ShowResult("请先填写定义文件的名称");
+  TStringList list;
+  for (const AnsiString& line : Lines()) list.Add(line);
+  try {
+    list.SaveToFile(file);
+  } catch (const Exception& e) {
+    return ShowResult("无法保存 " + file + ": " + e.Message);
+  }
+  ShowResult("已保存 " + IntToStr(list.Count()) + " 行到 " + file);
+}
+
+void TReportCellForm::ReadButtonClick(TObject*) {
+  int year = 0, first = 0, last = 0;
+  if (!TryStrToInt(YearEdit->Text().Trim(), year) || !TryStrToInt(FirstMonthEdit->Text().Trim(), first) ||
+      !TryStrToInt(LastMonthEdit->Text().Trim(), last))
+    return ShowResult("年度和月份必须是整数");
+  AnsiString text;
+  for (const AnsiString& line : Lines()) text += line + "\n";
+  FErrors.clear();
+  Currency value = FData.ReadModuleValue(HostScreen, year, first, last, text, CounterEdit->Text(),
+                                         AllSetsBox->Checked() ? 2 : 0);
+  if (!FErrors.empty()) return ShowResult(FErrors.front());
+  ShowResult("单元值: " + CellValueText(value));
+}
+
+void TReportCellForm::DefinitionsAfterScroll(TDataSet*) {
+  if (HostScreen) FData.SetColumnsState(DefinitionGrid);
+}
+
+}  // namespace zelhost

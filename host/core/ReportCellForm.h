@@ -1,0 +1,68 @@
+#pragma once
+// The host's report-cell window: the least host that lets a person define one report cell and
+// read its value. The definition lines are edited in a grid that the module makes its definition
+// editor (with the account picker); they are saved to and read from a text file, one line a
+// definition (the file `zelhost report-value --file` reads), and the cell's value is read for a
+// year and a range of months, over the current account set or all the user's sets.
+#include "DataInterface.h"
+#include "ado/ADODB.h"
+#include "db/DataSource.h"
+#include "dbctrls/DBGridEh.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+
+namespace zelhost {
+
+class Host;
+
+class TReportCellForm : public TForm {
+ public:
+  // Owned by the host's main form, like the screens; the module's plain screen that the data
+  // interface is called with is made through NewUserForm.
+  TReportCellForm(TComponent* owner, Host& host, const Module& module);
+  ~TReportCellForm() override;
+
+  // Form description, in declared order.
+  TPanel* TopPanel = nullptr;
+  TLabel* YearLabel = nullptr;
+  TEdit* YearEdit = nullptr;
+  TLabel* MonthsLabel = nullptr;
+  TEdit* FirstMonthEdit = nullptr;
+  TLabel* ToLabel = nullptr;
+  TEdit* LastMonthEdit = nullptr;
+  TLabel* CounterLabel = nullptr;
+  TEdit* CounterEdit = nullptr;
+  TCheckBox* AllSetsBox = nullptr;
+  TLabel* FileLabel = nullptr;
+  TEdit* FileEdit = nullptr;
+  TButton* LoadButton = nullptr;
+  TButton* SaveButton = nullptr;
+  TButton* ReadButton = nullptr;
+  TPanel* BottomPanel = nullptr;
+  TLabel* ResultLabel = nullptr;
+  TADODataSet* Definitions = nullptr;
+  TDataSource* DefinitionSource = nullptr;
+  TDBGridEh* DefinitionGrid = nullptr;
+
+  // The module's screen whose services the host filled; the data interface is called with it.
+  TUserForm* HostScreen = nullptr;
+  // The lines of the grid as the module writes them.
+  std::vector<AnsiString> Lines() const;
+
+  void FormCreate(TObject* Sender);
+  void LoadButtonClick(TObject* Sender);
+  void SaveButtonClick(TObject* Sender);
+  void ReadButtonClick(TObject* Sender);
+  void DefinitionsAfterScroll(TDataSet* DataSet);
+
+ private:
+  void ShowResult(const AnsiString& text);
+
+  Host& FHost;
+  const Module& FModule;
+  DataInterface FData;
+  std::vector<AnsiString> FErrors;
+};
+
+}  // namespace zelhost
