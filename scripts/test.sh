@@ -8,12 +8,16 @@ root=$(pwd)
 bash scripts/setup.sh
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_WERROR=ON -DZEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
+# The configuration packagers and users build: it must build as it stands (warnings stay warnings
+# there). Its suites are not run a third time; a short one below shows that what it built runs.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEL_BUILD_BENCH=OFF >/dev/null
+cmake --build build-release -j "$jobs"
 # The suites with worker threads, under ThreadSanitizer (only what they need is built).
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_TSAN=ON -DZEL_BUILD_HOST=OFF -DZEL_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_TSAN=ON -DZEL_WERROR=ON -DZEL_BUILD_HOST=OFF -DZEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_books
 
 eval "$(bash scripts/pg-test-server.sh start)"
@@ -28,6 +32,8 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 || status=1
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 || status=1
+echo "== the Release build runs"
+ctest --test-dir build-release --output-on-failure -j "$jobs" -R '^(ModuleSchema|DaysInMonth)\.' || status=1
 echo "== the account books under ThreadSanitizer"
 TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/test_books || status=1
 echo "== the run command opens the window (under Xvfb)"

@@ -78,8 +78,12 @@ MainWindow::MainWindow(zelhost::Host& host, TComponent* screenOwner) : FHost(hos
   FCancel = new QPushButton("取消", this);
   FCancel->setObjectName("cancelProgress");
   connect(FCancel, &QPushButton::clicked, this, [this] { FCancelled = true; });
+  FHintLabel = new QLabel(this);
+  FHintLabel->setObjectName("statusHint");
   statusBar()->addWidget(FUserLabel);
   statusBar()->addWidget(FIncLabel);
+  statusBar()->addWidget(FHintLabel, 1);
+  Application->OnHint = [this](TObject*) { FHintLabel->setText(Q(Application->Hint())); };
   statusBar()->addPermanentWidget(FStepLabel);
   statusBar()->addPermanentWidget(FProgress);
   statusBar()->addPermanentWidget(FCancel);
@@ -95,6 +99,7 @@ MainWindow::MainWindow(zelhost::Host& host, TComponent* screenOwner) : FHost(hos
 }
 
 MainWindow::~MainWindow() {
+  Application->OnHint = nullptr;
   FHost.Toolbar().OnChange = nullptr;
   Places().MainWindow = nullptr;
   Places().MdiArea = nullptr;

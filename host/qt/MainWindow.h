@@ -93,6 +93,7 @@ class MainWindow : public QMainWindow, public zelhost::HostUi {
   QLabel* FUserLabel;
   QLabel* FIncLabel;
   QLabel* FStepLabel;
+  QLabel* FHintLabel;  // the application's hint: why a typed value was not taken, and the like
   QProgressBar* FProgress;
   QPushButton* FCancel;
   bool FCancelled = false;

@@ -108,22 +108,61 @@ int CopyRows(TDataSet* source, TDataSet* target, const std::vector<AnsiString>& 
         target->Cancel();
       }
     } catch (const std::exception&) {
-      // A row that cannot be stored (a code that exists already, a refused value) is skipped.
+      // A row that cannot be stored (a code that exists already, a refused value) is skipped;
+      // the screen's handlers have noted why.
       if (Editing(target)) target->Cancel();
     }
   }
   return stored;
 }
 
-AnsiString CodeFault(const AnsiString& code, int width, bool exact) {
-  if (code.Trim().IsEmpty()) return "empty code";
-  if (code.Pos(" ") > 0) return "code with a blank";
-  int w = AnsiWidth(code);
-  if (w > width || (exact && w != width)) return "code of the wrong length";
+AnsiString CodeFault(const AnsiString& code, int width) {
+  if (code.Trim().IsEmpty()) return "代码不能为空";
+  if (code.Pos(" ") > 0) return "代码中不能有空格";
+  if (AnsiWidth(code) > width) return TooWideText(width);
   return AnsiString();
 }
 
-AnsiString NameFault(const AnsiString& name) { return name.Trim().IsEmpty() ? AnsiString("empty name") : AnsiString(); }
+AnsiString TooWideText(int width) { return "代码太长, 最多 " + IntToStr(width) + " 位"; }
+
+void TCodeScreen::TellRowNotStored(TDataSet* dataSet, const AnsiString& reason) {
+  TField* id = dataSet->FindField("Id");
+  AnsiString code = id ? id->AsString() : AnsiString();
+  AnsiString text = (code.IsEmpty() ? AnsiString("记录") : "记录 " + code) + " 没有保存: " + reason;
+  if (FCopyRefusals) {
+    FCopyRefusals->push_back(text);
+    return;
+  }
+  Application->MessageBox(text, Caption(), MB_OK | MB_ICONWARNING);
+}
+
+void TCodeScreen::RefuseRow(TDataSet* dataSet, const AnsiString& reason) {
+  TellRowNotStored(dataSet, reason);
+  Abort();
+}
+
+void TCodeScreen::RowNotStored(TDataSet* dataSet, const EDatabaseError& error) {
+  // The servers' words for a key that is taken; any other refusal in the data layer's own text.
+  AnsiString text = error.Message;
+  bool taken = text.Pos("UNIQUE constraint failed") > 0 || text.Pos("duplicate key value") > 0;
+  TellRowNotStored(dataSet, taken ? AnsiString("代码已经存在") : text);
+}
+
+void TCodeScreen::CopyRowsFrom(TDataSet* source, TDataSet* target, const std::vector<AnsiString>& skipped) {
+  std::vector<AnsiString> refusals;
+  FCopyRefusals = &refusals;
+  try {
+    CopyRows(source, target, skipped);
+  } catch (...) {
+    FCopyRefusals = nullptr;
+    throw;
+  }
+  FCopyRefusals = nullptr;
+  if (refusals.empty()) return;
+  AnsiString text = IntToStr(static_cast<int>(refusals.size())) + " 条记录没有复制:";
+  for (const AnsiString& line : refusals) text += "\n" + line;
+  Application->MessageBox(text, Caption(), MB_OK | MB_ICONWARNING);
+}
 
 void TTypedCodeWatch::Watch(TColumnEh* column, int width) {
   column->OnUpdateData = [this, column, width](TObject*, AnsiString& Text, Variant&, bool&, bool&) {

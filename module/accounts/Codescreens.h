@@ -40,6 +40,19 @@ class TCodeScreen : public TUserForm {
   void Tool(TUserToolBar button, bool enabled);
   // A table that the host's creation hook left without a connection gets the host's database.
   void ConnectTables(std::initializer_list<TCustomADODataSet*> tables);
+
+  // A row that is not stored tells the user why and stays as typed, for a correction. From
+  // BeforePost: RefuseRow(reason) shows it and ends the post silently. From OnPostError (the
+  // server refused the row): RowNotStored with the data layer's error, then abort the post. While
+  // rows are copied from another account set the reasons are gathered into one message instead.
+  [[noreturn]] void RefuseRow(TDataSet* dataSet, const AnsiString& reason);
+  void RowNotStored(TDataSet* dataSet, const EDatabaseError& error);
+  // CopyRows into `target`, then one message for the rows that were not stored.
+  void CopyRowsFrom(TDataSet* source, TDataSet* target, const std::vector<AnsiString>& skipped);
+
+ private:
+  void TellRowNotStored(TDataSet* dataSet, const AnsiString& reason);
+  std::vector<AnsiString>* FCopyRefusals = nullptr;
 };
 
 // The message of a delete that the server refused (the entry is still referred to).
@@ -67,11 +80,12 @@ TTreeNode* PlaceCodeNode(TTreeView* tree, TTreeNode* root, const AnsiString& cod
 // cannot be stored is skipped. Returns the rows stored.
 int CopyRows(TDataSet* source, TDataSet* target, const std::vector<AnsiString>& skipped);
 
-// Why a typed code cannot be stored: empty, with a blank, or wider than `width` (not exactly
-// `width` when `exact`); empty text for a good code.
-AnsiString CodeFault(const AnsiString& code, int width, bool exact);
-// Why a name cannot be stored: nothing but blanks.
-AnsiString NameFault(const AnsiString& name);
+// Why a typed code cannot be stored, as the user is told: empty (it would be the prefix of every
+// code), with a blank (trees and posting codes end a code at its first blank), or wider than
+// `width` (the column would cut it into another code); empty text for a good code.
+AnsiString CodeFault(const AnsiString& code, int width);
+// The text a code screen shows for a typed code too wide for its column.
+AnsiString TooWideText(int width);
 
 // The codes typed into a grid's code column that the column's field would have cut: the field
 // stores what fits, so the typed text is checked here, before the write, and the row refused when

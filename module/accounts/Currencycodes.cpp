@@ -3,8 +3,13 @@
 #include "accounts/Codetexts.h"
 #include "frame/Launchers.h"
 #include "rtl/CodePage.h"
+#include "vcl/Application.h"
 
 TCurrencyCode* _CurrencyCode = nullptr;
+
+namespace {
+const int CurrencyCodeWidth = 3;
+}  // namespace
 
 using accounts::AddColumn;
 using accounts::AddFlagColumn;
@@ -255,31 +260,32 @@ void TCurrencyCode::ADODataSetAfterPost(TDataSet* DataSet) {
   ADODataSetAfterCancel(DataSet);
 }
 
-void TCurrencyCode::ADODataSetPostError(TDataSet* DataSet, EDatabaseError&, TDataAction& Action) {
-  DataSet->Cancel();
+void TCurrencyCode::ADODataSetPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action) {
+  RowNotStored(DataSet, E);
   Action = daAbort;
 }
 
 void TCurrencyCode::ADODataSetDeleteError(TDataSet*, EDatabaseError&, TDataAction& Action) { Action = daAbort; }
 
 void TCurrencyCode::CodeTableBeforePost(TDataSet* DataSet) {
-  // Not CodeFault: a code of control characters only has always passed here.
-  AnsiString id = DataSet->FieldByName("Id")->AsString();
-  AnsiString name = DataSet->FieldByName("Name")->AsString();
-  bool usable = !id.IsEmpty() && id.Pos(" ") == 0 && accounts::NameFault(name).IsEmpty();
-  if (!usable) DataSet->Cancel();
+  AnsiString fault = accounts::CodeFault(DataSet->FieldByName("Id")->AsString(), CurrencyCodeWidth);
+  if (!fault.IsEmpty()) RefuseRow(DataSet, fault);
 }
 
 void TCurrencyCode::RateTableBeforePost(TDataSet* DataSet) {
+  // A rate applies from a month of a year; the rate look-up knows no other period.
   int month = DataSet->FieldByName("IsMonth")->AsInteger();
-  if (month < 1 || month > 12 || DataSet->FieldByName("IsYear")->AsInteger() <= 0) DataSet->Cancel();
+  if (DataSet->FieldByName("IsYear")->AsInteger() <= 0) RefuseRow(DataSet, "年度必须大于 0");
+  if (month < 1 || month > 12) RefuseRow(DataSet, "月份只能是 1 到 12");
 }
 
 void TCurrencyCode::EditGridIdUpdateData(TObject* Sender, AnsiString& Text, Variant&, bool&, bool& Handled) {
   TField* field = static_cast<TColumnEh*>(Sender)->Field();
   if (field && field->Size() > 0 && AnsiWidth(Text) > field->Size()) {
+    // Not cut into another code: the cell stays empty and the user is told at once.
     field->SetAsString(AnsiString());
     Handled = true;
+    Application->MessageBox(accounts::TooWideText(field->Size()), Caption(), MB_OK | MB_ICONWARNING);
   }
 }
 
@@ -291,7 +297,7 @@ void TCurrencyCode::SaveClick() {
   try {
     if (ds && Editing(ds)) ds->Post();
   } catch (...) {
-    // A refused row was already discarded by the post-error handler.
+    // The table's handlers told the user why; the row stays as typed.
   }
 }
 
@@ -348,7 +354,7 @@ void TCurrencyCode::OpenClick() {
   query->SQL()->Add("WHERE Inc = " + IntToStr(k));
   query->SQL()->Add("ORDER BY Id");
   query->Open();
-  accounts::CopyRows(query.get(), CodeTable, {"INC"});
+  CopyRowsFrom(query.get(), CodeTable, {"INC"});
   CodeTable->First();
   query->Close();
 }

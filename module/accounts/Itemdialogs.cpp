@@ -478,7 +478,7 @@ bool TItemDialog::FillData_Curr(TDataSet* ds) {
   } else if (code == "*") {
     ds->FieldByName("CurrName")->SetAsString("*");
     ds->FieldByName("ExRate")->SetAsCurrency(Currency(1));
-  } else if (!BaseCurrId.IsEmpty() && code == BaseCurrId) {
+  } else if (code == BaseCurrId) {
     if (TField* quantity = ds->FindField("Quantity")) quantity->SetAsCurrency(Currency(0));
     ds->FieldByName("ExRate")->SetAsCurrency(Currency(1));
     ds->FieldByName("CurrName")->SetAsString(BaseCurrName);

@@ -561,12 +561,14 @@ void TItemEdit::ItemTreeChange(TObject*, TTreeNode* Node) {
     return;
   }
 
-  // 3. Pending sub-item and section rows are stored (a refused one was cancelled already).
+  // 3. Pending sub-item and section rows are stored; a refused one, whose reason the user was
+  // shown, goes with the account it was typed for.
   for (TADOTable* table : {SubItemTable, SectionTable}) {
     if (table->Active() && Editing(table)) {
       try {
         table->Post();
       } catch (const std::exception&) {
+        table->Cancel();
       }
     }
     table->Close();
@@ -783,6 +785,8 @@ void TItemEdit::DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int D
 // The tables
 
 void TItemEdit::ADODataSetAfterCancel(TDataSet* DataSet) {
+  // A row given up takes its too wide code with it.
+  if (DataSet) FTypedCodes.Forget(DataSet);
   if (DataSet != CurrentDataSet()) return;
   if (TColumnEh* id = CurrentGrid->FindFieldColumn("Id")) id->SetReadOnly(!DataSet->IsEmpty());
   UpdateUseBoxes(DataSet);
@@ -839,33 +843,30 @@ void TItemEdit::ADODataSetAfterScroll(TDataSet* DataSet) {
 }
 
 AnsiString TItemEdit::CheckEntryRow(TDataSet* DataSet) const {
-  if (FTypedCodes.TooWide(DataSet)) return "code of the wrong length";
-  AnsiString fault =
-      accounts::CodeFault(DataSet->FieldByName("Id")->AsString(), DataSet == SubItemTable ? 8 : 4, false);
-  if (fault.IsEmpty()) fault = accounts::NameFault(DataSet->FieldByName("Name")->AsString());
+  const int width = DataSet == SubItemTable ? 8 : 4;
+  if (FTypedCodes.TooWide(DataSet)) return accounts::TooWideText(width);
+  AnsiString fault = accounts::CodeFault(DataSet->FieldByName("Id")->AsString(), width);
   if (!fault.IsEmpty()) return fault;
+  // Kinds and columns that the ledgers know.
   if (DataSet == ItemTable) {
     TField* ledger = DataSet->FieldByName("Ledger");
-    if (!ledger->IsNull() && (ledger->AsInteger() < 0 || ledger->AsInteger() > 5)) return "ledger kind outside 0 to 5";
+    if (!ledger->IsNull() && (ledger->AsInteger() < 0 || ledger->AsInteger() > 5)) return "帐页格式只能是 0 到 5";
   }
   if (DataSet == SubItemTable) {
     TField* column = DataSet->FieldByName("BookCol");
     if (!column->IsNull() && (column->AsInteger() < -9 || column->AsInteger() > 9))
-      return "ledger column outside -9 to 9";
+      return "多栏帐的栏目只能是 -9 到 9";
   }
   return AnsiString();
 }
 
 void TItemEdit::ADODataSetBeforePost(TDataSet* DataSet) {
-  if (CheckEntryRow(DataSet).IsEmpty()) return;
-  FTypedCodes.Forget(DataSet);
-  DataSet->Cancel();
-  Abort();
+  AnsiString fault = CheckEntryRow(DataSet);
+  if (!fault.IsEmpty()) RefuseRow(DataSet, fault);
 }
 
-void TItemEdit::ADODataSetPostError(TDataSet* DataSet, EDatabaseError&, TDataAction& Action) {
-  FTypedCodes.Forget(DataSet);
-  DataSet->Cancel();
+void TItemEdit::ADODataSetPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action) {
+  RowNotStored(DataSet, E);
   Action = daAbort;
 }
 
@@ -906,7 +907,7 @@ void TItemEdit::OpenClick() {
     }
     query->SQL()->Add("ORDER BY Id");
     query->Open();
-    accounts::CopyRows(query.get(), d, {"INC"});
+    CopyRowsFrom(query.get(), d, {"INC"});
   } catch (const std::exception&) {
     // A source that cannot be read copies nothing.
   }
@@ -920,7 +921,7 @@ void TItemEdit::SaveClick() {
   try {
     if (Editing(d)) d->Post();
   } catch (const std::exception&) {
-    // A refused row was cancelled by its table's handlers.
+    // The table's handlers told the user why; the row stays as typed.
   }
 }
 

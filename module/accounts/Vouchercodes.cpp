@@ -245,14 +245,19 @@ void TVoucherCode::YearListChange(TObject*) {
 // The tables
 
 void TVoucherCode::ADODataSetAfterCancel(TDataSet* DataSet) {
+  // A row given up takes its too wide code with it.
+  if (DataSet) FTypedCodes.Forget(DataSet);
   if (!DataSet || DataSet != CurrentDataSet()) return;
   bool records = DataSet->Active() && !DataSet->IsEmpty();
+  // A kind still being typed when the view comes back from the counters stays as it was: a new
+  // one keeps its code open, and it can be saved or given up.
+  const bool pending = KindsShown() && Editing(CodeTable);
   if (KindsShown())
-    if (TColumnEh* id = EditGrid->FindFieldColumn("Id")) id->SetReadOnly(records);
+    if (TColumnEh* id = EditGrid->FindFieldColumn("Id")) id->SetReadOnly(records && CodeTable->State() != dsInsert);
   bool editable = !CurrentGrid->ReadOnly();
-  Tool(tbOpen, editable && DataSet->Active() && !records);
-  Tool(tbSave, false);
-  Tool(tbCancel, false);
+  Tool(tbOpen, editable && DataSet->Active() && !records && !pending);
+  Tool(tbSave, pending);
+  Tool(tbCancel, pending);
   Tool(tbPrinter, records);
   Tool(tbPreview, records);
   if (KindsShown()) {
@@ -295,25 +300,22 @@ void TVoucherCode::ADODataSetAfterPost(TDataSet* DataSet) {
 }
 
 AnsiString TVoucherCode::CheckKindRow(TDataSet* DataSet) const {
-  if (FTypedCodes.TooWide(DataSet)) return "code of the wrong length";
-  AnsiString fault = accounts::CodeFault(DataSet->FieldByName("Id")->AsString(), KindCodeWidth, true);
-  if (fault.IsEmpty()) fault = accounts::NameFault(DataSet->FieldByName("Name")->AsString());
+  if (FTypedCodes.TooWide(DataSet)) return accounts::TooWideText(KindCodeWidth);
+  AnsiString fault = accounts::CodeFault(DataSet->FieldByName("Id")->AsString(), KindCodeWidth);
   if (!fault.IsEmpty()) return fault;
-  if (!InRange(DataSet->FieldByName("ItemRule"), 0, 3)) return "account rule outside 0 to 3";
-  if (!InRange(DataSet->FieldByName("LockMonth"), 0, 12)) return "lock month outside 0 to 12";
+  // Values the voucher screens know: the four account rules and the months of the lock.
+  if (!InRange(DataSet->FieldByName("ItemRule"), 0, 3)) return "科目规则只能是 0 到 3";
+  if (!InRange(DataSet->FieldByName("LockMonth"), 0, 12)) return "结帐月份只能是 0 到 12";
   return AnsiString();
 }
 
 void TVoucherCode::ADODataSetBeforePost(TDataSet* DataSet) {
-  if (CheckKindRow(DataSet).IsEmpty()) return;
-  FTypedCodes.Forget(DataSet);
-  DataSet->Cancel();
-  Abort();
+  AnsiString fault = CheckKindRow(DataSet);
+  if (!fault.IsEmpty()) RefuseRow(DataSet, fault);
 }
 
-void TVoucherCode::ADODataSetPostError(TDataSet* DataSet, EDatabaseError&, TDataAction& Action) {
-  FTypedCodes.Forget(DataSet);
-  DataSet->Cancel();
+void TVoucherCode::ADODataSetPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action) {
+  RowNotStored(DataSet, E);
   Action = daAbort;
 }
 
@@ -333,7 +335,7 @@ void TVoucherCode::OpenClick() {
     query->SQL()->Add("ORDER BY Id");
     query->Open();
     // The copies keep this set's lock period defaults.
-    accounts::CopyRows(query.get(), CodeTable, {"INC", "LOCKYEAR", "LOCKMONTH"});
+    CopyRowsFrom(query.get(), CodeTable, {"INC", "LOCKYEAR", "LOCKMONTH"});
   } catch (const std::exception&) {
     // A source that cannot be read copies nothing.
   }
@@ -345,7 +347,7 @@ void TVoucherCode::SaveClick() {
   try {
     if (Editing(CodeTable)) CodeTable->Post();
   } catch (const std::exception&) {
-    // A refused row was cancelled by the table's handlers.
+    // The table's handlers told the user why; the row stays as typed.
   }
 }
 

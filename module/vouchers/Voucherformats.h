@@ -10,10 +10,11 @@
 //
 // Writes. Saving, posting, erasing and un-posting each run in one transaction on the screen's own
 // connection (ADOConnection, opened for the operation and closed after) and are rolled back on any
-// error, silently. Inside the transaction the kind's counter row of the month is locked and read
-// again, and the voucher's stored rows are compared with the rows the screen loaded: a voucher
-// that another user entered, changed, posted or erased meanwhile is refused, so two screens never
-// store two vouchers under one number and a save never deletes rows it did not load.
+// error; the user commands then say why (WriteRefusal). Inside the transaction the kind's counter
+// row of the month is locked and read again, and the voucher's stored rows are compared with the
+// rows the screen loaded: a new voucher takes the next free number, and a voucher that another user
+// changed, posted or erased meanwhile is refused, so two screens never store two vouchers under one
+// number and a save never deletes rows it did not load.
 //
 // Lifetime: modes 1 to 3 are MDI children made by the launchers (owned by the host); the view is
 // an ordinary form that its creator shows modally, loads any number of times and deletes.
@@ -145,8 +146,12 @@ class TVoucherFormat : public TZELDataEdit {
   // The screen's own print buttons and the host's, together.
   void SetPrintEnabled(bool Enabled);
   // Stores the voucher shown (Keep: and posts it) in one transaction; false when nothing was
-  // written. Raises only when the connection cannot be opened or the transaction begun.
+  // written, with the reason in WriteRefusal. Raises only when the connection cannot be opened or
+  // the transaction begun. A new voucher takes the number after the last one entered, read in the
+  // transaction: when another user took the number shown meanwhile, Vou_No changes.
   bool SaveVoucher(bool Keep);
+  // Why the last save, posting, erasure or un-posting stored nothing; empty after a success.
+  AnsiString WriteRefusal;
   // Builds a new voucher from a single-voucher document (comes with the XML import).
   bool LoadXmlVoucher(TXMLDocument* Document);
 
@@ -218,6 +223,17 @@ class TVoucherFormat : public TZELDataEdit {
   // Steps of a save inside the transaction; `written` gets the stored rows as they now are.
   // Raises to refuse.
   void WriteVoucher(bool Keep, std::vector<AnsiString>& written);
+  // Why SaveVoucher would refuse the lines as they stand, before any transaction; empty when none.
+  AnsiString SaveRefusal();
+  // Inside the transaction: a new voucher takes number `editCount` + 1 of the counters just read.
+  void TakeNextFreeNumber(int editCount);
+  // The user commands: a message that nothing was stored (`what`: the command's text) and why.
+  void ShowNotStored(const AnsiString& what);
+  // The user command's notice that a new voucher went in under another number than it showed.
+  void ShowNumberTaken(int shown);
+  // After the selection dialog in entry mode: the new number offered was taken by another user
+  // while the dialog was open, so the next free one is loaded instead, with a notice.
+  void LoadNextFreeIfTaken(int offered);
   // The text of one stored row as the screen compares it: Rec_No and every column a save writes.
   static AnsiString StoredRowText(TDataSet* rows);
   bool StoredRowsUnchanged(TDataSet* rows) const;

@@ -2,6 +2,7 @@
 // and the stored lines, and every state that follows from them; the Open command and the
 // navigation buttons.
 #include "accounts/Itemdialogs.h"
+#include "vcl/Application.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucheropens.h"
 #include "vouchers/Voucherformats.h"
@@ -276,8 +277,9 @@ void TVoucherFormat::OpenClick() {
   AnsiString kind = OpenDialog->VoucherList->Text();
   int blank = kind.Pos(" ");
   Vou_Id = blank > 0 ? kind.SubString(1, blank - 1) : kind;
-  LoadVoucher(IntOfText(OpenDialog->YearList->Text(), 0), IntOfText(OpenDialog->MonthList->Text(), 0), Vou_Id,
-              IntOfText(OpenDialog->VouNumber->Text(), 0));
+  const int number = IntOfText(OpenDialog->VouNumber->Text(), 0);
+  LoadVoucher(IntOfText(OpenDialog->YearList->Text(), 0), IntOfText(OpenDialog->MonthList->Text(), 0), Vou_Id, number);
+  if (Mode == 1) LoadNextFreeIfTaken(number);
   // The clipboard step belongs to the editors that cannot be typed into.
   for (TCustomEdit* editor : {static_cast<TCustomEdit*>(V_Transactor), static_cast<TCustomEdit*>(V_Excerpta),
                               static_cast<TCustomEdit*>(V_Original)}) {
@@ -286,6 +288,14 @@ void TVoucherFormat::OpenClick() {
     else
       editor->OnEnter = nullptr;
   }
+}
+
+void TVoucherFormat::LoadNextFreeIfTaken(int offered) {
+  if (Vou_No > EditCount) return;
+  Application->MessageBox("第 " + IntToStr(offered) + " 号凭证刚被其他用户录入, 新凭证改为第 " +
+                              IntToStr(EditCount + 1) + " 号",
+                          Caption(), MB_OK | MB_ICONINFORMATION);
+  LoadVoucher(Year, Month, Vou_Id, EditCount + 1);
 }
 
 void TVoucherFormat::FirstButtonClick(TObject*) { LoadVoucher(Year, Month, Vou_Id, 1); }

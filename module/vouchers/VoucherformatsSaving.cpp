@@ -1,12 +1,18 @@
 // Saving and posting the voucher shown, and erasing or un-posting it again, each in one
 // transaction on the screen's own connection.
+#include "vcl/Application.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucherformats.h"
 
 namespace {
 
-// Ends a write that the data in the database no longer allows; the transaction rolls back.
-struct TVoucherRefused {};
+// Ends a write that the data in the database no longer allows; the transaction rolls back and
+// the user commands show the reason.
+struct TVoucherRefused {
+  AnsiString Reason;
+};
+
+const char* const ChangedMeanwhile = "凭证已被其他用户修改、记帐或删除, 请重新打开";
 
 void SetLines(TADOQuery* query, std::initializer_list<AnsiString> lines) {
   query->SQL()->Clear();
@@ -132,16 +138,23 @@ void TVoucherFormat::ExecForCounter(const AnsiString& statement) {
 
 bool TVoucherFormat::RunWriteTransaction(const std::function<void()>& write) {
   TWriteScope scope(GridDataSet, ScrollLocked, ADOConnection);
+  WriteRefusal = AnsiString();
   ADOConnection->Open();
   ADOConnection->BeginTrans();
   try {
     write();
     ADOConnection->CommitTrans();
     return true;
-  } catch (...) {
-    RollbackQuietly(ADOConnection);
-    return false;
+  } catch (const TVoucherRefused& refused) {
+    WriteRefusal = refused.Reason.IsEmpty() ? AnsiString(ChangedMeanwhile) : refused.Reason;
+  } catch (const Exception& e) {
+    // The data layer's text: the server's message, never a password.
+    WriteRefusal = e.Message;
+  } catch (const std::exception& e) {
+    WriteRefusal = e.what();
   }
+  RollbackQuietly(ADOConnection);
+  return false;
 }
 
 bool TVoucherFormat::OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount) {
@@ -180,12 +193,17 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
   const bool isNew = Vou_No == EditCount + 1;
   const bool post = Keep && !Keeped;
 
-  // The counters as they stand now: the number must still be the one the screen loaded.
+  // The counters as they stand now: an entered voucher must still be there, a new one takes the
+  // next free number.
   int dbEdit = 0, dbKeep = 0, dbSum = 0;
   bool counterRow = OpenCountersInTransaction(dbEdit, dbKeep, dbSum);
-  if (isNew ? (dbEdit != Vou_No - 1 || !Modified) : Vou_No > dbEdit) throw TVoucherRefused();
+  if (isNew && !Modified) throw TVoucherRefused{"凭证没有内容"};
+  if (isNew)
+    TakeNextFreeNumber(dbEdit);
+  else if (Vou_No > dbEdit)
+    throw TVoucherRefused();  // erased meanwhile
   if (Keeped != (Vou_No <= dbKeep)) throw TVoucherRefused();
-  if (post && Vou_No != dbKeep + 1) throw TVoucherRefused();
+  if (post && Vou_No != dbKeep + 1) throw TVoucherRefused{"前面还有未记帐的凭证, 凭证须按号记帐"};
 
   // Counters: set to the voucher's number.
   if (isNew || post) {
@@ -272,19 +290,36 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
       PostBalance(Year, Month, GridDataSet, TransQuery, false);
 }
 
+void TVoucherFormat::TakeNextFreeNumber(int editCount) {
+  Vou_No = editCount + 1;
+  EditCount = editCount;
+}
+
+AnsiString TVoucherFormat::SaveRefusal() {
+  if (!Balanced) return "借贷不平衡, 或有未完成的分录";
+  if (V_Excerpta->Text().IsEmpty()) return "摘要为空";
+  if (!PeriodIsOpen()) return "凭证所在的月份不在可录入的期间内";
+  // The screen offers nothing else, and other callers (the XML import) get the same rule.
+  if (!MeetsItemRule()) return "分录不符合凭证类型的科目规则";
+  return AnsiString();
+}
+
 bool TVoucherFormat::SaveVoucher(bool Keep) {
   // A line still being typed goes in first (or, untouched, goes away), so that the lines are
   // judged as they will be stored.
   if (GridDataSet->Active()) GridDataSet->CheckBrowseMode();
   // Preconditions.
-  if (!Balanced) return false;
-  if (V_Excerpta->Text().IsEmpty()) return false;
-  if (!PeriodIsOpen()) return false;
-  // The screen offers nothing else, and other callers (the XML import) get the same rule.
-  if (!MeetsItemRule()) return false;
+  WriteRefusal = SaveRefusal();
+  if (!WriteRefusal.IsEmpty()) return false;
 
   std::vector<AnsiString> written;
-  if (!RunWriteTransaction([&] { WriteVoucher(Keep, written); })) return false;
+  const int shownNumber = Vou_No, shownEditCount = EditCount;
+  if (!RunWriteTransaction([&] { WriteVoucher(Keep, written); })) {
+    Vou_No = shownNumber;
+    EditCount = shownEditCount;
+    return false;
+  }
+  V_VouNumber->SetCaption(IntToStr(Vou_No));
 
   StoredRows = std::move(written);
   AnsiString handler = V_Transactor->Text().Trim();
@@ -298,9 +333,24 @@ bool TVoucherFormat::SaveVoucher(bool Keep) {
   return true;
 }
 
+void TVoucherFormat::ShowNotStored(const AnsiString& what) {
+  OnShowError(this, what + ": " + WriteRefusal);
+}
+
+void TVoucherFormat::ShowNumberTaken(int shown) {
+  Application->MessageBox("第 " + IntToStr(shown) + " 号凭证已被其他用户录入, 本凭证已存为第 " + IntToStr(Vou_No) +
+                              " 号",
+                          Caption(), MB_OK | MB_ICONINFORMATION);
+}
+
 void TVoucherFormat::SaveClick() {
   TCaptionRestore maker(Edit_Man, OnGetLogonName());
-  if (!SaveVoucher(false)) return;
+  const int shown = Vou_No;
+  if (!SaveVoucher(false)) {
+    ShowNotStored("凭证没有保存");
+    return;
+  }
+  if (Vou_No != shown) ShowNumberTaken(shown);
   maker.Keep();
   Modified = false;
   OnToolButton(this, tbSave, false);
@@ -319,7 +369,12 @@ void TVoucherFormat::BtnSaveClick(TObject*) { SaveClick(); }
 
 void TVoucherFormat::KeepButtonClick(TObject*) {
   TCaptionRestore poster(Keep_Man, OnGetLogonName());
-  if (!SaveVoucher(true)) return;
+  const int shown = Vou_No;
+  if (!SaveVoucher(true)) {
+    ShowNotStored("凭证没有记帐");
+    return;
+  }
+  if (Vou_No != shown) ShowNumberTaken(shown);
   poster.Keep();
   Keeped = true;
   Modified = false;
@@ -364,7 +419,10 @@ void TVoucherFormat::EraseClick() {
       ExecForCounter("UPDATE QM_A_NUMBER SET EditCount = EditCount - 1");
     }
   });
-  if (!ok) return;
+  if (!ok) {
+    ShowNotStored(Keeped ? "凭证没有取消记帐" : "凭证没有删除");
+    return;
+  }
 
   if (Vou_No > 1) {
     PriorButton->Click();

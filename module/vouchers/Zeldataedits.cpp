@@ -4,6 +4,7 @@
 
 #include "accounts/Itemdialogs.h"
 #include "rtl/Exceptions.h"
+#include "vcl/Application.h"
 #include "vouchers/Balanceposts.h"
 #include "vouchers/Keypresses.h"
 #include "winapi/Keyboard.h"
@@ -396,26 +397,31 @@ void TZELDataEdit::GridDataSetAfterDelete(TDataSet*) {
 // Typed quantities and amounts
 
 void TZELDataEdit::DataGridQuantityUpdateData(TObject*, AnsiString& Text, Variant&, bool&, bool& Handled) {
-  // A quantity that is no number, or below zero, or on a line that keeps none, is not taken: the
-  // cell keeps its value and the cursor stays for a correction.
-  AnsiString text = Text.Trim();
-  Currency quantity;
-  int ledger = GridDataSet->FieldByName("Ledger")->AsInteger();
-  bool takesQuantity = ledger == 3 || GridDataSet->FieldByName("Curr_Id")->AsString() != BaseCurrId;
-  if (!takesQuantity || (!text.IsEmpty() && (!Currency::TryParse(text, quantity) || quantity < Currency()))) {
-    Handled = true;
-    return;
-  }
   // 1.
   Modified = true;
+  AnsiString refusal = TakeTypedQuantity(Text);
+  // A text that is not taken leaves the cell as it was; the status line says why.
+  if (!refusal.IsEmpty()) Handled = true;
+  ShowTypedRefusal(refusal);
+  // 3. In every case the cursor moves on.
+  PressTabKey();
+}
+
+AnsiString TZELDataEdit::TakeTypedQuantity(const AnsiString& typed) {
+  AnsiString text = typed.Trim();
+  int ledger = GridDataSet->FieldByName("Ledger")->AsInteger();
+  if (!(ledger == 3 || GridDataSet->FieldByName("Curr_Id")->AsString() != BaseCurrId)) return "这一行没有数量";
+  Currency quantity;
+  if (!text.IsEmpty() && !Currency::TryParse(text, quantity)) return "“" + text + "”不是有效的数量";
+  // Lines carry positive figures on their side.
+  if (quantity < Currency()) return "数量不能是负数";
   // 2. A foreign-currency line without an amount gets quantity × rate.
   if (ledger == 1 || ledger == 2) {
     Currency amount;
     try {
       amount = AmountOf(quantity, GridDataSet->FieldByName("ExRate")->AsCurrency());
     } catch (const EConvertError&) {
-      Handled = true;  // past the money range
-      return;
+      return "数量乘汇率超出金额的范围";
     }
     if (GridDataSet->FieldByName("DBAmount")->AsCurrency().IsZero() &&
         GridDataSet->FieldByName("CRAmount")->AsCurrency().IsZero())
@@ -425,75 +431,93 @@ void TZELDataEdit::DataGridQuantityUpdateData(TObject*, AnsiString& Text, Varian
     UpdateAutoRows();
     GridDataSet->Edit();  // the grid then stores the typed quantity
   }
-  // 3.
-  PressTabKey();
+  return AnsiString();
 }
 
 void TZELDataEdit::DataGridAMountUpdateData(TObject* Sender, AnsiString& Text, Variant& Value, bool& UseText,
                                              bool& Handled) {
-  auto* column = static_cast<TColumnEh*>(Sender);
-  const bool debit = SameText(column->FieldName(), "DBAmount");
-  TColumnEh* otherColumn = debit ? CRAmountColumn : DBAmountColumn;
-  const char* side = debit ? "DBAmount" : "CRAmount";
-  const char* otherSide = debit ? "CRAmount" : "DBAmount";
   // The field is written here, never again by the grid.
   Handled = true;
-
+  // 1.
+  Modified = true;
   bool moved = false;
+  AnsiString refusal;
   try {
-    // 2. and 3. Empty is 0; more than two decimals are cut, not rounded.
-    AnsiString text = Text.Trim();
-    if (text.IsEmpty()) text = "0";
-    int dot = text.Pos(".");
-    if (dot > 0 && text.Length() - dot > 2) text = text.SubString(1, dot + 2);
-    // No number, a negative figure, or one that would carry the column's sum past the money range,
-    // is refused: nothing is stored and the cursor stays for a correction.
-    Currency value;
-    if (!Currency::TryParse(text, value) || value < Currency()) return;
-    TField* field = GridDataSet->FieldByName(side);
-    Currency columnSum = SumOf(debit ? DBSumItem : CRSumItem) - field->AsCurrency() + value;  // raises past the range
-    (void)columnSum;
-    // 1. Only a figure that is taken changes the lines.
-    Modified = true;
-    Text = text;
-    Value = value;
-    UseText = false;
-
-    if (!value.IsZero()) {
-      // 4.
-      field->SetAsCurrency(value);
-    } else {
-      // 5. A complete line's amount changes sides.
-      if (GridDataSet->FieldByName("RowDone")->AsInteger() == 0)
-        GridDataSet->FieldByName(otherSide)->SetAsCurrency(field->AsCurrency());
-      field->SetAsCurrency(Currency());
-      otherColumn->SetReadOnly(false);
-      DataGrid->SetSelectedIndex(otherColumn->Index());
-      moved = true;
-    }
-    // 6.
-    if (GridDataSet->FieldByName("Macro_Id")->AsInteger() != 0) GridDataSet->FieldByName("Macro_Id")->SetAsInteger(0);
-    GridDataSet->Post();
-    UpdateAutoRows();
-    {
-      // Only the column states: a line this post left empty is still under the cursor, so it is
-      // removed when the cursor leaves it, not now (the next figure would land on another line).
-      int pending = EmptyRecNo;
-      EmptyRecNo = 0;
-      GridDataSetAfterScroll(GridDataSet);
-      EmptyRecNo = pending;
-    }
-    GridDataSet->Edit();
-  } catch (const Exception&) {
+    refusal = TakeTypedAmount(static_cast<TColumnEh*>(Sender), Text, Value, UseText, moved);
+  } catch (const Exception& e) {
     // 7. The grid stays usable; the line keeps what was stored.
-    return;
+    refusal = e.Message;
   }
+  ShowTypedRefusal(refusal);
   // 8. A line whose amount moved to the other side keeps the cursor there, for the amount.
-  if (SumsAgree() && GridDataSet->RecNo() == LineCount()) {
+  if (BalancedOnLastLine()) {
     AfterBalanced();
   } else if (!moved) {
     PressTabKey();
   }
+}
+
+AnsiString TZELDataEdit::TakeTypedAmount(TColumnEh* column, AnsiString& Text, Variant& Value, bool& UseText,
+                                         bool& moved) {
+  const bool debit = SameText(column->FieldName(), "DBAmount");
+  TColumnEh* otherColumn = debit ? CRAmountColumn : DBAmountColumn;
+  const char* side = debit ? "DBAmount" : "CRAmount";
+  const char* otherSide = debit ? "CRAmount" : "DBAmount";
+
+  // 2. and 3. Empty is 0; more than two decimals are cut, not rounded.
+  AnsiString text = Text.Trim();
+  if (text.IsEmpty()) text = "0";
+  int dot = text.Pos(".");
+  if (dot > 0 && text.Length() - dot > 2) text = text.SubString(1, dot + 2);
+  Currency value;
+  if (!Currency::TryParse(text, value)) return "“" + text + "”不是有效的金额";
+  // Lines carry positive figures on their side: a credit is typed into the credit column.
+  if (value < Currency()) return "金额不能是负数, 贷方金额请输入在贷方栏";
+  TField* field = GridDataSet->FieldByName(side);
+  try {
+    (void)(SumOf(debit ? DBSumItem : CRSumItem) - field->AsCurrency() + value);
+  } catch (const EConvertError&) {
+    return "金额过大, 合计会超出金额的范围";
+  }
+  Text = text;
+  Value = value;
+  UseText = false;
+
+  if (!value.IsZero()) {
+    // 4.
+    field->SetAsCurrency(value);
+  } else {
+    // 5. A complete line's amount changes sides.
+    if (GridDataSet->FieldByName("RowDone")->AsInteger() == 0)
+      GridDataSet->FieldByName(otherSide)->SetAsCurrency(field->AsCurrency());
+    field->SetAsCurrency(Currency());
+    otherColumn->SetReadOnly(false);
+    DataGrid->SetSelectedIndex(otherColumn->Index());
+    moved = true;
+  }
+  // 6.
+  if (GridDataSet->FieldByName("Macro_Id")->AsInteger() != 0) GridDataSet->FieldByName("Macro_Id")->SetAsInteger(0);
+  GridDataSet->Post();
+  UpdateAutoRows();
+  {
+    // Only the column states: a line this post left empty is still under the cursor, so it is
+    // removed when the cursor leaves it, not now (the next figure would land on another line).
+    int pending = EmptyRecNo;
+    EmptyRecNo = 0;
+    GridDataSetAfterScroll(GridDataSet);
+    EmptyRecNo = pending;
+  }
+  GridDataSet->Edit();
+  return AnsiString();
+}
+
+bool TZELDataEdit::BalancedOnLastLine() const {
+  return SumsAgree() && !SumOf(DBSumItem).IsZero() && LineCount() > 1 && GridDataSet->RecNo() == LineCount();
+}
+
+void TZELDataEdit::ShowTypedRefusal(const AnsiString& reason) {
+  if (reason.IsEmpty() && Application->Hint().IsEmpty()) return;
+  Application->SetHint(reason);
 }
 
 // ---------------------------------------------------------------------------------------------

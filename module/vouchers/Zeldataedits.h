@@ -156,6 +156,17 @@ class TZELDataEdit : public TUserForm {
   // Sets Rec_No of every line from `from` on to its record number, with the controls and both
   // guards held.
   void RenumberLines(int from);
+  // The footer sums agree, are not zero, there is more than one line and the cursor stands on the
+  // last: a typed amount that leaves the lines so hands over to AfterBalanced.
+  bool BalancedOnLastLine() const;
+
+ private:
+  // A typed quantity or amount into the current line; the reason when the text is not taken
+  // (nothing is then stored), empty when it is.
+  AnsiString TakeTypedQuantity(const AnsiString& typed);
+  AnsiString TakeTypedAmount(TColumnEh* column, AnsiString& Text, Variant& Value, bool& UseText, bool& moved);
+  // The status line: why a typed text was not taken, or nothing once one is.
+  void ShowTypedRefusal(const AnsiString& reason);
 };
 
 extern TZELDataEdit* _ZELDataEdit;

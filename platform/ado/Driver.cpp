@@ -139,4 +139,43 @@ AnsiString TypeText(const AnsiString& kind, const char* fieldTypeName) {
   return AnsiString();
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at`, 0 when there is none: no overlong forms,
+// no surrogates, nothing above U+10FFFF.
+size_t Utf8SequenceLength(std::string_view s, size_t at) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  auto follows = [&](size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+    return i < s.size() && byte(i) >= low && byte(i) <= high;
+  };
+  unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return follows(at + 1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    unsigned char low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    return follows(at + 1, low, high) && follows(at + 2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    unsigned char low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    return follows(at + 1, low, high) && follows(at + 2) && follows(at + 3) ? 4 : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void CheckText(const AnsiString& text) {
+  std::string_view s(text);
+  for (size_t at = 0; at < s.size();) {
+    if (s[at] == '\0')
+      throw EDatabaseError("A text holds a NUL character at byte " + IntToStr(static_cast<long long>(at + 1)) +
+                           "; the database stores no such text");
+    size_t length = Utf8SequenceLength(s, at);
+    if (length == 0)
+      throw EDatabaseError("A text is not valid UTF-8 at byte " + IntToStr(static_cast<long long>(at + 1)) +
+                           "; the database stores no such text");
+    at += length;
+  }
+}
+
 }  // namespace adodriver

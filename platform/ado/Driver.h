@@ -65,4 +65,9 @@ std::map<AnsiString, AnsiString> ParseConnectionString(const AnsiString& connect
 // it does not know.
 AnsiString TypeText(const AnsiString& kind, const char* fieldTypeName);
 
+// A statement's text or a text bound as its parameter: every driver refuses, with EDatabaseError, a
+// text that holds a NUL character or is not valid UTF-8, before it reaches the server, so that no
+// server cuts or mangles it on its own (libpq takes C strings; SQLite would store any bytes).
+void CheckText(const AnsiString& text);
+
 }  // namespace adodriver

@@ -269,6 +269,7 @@ class PostgresConnection final : public Connection {
 
   ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) override {
     lostTransaction_.CheckUsable();
+    CheckText(sql);
     EnsureConnected();
     Request request = MakeRequest(sql, params);
     bool savepoint = InTransaction();
@@ -460,6 +461,7 @@ class PostgresConnection final : public Connection {
       } else if (auto* t = std::get_if<TDateTime>(&v)) {
         q.Values[i] = t->IsoText();
       } else if (auto* s = std::get_if<AnsiString>(&v)) {
+        CheckText(*s);
         q.Values[i] = *s;
       } else {
         throw EDatabaseError("An automation object cannot be a statement parameter");

@@ -388,6 +388,7 @@ class SqliteConnection final : public Connection {
 
   ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) override {
     CheckTransactionUsable();
+    CheckText(sql);
     const char* tail = sql.c_str();
     const char* end = sql.c_str() + sql.size();
     Statement first = Prepare(tail, end);
@@ -591,6 +592,7 @@ class SqliteConnection final : public Connection {
     } else if (auto* t = std::get_if<TDateTime>(&v)) {
       rc = BindText(stmt, index, t->IsoText());
     } else if (auto* s = std::get_if<AnsiString>(&v)) {
+      CheckText(*s);
       rc = BindText(stmt, index, *s);
     } else {
       throw EDatabaseError("An automation object cannot be a statement parameter");

@@ -129,6 +129,11 @@ AnsiString TApplication::ExeName() const {
   return length > 0 ? AnsiString(std::string(path, static_cast<size_t>(length))) : AnsiString();
 }
 
+void TApplication::SetHint(const AnsiString& hint) {
+  FHint = hint;
+  if (OnHint) OnHint(this);
+}
+
 void TApplication::Terminate() {
   FTerminated = true;
   if (OnTerminate) OnTerminate();

@@ -55,6 +55,13 @@ class TApplication : public TComponent {
   void Terminate();
   std::function<void()> OnTerminate;
 
+  // The status line's text: the hint of the control under the mouse, or a short note of a screen
+  // (why a typed value was not taken). Setting it runs OnHint, with which the front end's main
+  // window shows it in its status bar.
+  const AnsiString& Hint() const { return FHint; }
+  void SetHint(const AnsiString& hint);
+  TNotifyEvent OnHint;
+
   // Runs modal forms: gets the form while it is shown and returns the answer (see ShowModal).
   // Tests script the dialog in it; the desktop runs a nested event loop. Unset: mrCancel.
   TModalRunner ModalRunner;
@@ -121,6 +128,7 @@ class TApplication : public TComponent {
 
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
+  AnsiString FHint;
   std::vector<TCustomForm*> FModalForms;
   std::vector<TCustomForm*> FReleased;
   mutable std::mutex FKeyLock;

@@ -34,6 +34,7 @@
 #include "core/Users.h"
 #include "core/ModuleLibrary.h"
 #include "accounts/Currencycodes.h"
+#include "vouchers/Voucherformats.h"
 #include "books/Detailledgeropens.h"
 #include "books/Detailledgers.h"
 #include "frame/Userforms.h"
@@ -769,6 +770,74 @@ TEST_F(DesktopTest, OpensTheDetailLedgerOfAnAccountAndShowsItsBook) {
 
   QImage shot = window->grab().toImage();
   ASSERT_TRUE(shot.save(QString::fromStdString(ShotFolder() + "/zelhost-detail-ledger.png")));
+  WidgetAdapter::Of(screen)->Widget()->close();
+  QApplication::processEvents();
+}
+
+// The voucher entry screen as a user meets a refused figure: opened from its menu line, a voucher
+// chosen in the selection dialog, a negative amount typed into the debit cell with the keyboard.
+// Nothing is stored, and the status bar says why.
+TEST_F(DesktopTest, ARefusedAmountInTheVoucherGridSaysWhyInTheStatusBar) {
+  StartAndLogOn();
+  auto data = desktop->Database();
+  data->Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsClass, IsBasic) VALUES (1, 'RMB', '人民币', 0, 1)", {});
+  data->Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name, IsClass, IsSub, IsSec, Ledger) VALUES (1, '1001', '现金', 0, 0, 0, 0)",
+               {});
+  data->Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ItemRule, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', 0, 0, 0)",
+               {});
+  MainWindow* window = desktop->Window();
+  window->resize(1100, 700);
+  window->ScreenAction("VoucherEditForm")->trigger();
+  QApplication::processEvents();
+  auto* screen = dynamic_cast<TVoucherFormat*>(window->ActiveScreen());
+  ASSERT_NE(screen, nullptr);
+
+  WhenModal([](QWidget* w) {
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+      if (b->text() == "确定" && b->isEnabled()) QTest::mouseClick(b, Qt::LeftButton);
+  });
+  QWidget* open = window->CommandBar()->widgetForAction(window->CommandAction(tbOpen));
+  ASSERT_TRUE(open && open->isEnabled());
+  QTest::mouseClick(open, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(screen->Vou_No, 1);
+
+  // Back in the window after the dialog.
+  window->activateWindow();
+  QApplication::processEvents();
+  QWidget* grid = WidgetAdapter::Of(screen->DataGrid)->Widget();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(grid->isVisible());
+  // The account first, into the cell the new line starts on; once it resolves the cursor walks
+  // past the cells the line does not use to the debit amount.
+  ASSERT_EQ(screen->DataGrid->SelectedIndex(), screen->DataGrid->FieldColumns("Item")->Index());
+  int item = screen->DataGrid->Col();
+  TRect cell = screen->DataGrid->CellRect(item, screen->DataGrid->Row());
+  QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(cell.Left + 5, cell.Top + 5));
+  QTest::keyClicks(QApplication::focusWidget(), "1001");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(screen->GridDataSet->FieldByName("ItemName")->AsString(), "现金")
+      << "item " << screen->GridDataSet->FieldByName("Item")->AsString() << " inc " << screen->OnGetInc() << " focus "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  ASSERT_EQ(screen->DataGrid->SelectedIndex(), screen->DBAmountColumn->Index());
+  QTest::keyClicks(QApplication::focusWidget(), "-5");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+
+  auto* hint = window->findChild<QLabel*>("statusHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->text().contains(QString::fromUtf8("金额不能是负数"))) << hint->text().toStdString();
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(screen->GridDataSet->FieldByName("DBAmount")->AsCurrency(), Currency());
+  window->grab().save(QString::fromStdString(ShotFolder() + "/zelhost-voucher-refused.png"));
+  // Should the screen ask before it closes with lines typed, the question is turned down.
+  QTimer dismiss;
+  dismiss.setInterval(50);
+  QObject::connect(&dismiss, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  dismiss.start();
   WidgetAdapter::Of(screen)->Widget()->close();
   QApplication::processEvents();
 }

@@ -137,41 +137,57 @@ TEST_P(CurrencyScreen, PostedCurrenciesStandInCodeOrderAndRenamesFollow) {
   EXPECT_EQ(Nodes(), (std::vector<AnsiString>{"HKD 港币", "RMB 人民币", "USD 美国美元", "ZAR 兰特"}));
 }
 
-TEST_P(CurrencyScreen, RefusedRowIsDiscardedSilently) {
+TEST_P(CurrencyScreen, ARefusedRowSaysWhyAndStaysForCorrection) {
   Launch();
   NewCurrency("USD", "又一个美元");
   screen->SaveClick();
-  EXPECT_EQ(screen->CodeTable->State(), dsBrowse);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_CURRENCY WHERE Inc = 1"), 2);
-  EXPECT_EQ(Nodes(), (std::vector<AnsiString>{"RMB 人民币", "USD 美元"}));
-  EXPECT_TRUE(host->Messages.empty());
-  EXPECT_EQ(Toolbar().substr(0, 2), "00");
+  ASSERT_EQ(host->Messages.size(), 1u);
+  EXPECT_GT(host->Messages[0].Text.Pos("USD 没有保存: 代码已经存在"), 0) << host->Messages[0].Text;
+  EXPECT_EQ(screen->CodeTable->State(), dsInsert);
+  EXPECT_EQ(Toolbar().substr(0, 2), "01");  // Save stays on
+  screen->CodeTable->FieldByName("Id")->SetAsString("AUD");
+  screen->SaveClick();
+  EXPECT_EQ(host->Messages.size(), 1u);
+  EXPECT_EQ(Nodes(), (std::vector<AnsiString>{"AUD 又一个美元", "RMB 人民币", "USD 美元"}));
 }
 
-// A code the column cannot hold is not cut into another code, and rows the screens could not use
-// are discarded like rows the server refuses.
-TEST_P(CurrencyScreen, UnusableRowsAreDiscarded) {
+// A code the column cannot hold is not cut into another code; codes the screens could not use,
+// and rate periods the look-up knows nothing of, are refused with their reason.
+TEST_P(CurrencyScreen, UnusableRowsSayWhy) {
   Launch();
   screen->AppendClick();
   EXPECT_TRUE(screen->EditGrid->UserEnterCell(0, screen->EditGrid->CurrentRow(), "EURO"));
   EXPECT_EQ(screen->CodeTable->FieldByName("Id")->AsString(), "");
-  screen->CodeTable->FieldByName("Name")->SetAsString("欧元");
-  screen->SaveClick();
-  for (auto [id, name] : {std::pair{"E R", "欧元"}, {"EUR", "  "}}) {
-    NewCurrency(id, name);
+  ASSERT_EQ(host->Messages.size(), 1u);
+  EXPECT_EQ(host->Messages[0].Text, "代码太长, 最多 3 位");
+  screen->CancelClick();
+  for (auto [id, reason] : {std::pair{"E R", "代码中不能有空格"}, std::pair{"", "代码不能为空"}}) {
+    host->Messages.clear();
+    NewCurrency(id, "欧元");
     screen->SaveClick();
+    ASSERT_EQ(host->Messages.size(), 1u) << id;
+    EXPECT_GT(host->Messages[0].Text.Pos(reason), 0) << host->Messages[0].Text;
+    EXPECT_EQ(screen->CodeTable->State(), dsInsert);
+    screen->CancelClick();
   }
-  EXPECT_EQ(screen->CodeTable->State(), dsBrowse);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_CURRENCY WHERE Inc = 1"), 2);
-  EXPECT_EQ(Nodes(), (std::vector<AnsiString>{"RMB 人民币", "USD 美元"}));
+  // A name of blanks is a name the table holds.
+  NewCurrency("EUR", "  ");
+  screen->SaveClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_CURRENCY WHERE Inc = 1 AND Id = 'EUR'"), 1);
 
+  host->Messages.clear();
   Select(Node("USD"));
   screen->AppendClick();
   screen->RateTable->FieldByName("IsYear")->SetAsInteger(2009);
   screen->RateTable->FieldByName("IsMonth")->SetAsInteger(13);
   screen->SaveClick();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_CURRRATE WHERE Inc = 1"), 2);
-  EXPECT_TRUE(host->Messages.empty());
+  ASSERT_EQ(host->Messages.size(), 1u);
+  EXPECT_GT(host->Messages[0].Text.Pos("月份只能是 1 到 12"), 0) << host->Messages[0].Text;
+  screen->RateTable->FieldByName("IsMonth")->SetAsInteger(12);
+  screen->SaveClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_CURRRATE WHERE Inc = 1"), 3);
 }
 
 TEST_P(CurrencyScreen, ReferencedCurrencyIsNotDeleted) {

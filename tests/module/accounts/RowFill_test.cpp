@@ -217,6 +217,25 @@ TEST_P(RowFill, HomeCurrencyResolvesWithRateOneAndNoQuantity) {
   EXPECT_EQ(Int("RowDone") & 8, 0);
 }
 
+TEST_P(RowFill, WithoutAHomeCurrencyAnEmptyCodeIsTheHomeCurrency) {
+  host->Sql("UPDATE QM_A_CURRENCY SET IsBasic = 0");
+  TItemDialog* bare = Create<TItemDialog>(screen, nullptr);
+  bare->EntryMode = true;
+  ASSERT_EQ(bare->BaseCurrId, "");
+  Set("Item", "1002");  // kept by currency
+  bare->FillData_Item(lines);
+  Set("Curr_Id", "");
+  Set("CurrName", "old");
+  lines->FieldByName("ExRate")->SetAsCurrency(Currency(7));
+  lines->FieldByName("Quantity")->SetAsCurrency(Currency(5));
+  bare->SetRowDone(lines, 3, false);  // as an earlier fill left it
+  EXPECT_FALSE(bare->FillData_Curr(lines));
+  EXPECT_EQ(Text("CurrName"), "");
+  EXPECT_EQ(Rate(), Currency(1));
+  EXPECT_EQ(lines->FieldByName("Quantity")->AsCurrency(), Currency(0));
+  EXPECT_EQ(Int("RowDone") & 8, 0);
+}
+
 TEST_P(RowFill, UnknownCurrencyShowsQuestionMarksInEntryModeOnly) {
   FillItem("1002");
   Set("Curr_Id", "X'Y");

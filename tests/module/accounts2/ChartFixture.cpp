@@ -78,7 +78,11 @@ std::string Shape(TTreeNode* parent) {
   for (TTreeNode* node = parent->getFirstChild(); node; node = node->getNextSibling()) {
     if (!out.empty()) out += " ";
     out += accounts::CodeOfCaption(node->Text());
-    if (node->HasChildren()) out += "[" + Shape(node) + "]";
+    if (node->HasChildren()) {
+      out += "[";
+      out += Shape(node);
+      out += "]";
+    }
   }
   return out;
 }

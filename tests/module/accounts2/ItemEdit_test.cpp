@@ -377,57 +377,87 @@ TEST_P(ItemScreen, AnAccountTheServerStillUsesIsRefused) {
   EXPECT_EQ(screen->ItemTable->State(), dsBrowse);
 }
 
-struct BadRow {
-  const char* name;
-  const char* id;
-  const char* accountName;
-  int ledger;
-};
-
-TEST_P(ItemScreen, ABadAccountRowIsRefusedAndItsEditsCancelled) {
+TEST_P(ItemScreen, ABadAccountRowSaysWhyAndStaysForCorrection) {
   ASSERT_NE(Launch(), nullptr);
+  struct BadRow {
+    const char* name;
+    const char* id;
+    int ledger;
+    const char* reason;
+  };
   const BadRow rows[] = {
-      {"a duplicate code", "1001", "又一个现金", 0},
-      {"an empty name", "1003", "", 0},
-      {"a blank name", "1003", "   ", 0},
-      {"a code with a blank", "10 3", "名称", 0},
-      {"a ledger kind outside 0 to 5", "1003", "名称", 6},
+      {"a duplicate code", "1001", 0, "代码已经存在"},
+      {"a code with a blank", "10 3", 0, "代码中不能有空格"},
+      {"an empty code", "", 0, "代码不能为空"},
+      {"a ledger kind outside 0 to 5", "1003", 6, "帐页格式只能是 0 到 5"},
   };
   for (const BadRow& row : rows) {
     SCOPED_TRACE(row.name);
+    host->Messages.clear();
     screen->AppendClick();
     screen->ItemTable->FieldByName("Id")->SetAsString(row.id);
-    screen->ItemTable->FieldByName("Name")->SetAsString(row.accountName);
+    screen->ItemTable->FieldByName("Name")->SetAsString("名称");
     screen->ItemTable->FieldByName("Ledger")->SetAsInteger(row.ledger);
     screen->SaveClick();
-    EXPECT_EQ(screen->ItemTable->State(), dsBrowse);
-    EXPECT_EQ(screen->ItemTable->RecordCount(), 4);
+    ASSERT_EQ(host->Messages.size(), 1u);
+    EXPECT_GT(host->Messages[0].Text.Pos(row.reason), 0) << host->Messages[0].Text;
+    EXPECT_GT(host->Messages[0].Text.Pos("没有保存"), 0) << host->Messages[0].Text;
+    // The typed row stays for a correction.
+    EXPECT_EQ(screen->ItemTable->State(), dsInsert);
+    EXPECT_EQ(screen->ItemTable->FieldByName("Id")->AsString(), row.id);
+    EXPECT_EQ(host->ToolState(screen, tbSave), true);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_ITEM WHERE Inc = 1"), 4);
-    EXPECT_EQ(acc2::Shape(screen->RootNode), "1[1001 1002 1201]");
-    EXPECT_EQ(host->ToolState(screen, tbSave), false);
+    screen->CancelClick();
+    EXPECT_EQ(screen->ItemTable->State(), dsBrowse);
   }
   EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_ITEM WHERE Id = '1001' AND Name = '现金'"), 1);
+  EXPECT_EQ(acc2::Shape(screen->RootNode), "1[1001 1002 1201]");
+
+  // Corrected, the same row goes in.
+  host->Messages.clear();
+  screen->AppendClick();
+  screen->ItemTable->FieldByName("Id")->SetAsString("1001");
+  screen->ItemTable->FieldByName("Name")->SetAsString("零用现金");
+  screen->SaveClick();
+  ASSERT_EQ(host->Messages.size(), 1u);
+  screen->ItemTable->FieldByName("Id")->SetAsString("1009");
+  screen->SaveClick();
+  EXPECT_EQ(host->Messages.size(), 1u);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_ITEM WHERE Id = '1009' AND Name = '零用现金'"), 1);
+
+  // A name of blanks is a name the table holds.
+  screen->AppendClick();
+  screen->ItemTable->FieldByName("Id")->SetAsString("1003");
+  screen->ItemTable->FieldByName("Name")->SetAsString("   ");
+  screen->SaveClick();
+  EXPECT_EQ(host->Messages.size(), 1u);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_ITEM WHERE Inc = 1 AND Id = '1003'"), 1);
 
   // A code typed wider than the column is not cut into another code.
   screen->AppendClick();
   int row = screen->ItemGrid->CurrentRow();
-  screen->ItemGrid->UserEnterCell(0, row, "10031");  // cut, it would be the new code 1003
+  screen->ItemGrid->UserEnterCell(0, row, "10041");  // cut, it would be the new code 1004
   screen->ItemGrid->UserEnterCell(1, row, "太长");
   screen->SaveClick();
-  EXPECT_EQ(screen->ItemTable->State(), dsBrowse);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_ITEM WHERE Inc = 1"), 4);
+  ASSERT_EQ(host->Messages.size(), 2u);
+  EXPECT_GT(host->Messages[1].Text.Pos("代码太长, 最多 4 位"), 0) << host->Messages[1].Text;
+  EXPECT_EQ(screen->ItemTable->State(), dsInsert);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_ITEM WHERE Id = '1004'"), 0);
+  screen->CancelClick();
 
-  // An edit of a stored row that is refused returns to the stored values.
+  // An edit of a stored row that is refused stays on the screen until it is corrected or cancelled.
   ASSERT_TRUE(screen->ItemTable->Locate("Id", "1001"));
   screen->ItemTable->Edit();
-  screen->ItemTable->FieldByName("Name")->SetAsString("");
+  screen->ItemTable->FieldByName("Ledger")->SetAsInteger(9);
   screen->SaveClick();
-  EXPECT_EQ(screen->ItemTable->FieldByName("Name")->AsString(), "现金");
+  ASSERT_EQ(host->Messages.size(), 3u);
+  EXPECT_EQ(screen->ItemTable->State(), dsEdit);
+  screen->CancelClick();
+  EXPECT_EQ(screen->ItemTable->FieldByName("Ledger")->AsInteger(), 0);
   EXPECT_EQ(screen->FindItemNode(screen->RootNode, "1001")->Text(), "1001 现金");
-  EXPECT_TRUE(host->Messages.empty());
 }
 
-TEST_P(ItemScreen, ABadSubItemRowIsRefused) {
+TEST_P(ItemScreen, ABadSubItemRowSaysWhy) {
   ASSERT_NE(Launch(), nullptr);
   Select("1201");
   screen->AppendClick();
@@ -436,11 +466,25 @@ TEST_P(ItemScreen, ABadSubItemRowIsRefused) {
   screen->SubItemGrid->UserEnterCell(1, row, "九位");
   screen->SaveClick();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_SUBITEM"), 0);
-  screen->AppendClick();
-  screen->SubItemTable->FieldByName("Id")->SetAsString("12345678");
-  screen->SubItemTable->FieldByName("Name")->SetAsString("八位");
+  ASSERT_EQ(host->Messages.size(), 1u);
+  EXPECT_GT(host->Messages[0].Text.Pos("代码太长, 最多 8 位"), 0) << host->Messages[0].Text;
+  screen->SubItemGrid->UserEnterCell(0, row, "12345678");
+  screen->SubItemTable->FieldByName("BookCol")->SetAsInteger(10);
   screen->SaveClick();
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_SUBITEM WHERE Item = '1201' AND Id = '12345678'"), 1);
+  ASSERT_EQ(host->Messages.size(), 2u);
+  EXPECT_GT(host->Messages[1].Text.Pos("-9 到 9"), 0) << host->Messages[1].Text;
+  screen->SubItemTable->FieldByName("BookCol")->SetAsInteger(-9);
+  screen->SaveClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_SUBITEM WHERE Item = '1201' AND Id = '12345678' AND BookCol = -9"), 1);
+
+  // A refused row pending when another account is chosen goes, with its reason shown.
+  screen->AppendClick();
+  screen->SubItemTable->FieldByName("Id")->SetAsString("0 1");
+  screen->SubItemTable->FieldByName("Name")->SetAsString("空格");
+  Select("1001");
+  ASSERT_EQ(host->Messages.size(), 3u);
+  EXPECT_GT(host->Messages[2].Text.Pos("空格"), 0) << host->Messages[2].Text;
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_SUBITEM"), 1);
 }
 
 TEST_P(ItemScreen, OpenCopiesTheAccountsOfAnotherAccountSet) {
@@ -448,6 +492,7 @@ TEST_P(ItemScreen, OpenCopiesTheAccountsOfAnotherAccountSet) {
   Account("1", "资产", true, 0, 2);
   Account("1001", "现金", false, 2, 2);
   Account("2", "负债", false, 0, 2);
+  Account("9 9", "空格", false, 0, 2);  // the other set holds a code this screen does not store
   host->Sql("UPDATE QM_A_ITEM SET Notes = 'n', Caption = 'c' WHERE Inc = 2 AND Id = '1001'");
   host->Script.SelectIncAnswers = {2};
   ASSERT_NE(Launch(), nullptr);
@@ -464,6 +509,9 @@ TEST_P(ItemScreen, OpenCopiesTheAccountsOfAnotherAccountSet) {
   EXPECT_EQ(acc2::Shape(screen->RootNode), "1[1001] 2");
   EXPECT_EQ(screen->ItemTable->RecNo(), 1);
   EXPECT_EQ(host->ToolState(screen, tbOpen), false);
+  // The row not copied is named, once, with its reason.
+  ASSERT_EQ(host->Messages.size(), 1u);
+  EXPECT_EQ(host->Messages[0].Text, "1 条记录没有复制:\n记录 9 9 没有保存: 代码中不能有空格");
 }
 
 TEST_P(ItemScreen, OpenCopiesOnlyTheSubItemsOfTheSameAccountAndSkipsExistingOnes) {

@@ -175,42 +175,84 @@ TEST_P(KindScreen, AKindInUseIsNotDeleted) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_VOUCHER"), 1);
 }
 
-TEST_P(KindScreen, ABadKindIsRefusedAndItsEditsCancelled) {
+TEST_P(KindScreen, ABadKindSaysWhyAndStaysForCorrection) {
   Kind("01", "记帐凭证");
   ASSERT_NE(Launch(), nullptr);
   struct BadKind {
     const char* name;
     const char* id;
-    const char* kindName;
     int lockMonth;
+    const char* reason;
   };
   const BadKind rows[] = {
-      {"a duplicate code", "01", "又一个", 0},  {"a code of one", "1", "一位", 0},
-      {"an empty name", "02", "", 0},           {"a lock month of 13", "02", "月份", 13},
-      {"a code with a blank", "0 ", "空格", 0},
+      {"a duplicate code", "01", 0, "代码已经存在"},
+      {"a lock month of 13", "02", 13, "结帐月份只能是 0 到 12"},
+      {"a code with a blank", "0 ", 0, "代码中不能有空格"},
   };
   for (const BadKind& row : rows) {
     SCOPED_TRACE(row.name);
-    NewKind(row.id, row.kindName);
+    host->Messages.clear();
+    NewKind(row.id, "名称");
     screen->CodeTable->FieldByName("LockMonth")->SetAsInteger(row.lockMonth);
     screen->SaveClick();
-    EXPECT_EQ(screen->CodeTable->State(), dsBrowse);
+    ASSERT_EQ(host->Messages.size(), 1u);
+    EXPECT_GT(host->Messages[0].Text.Pos(row.reason), 0) << host->Messages[0].Text;
+    EXPECT_EQ(screen->CodeTable->State(), dsInsert);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_VOUCHER"), 1);
-    EXPECT_EQ(acc2::ChildTexts(screen->RootNode), (std::vector<AnsiString>{"01 记帐凭证"}));
+    screen->CancelClick();
   }
+  EXPECT_EQ(acc2::ChildTexts(screen->RootNode), (std::vector<AnsiString>{"01 记帐凭证"}));
+
   // Typed wider than the column: not cut into a two-wide code.
+  host->Messages.clear();
   screen->AppendClick();
   int row = screen->EditGrid->CurrentRow();
   screen->EditGrid->UserEnterCell(0, row, "021");
   screen->EditGrid->UserEnterCell(1, row, "三位");
   screen->SaveClick();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_VOUCHER"), 1);
-  EXPECT_TRUE(host->Messages.empty());
+  ASSERT_EQ(host->Messages.size(), 1u);
+  EXPECT_GT(host->Messages[0].Text.Pos("代码太长, 最多 2 位"), 0) << host->Messages[0].Text;
+  screen->CancelClick();
 
+  // A code of one character and an empty name are what the table holds.
+  NewKind("2", "");
+  screen->SaveClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_VOUCHER WHERE Id = '2' AND Name = ''"), 1);
   NewKind("02", "收款凭证");
   screen->CodeTable->FieldByName("LockMonth")->SetAsInteger(12);
   screen->SaveClick();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_VOUCHER WHERE Id = '02' AND LockMonth = 12"), 1);
+  EXPECT_EQ(host->Messages.size(), 1u);
+}
+
+TEST_P(KindScreen, AKindBeingTypedSurvivesALookAtTheCounters) {
+  Kind("01", "记帐凭证");
+  ASSERT_NE(Launch(), nullptr);
+  NewKind("02", "收款凭证");
+  SelectKind("01 记帐凭证");
+  ASSERT_EQ(screen->CurrentGrid, screen->NumberGrid);
+  screen->ItemTree->UserSelect(screen->RootNode);
+  EXPECT_EQ(screen->CodeTable->State(), dsInsert);
+  EXPECT_FALSE(screen->EditGrid->FieldColumns("Id")->ReadOnly());
+  EXPECT_EQ(host->ToolState(screen, tbSave), true);
+  EXPECT_EQ(host->ToolState(screen, tbCancel), true);
+  screen->SaveClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_VOUCHER WHERE Id = '02' AND Name = '收款凭证'"), 1);
+  EXPECT_EQ(host->ToolState(screen, tbSave), false);
+  EXPECT_EQ(acc2::ChildTexts(screen->RootNode), (std::vector<AnsiString>{"01 记帐凭证", "02 收款凭证"}));
+
+  // An edited kind too.
+  ASSERT_TRUE(screen->CodeTable->Locate("Id", "01"));
+  screen->CodeTable->Edit();
+  screen->CodeTable->FieldByName("Name")->SetAsString("转帐凭证");
+  SelectKind("02 收款凭证");
+  screen->ItemTree->UserSelect(screen->RootNode);
+  EXPECT_EQ(screen->CodeTable->State(), dsEdit);
+  EXPECT_TRUE(screen->EditGrid->FieldColumns("Id")->ReadOnly());
+  EXPECT_EQ(host->ToolState(screen, tbSave), true);
+  screen->CancelClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_VOUCHER WHERE Name = '记帐凭证'"), 1);
 }
 
 TEST_P(KindScreen, TheCountersOfAKindShowMonthByMonthWithTheirSums) {

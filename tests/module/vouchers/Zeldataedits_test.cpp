@@ -207,18 +207,18 @@ TEST_F(EntryGrid, ZeroOnAnEmptyNewLineKeepsTheCursorOnIt) {
 TEST_F(EntryGrid, TypedAmounts) {
   struct Case {
     const char* text;
-    bool taken;
     const char* stored;
+    const char* refusal;  // what the status line says; null when the text is taken
   };
   const Case cases[] = {
-      {"12.345", true, "12.34"},             // more than two decimals are cut, not rounded
-      {"12.3", true, "12.3"},
-      {" 7 ", true, "7"},
-      {"", true, "0"},                       // empty is 0
-      {"abc", false, "0"},                   // no number
-      {"-5", false, "0"},                    // amounts are positive figures on their side
-      {"1e3", false, "0"},
-      {"99999999999999999999", false, "0"},  // past the money range
+      {"12.345", "12.34", nullptr},  // more than two decimals are cut, not rounded
+      {"12.3", "12.3", nullptr},
+      {" 7 ", "7", nullptr},
+      {"", "0", nullptr},            // empty is 0
+      {"abc", "0", "“abc”不是有效的金额"},
+      {"-5", "0", "金额不能是负数"},  // amounts are positive figures on their side
+      {"1e3", "0", "“1e3”不是有效的金额"},
+      {"99999999999999999999", "0", "不是有效的金额"},  // past the money range
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
@@ -226,19 +226,51 @@ TEST_F(EntryGrid, TypedAmounts) {
     Add({"1001", "100", "0"});
     Add({"2121", "0", "0"});
     screen->Modified = false;
+    host->Hints.clear();
+    const int balancedCalls = screen->BalancedCalls;
     grid->UserEnterCell(cCR, 1, c.text);
     EXPECT_EQ(lines->Lookup("Rec_No", 2, "CRAmount").AsCurrency(), Money(c.stored));
-    EXPECT_EQ(screen->Modified, c.taken);
-    if (!c.taken) {
-      // Nothing stored; the cursor stays on the cell for a correction and the grid goes on.
-      EXPECT_EQ(lines->RecordCount(), 2);
-      EXPECT_EQ(grid->CurrentRow(), 1);
-      EXPECT_EQ(grid->SelectedIndex(), cCR);
+    EXPECT_TRUE(screen->Modified);
+    if (c.refusal) {
+      // Nothing stored, the status line says why, and the cursor moves on as after any figure:
+      // from the last cell to a new line.
+      ASSERT_EQ(host->Hints.size(), 1u) << ::testing::PrintToString(host->Hints);
+      EXPECT_GT(host->Hints[0].Pos(c.refusal), 0) << host->Hints[0];
+      EXPECT_TRUE(lines->State() == dsInsert || grid->SelectedIndex() != cCR)
+          << "row " << grid->CurrentRow() << " column " << grid->SelectedIndex();
+      EXPECT_EQ(screen->BalancedCalls, balancedCalls);
+      // The correction goes in and clears the status line; the untouched new line goes away.
       grid->UserEnterCell(cCR, 1, "100");
       EXPECT_EQ(lines->Lookup("Rec_No", 2, "CRAmount").AsCurrency(), Currency(100));
       EXPECT_TRUE(screen->Balanced);
+      EXPECT_EQ(lines->RecordCount(), 2);
+      EXPECT_EQ(host->Hints.back(), "");
+    } else {
+      EXPECT_TRUE(host->Hints.empty());
     }
   }
+}
+
+TEST_F(EntryGrid, ARefusedAmountOnAVoucherBalancedOnItsLastLineEndsTheLinesAsATakenOneDoes) {
+  Add({"1001", "100", "0"});
+  Add({"2121", "0", "100"});
+  grid->UserEnterCell(cCR, 1, "-100");
+  EXPECT_EQ(lines->Lookup("Rec_No", 2, "CRAmount").AsCurrency(), Currency(100));
+  EXPECT_EQ(screen->BalancedCalls, 1);
+  EXPECT_EQ(lines->RecordCount(), 2);
+  ASSERT_FALSE(host->Hints.empty());
+  EXPECT_GT(host->Hints.back().Pos("负数"), 0);
+}
+
+TEST_F(EntryGrid, AgreeingSumsOfZeroOrOnASingleLineAreNotTheEndOfTheLines) {
+  // A zero typed on the only line: both sums are 0.
+  Add({"1001", "0", "0", 1});
+  grid->UserEnterCell(cDB, 0, "0");
+  EXPECT_EQ(screen->BalancedCalls, 0);
+  // Two lines without amounts: the sums agree at 0.
+  Add({"2121", "0", "0", 1});
+  grid->UserEnterCell(cDB, 1, "0");
+  EXPECT_EQ(screen->BalancedCalls, 0);
 }
 
 TEST_F(EntryGrid, AnAmountThatWouldCarryTheFooterSumPastTheMoneyRangeIsRefused) {
@@ -351,12 +383,16 @@ TEST_F(EntryGrid, QuantityOnOtherLines) {
   EXPECT_FALSE(grid->UserEnterCell(cQuantity, 1, "5"));
   EXPECT_EQ(Field("Quantity"), Currency(0));
 
-  // Bad quantities are refused and the cursor stays.
-  for (const char* text : {"-2", "many"}) {
+  // Bad quantities are not taken: the status line says why, and the cursor moves on all the same.
+  for (auto [text, refusal] : {std::pair{"-2", "数量不能是负数"}, std::pair{"many", "“many”不是有效的数量"}}) {
     SCOPED_TRACE(text);
+    screen->Modified = false;
     grid->UserEnterCell(cQuantity, 0, text);
     EXPECT_EQ(Field("Quantity"), Currency(5));
-    EXPECT_EQ(grid->SelectedIndex(), cQuantity);
+    EXPECT_NE(grid->SelectedIndex(), cQuantity);
+    EXPECT_TRUE(screen->Modified);
+    ASSERT_FALSE(host->Hints.empty());
+    EXPECT_EQ(host->Hints.back(), refusal);
   }
 }
 

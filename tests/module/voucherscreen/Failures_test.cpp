@@ -75,7 +75,15 @@ TEST_P(Failures, AStatementRefusedHalfwayChangesNothing) {
         case Step::Unpost: Command(screen, tbErase); break;
       }
     };
+    const size_t errors = host->Errors.size();
     act();
+    // The user is told that nothing was stored, with the server's reason.
+    ASSERT_EQ(host->Errors.size(), errors + 1);
+    EXPECT_EQ(host->Errors.back().Sender, screen);
+    const AnsiString& message = host->Errors.back().Message;
+    const char* command = c.step == Step::Post ? "凭证没有记帐" : c.step == Step::Unpost ? "凭证没有取消记帐" : "凭证没有保存";
+    EXPECT_EQ(message.Pos(command), 1) << message;
+    EXPECT_GT(message.Pos("refused by the test"), 0) << message;
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(screen->Vou_No, number);
     EXPECT_EQ(screen->GridDataSet->RecordCount(), lines);
@@ -92,6 +100,7 @@ TEST_P(Failures, AStatementRefusedHalfwayChangesNothing) {
     // The server takes the statement again: the same command goes through.
     AllowRows(c.table, c.event);
     act();
+    EXPECT_EQ(host->Errors.size(), errors + 1) << "a command that stores says nothing";
     EXPECT_NE(Snapshot(), before);
     ExpectBooksConsistent();
     host->Script.LogonName = "tester";
@@ -116,6 +125,9 @@ TEST_P(Failures, AConnectionLostHalfwayThroughAPostingChangesNothing) {
   LoseConnectionOn("QM_A_BALANCE", "INSERT", "5501");
   std::vector<std::string> before = Snapshot();
   UserButton(keep->KeepButton);
+  ASSERT_EQ(host->Errors.size(), 1u);
+  EXPECT_EQ(host->Errors[0].Message.Pos("凭证没有记帐: "), 1) << host->Errors[0].Message;
+  EXPECT_EQ(host->Errors[0].Message.Pos("Password"), 0);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_FALSE(keep->Keeped);
   EXPECT_EQ(keep->KeepCount, 0);
@@ -138,6 +150,23 @@ TEST_P(Failures, AConnectionThatCannotBeOpenedReachesTheCommandsCaller) {
   EXPECT_EQ(entry->Edit_Man->Caption(), "tester");
   EXPECT_FALSE(entry->ScrollLocked);
   EXPECT_FALSE(entry->GridDataSet->ControlsDisabled());
+  EXPECT_TRUE(entry->Modified);
+}
+
+TEST_P(Failures, AnAmountPastTheEmbeddedDatabasesExactRangeSaysWhy) {
+  auto* entry = Launch<TVoucherEdit>(VoucherEditForm);
+  Open(entry, "01", 2008, 4);
+  TypeVoucher(entry, "大额", {{"1001", "900719925475.01", ""}, {"5501", "", "900719925475.01"}});
+  Command(entry, tbSave);
+  if (GetParam() == zeltest::Server::PostgreSQL) {
+    EXPECT_TRUE(host->Errors.empty());
+    EXPECT_EQ(CountersOf("01", 2008, 4), (Counters{true, 1, 0, 0}));
+    return;
+  }
+  ASSERT_EQ(host->Errors.size(), 1u);
+  EXPECT_EQ(host->Errors[0].Message.Pos("凭证没有保存: "), 1);
+  EXPECT_GT(host->Errors[0].Message.Pos("900719925475.01"), 0) << host->Errors[0].Message;
+  EXPECT_FALSE(CountersOf("01", 2008, 4).Exists);
   EXPECT_TRUE(entry->Modified);
 }
 

@@ -1,7 +1,10 @@
 // Saving and posting: what lands in the rows and counters, what may not be stored, two users at
 // once, and a posted voucher changed afterwards.
+#include <algorithm>
+
 #include "module/voucherscreen/ScreenFixture.h"
 #include "vouchers/Voucheredits.h"
+#include "vouchers/Voucheropens.h"
 #include "vouchers/Voucherkeeps.h"
 #include "vouchers/Voucherquerys.h"
 #include "vouchers/Voucherviews.h"
@@ -146,29 +149,32 @@ TEST_P(Saving, TwoEntryScreensSavingTheNextNumberAtOnce) {
   host->Script.LogonName = "first";
   Command(first, tbSave);
   host->Script.LogonName = "second";
+  const size_t boxes = host->Messages.size();
   Command(second, tbSave);
 
-  // One voucher stored, the other refused: the stored one is intact, the refused one still on
-  // its screen as typed.
-  EXPECT_EQ(CountersOf("01", 2008, 4), (Counters{true, 1, 0, 0}));
+  // The second voucher goes in under the next free number, and the user is told so; the first is
+  // intact.
+  EXPECT_EQ(CountersOf("01", 2008, 4), (Counters{true, 2, 0, 0}));
   auto stored = StoredLines("01", 2008, 4, 1);
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(std::get<0>(stored[0]), "1001");
   EXPECT_EQ(std::get<1>(stored[0]), Currency(100));
-  EXPECT_EQ(second->Vou_No, 1);
-  EXPECT_EQ(second->EditCount, 0);
-  EXPECT_TRUE(second->Modified);
-  EXPECT_EQ(second->GridDataSet->RecordCount(), 2);
-  EXPECT_EQ(second->V_Excerpta->Text(), "第二");
-  EXPECT_EQ(second->Edit_Man->Caption(), "tester") << "the maker shown before the save comes back";
+  auto moved = StoredLines("01", 2008, 4, 2);
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_EQ(std::get<0>(moved[0]), "1002");
+  EXPECT_EQ(host->Sql("SELECT DISTINCT Vou_Sign, Edit_Man FROM QM_A_BOOKS WHERE Vou_No = 2").Rows,
+            (std::vector<std::vector<Variant>>{{Variant("4.01.2"), Variant("second")}}));
+  ASSERT_EQ(host->Messages.size(), boxes + 1);
+  EXPECT_GT(host->Messages.back().Text.Pos("第 1 号"), 0) << host->Messages.back().Text;
+  EXPECT_GT(host->Messages.back().Text.Pos("第 2 号"), 0) << host->Messages.back().Text;
+  EXPECT_TRUE(host->Errors.empty());
+  // The screen moves on to the new number after the one it stored.
+  EXPECT_EQ(second->Vou_No, 3);
+  EXPECT_EQ(second->EditCount, 2);
   ExpectBooksConsistent();
-
-  // Opened again, the second screen is offered the next free number.
-  Open(second, "01", 2008, 4);
-  EXPECT_EQ(second->Vou_No, 2);
 }
 
-TEST_P(Saving, ANewNumberIsRefusedWhenTheVoucherBeforeWasErasedMeanwhile) {
+TEST_P(Saving, ANewNumberClosesTheGapWhenTheVoucherBeforeWasErasedMeanwhile) {
   StoreVoucher("01", 2008, 4, 1, {{"1001", "100", ""}, {"5501", "", "100"}});
   StoreVoucher("01", 2008, 4, 2, {{"1001", "5", ""}, {"5501", "", "5"}});
   auto* entry = Launch<TVoucherEdit>(VoucherEditForm);
@@ -181,8 +187,89 @@ TEST_P(Saving, ANewNumberIsRefusedWhenTheVoucherBeforeWasErasedMeanwhile) {
   ASSERT_EQ(CountersOf("01", 2008, 4), (Counters{true, 1, 0, 0}));
   Command(entry, tbSave);
   EXPECT_TRUE(StoredLines("01", 2008, 4, 3).empty()) << "no voucher 3 without a voucher 2";
-  EXPECT_EQ(CountersOf("01", 2008, 4), (Counters{true, 1, 0, 0}));
-  EXPECT_TRUE(entry->Modified);
+  EXPECT_EQ(StoredLines("01", 2008, 4, 2).size(), 2u);
+  EXPECT_EQ(CountersOf("01", 2008, 4), (Counters{true, 2, 0, 0}));
+  ASSERT_FALSE(host->Messages.empty());
+  EXPECT_GT(host->Messages.back().Text.Pos("第 2 号"), 0) << host->Messages.back().Text;
+  ExpectBooksConsistent();
+}
+
+// The selection dialog offers number N; while it is open another user saves voucher N. The new
+// voucher must not open (and later overwrite) the other user's voucher.
+TEST_P(Saving, ANumberTakenWhileTheSelectionDialogIsOpenIsNotOpenedAsTheNewVoucher) {
+  auto* mine = Launch<TVoucherEdit>(VoucherEditForm);
+  auto* other = Launch<TVoucherEdit>(VoucherEditForm);
+  Open(other, "01", 2008, 4);
+  TypeVoucher(other, "别人的", {{"1002", "70", ""}, {"2121", "", "70"}});
+  host->Script.ModalAnswers.push_back([&](TCustomForm* form) {
+    auto* dialog = dynamic_cast<TVoucherOpen*>(form);
+    EXPECT_EQ(dialog->VouNumber->Text(), "1");
+    Command(other, tbSave);
+    dialog->BtnOk->UserClick();
+    return static_cast<int>(mrOk);
+  });
+  Command(mine, tbOpen);
+  EXPECT_EQ(mine->Vou_No, 2);
+  EXPECT_EQ(mine->EditCount, 1);
+  ASSERT_FALSE(host->Messages.empty());
+  EXPECT_GT(host->Messages.back().Text.Pos("第 2 号"), 0) << host->Messages.back().Text;
+  TypeVoucher(mine, "我的", {{"1001", "100", ""}, {"5501", "", "100"}});
+  Command(mine, tbSave);
+  EXPECT_EQ(host->Sql("SELECT DISTINCT Vou_No, Excerpta FROM QM_A_BOOKS ORDER BY Vou_No").Rows,
+            (std::vector<std::vector<Variant>>{{Variant(1), Variant("别人的")}, {Variant(2), Variant("我的")}}));
+  ExpectBooksConsistent();
+}
+
+// Two users enter vouchers of one kind and month, each opening the selection dialog while the
+// other saves: every save that was not reported as failed is stored, under a number of its own.
+TEST_P(Saving, TwoWritersOfOneKindAndMonthLoseNoReportedVoucher) {
+  TVoucherEdit* screens[2] = {Launch<TVoucherEdit>(VoucherEditForm), Launch<TVoucherEdit>(VoucherEditForm)};
+  std::vector<std::string> reported;
+  int typed = 0;
+  auto typeNext = [&](TVoucherEdit* screen) {
+    std::string summary = "凭证" + std::to_string(++typed);
+    TypeVoucher(screen, summary.c_str(), {{"1001", "10", ""}, {"5501", "", "10"}});
+    return summary;
+  };
+  auto save = [&](TVoucherEdit* screen, const std::string& summary) {
+    size_t errors = host->Errors.size();
+    Command(screen, tbSave);
+    if (host->Errors.size() == errors) reported.push_back(summary);
+  };
+  Open(screens[1], "01", 2008, 4);
+  std::string pending = typeNext(screens[1]);
+  const int rounds = 12;
+  for (int round = 0; round < rounds; ++round) {
+    TVoucherEdit* self = screens[round % 2];
+    TVoucherEdit* other = screens[1 - round % 2];
+    // The other user saves while this one's selection dialog is open.
+    host->Script.ModalAnswers.push_back([&](TCustomForm* form) {
+      save(other, pending);
+      dynamic_cast<TVoucherOpen*>(form)->BtnOk->UserClick();
+      return static_cast<int>(mrOk);
+    });
+    Command(self, tbOpen);
+    pending = typeNext(self);
+    // Every other round the second user has typed too and saves first.
+    if (round % 3 == 1) {
+      std::string also = typeNext(other);
+      save(other, also);
+    }
+  }
+  save(screens[rounds % 2 == 0 ? 1 : 0], pending);
+
+  auto rows = host->Sql("SELECT Vou_No, Excerpta, COUNT(*) FROM QM_A_BOOKS GROUP BY Vou_No, Excerpta ORDER BY Vou_No").Rows;
+  std::vector<std::string> stored;
+  for (auto& row : rows) {
+    EXPECT_EQ(row[0].AsInteger(), static_cast<int>(stored.size()) + 1) << "numbers without gaps";
+    EXPECT_EQ(row[2].AsInteger(), 2) << row[1].AsString();
+    stored.push_back(row[1].AsString());
+  }
+  std::sort(stored.begin(), stored.end());
+  std::sort(reported.begin(), reported.end());
+  EXPECT_EQ(stored, reported);
+  EXPECT_GE(reported.size(), static_cast<size_t>(rounds));
+  EXPECT_EQ(CountersOf("01", 2008, 4).Edit, static_cast<int>(stored.size()));
   ExpectBooksConsistent();
 }
 

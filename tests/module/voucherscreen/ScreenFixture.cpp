@@ -256,7 +256,10 @@ std::vector<std::string> VoucherScreenTest::Snapshot() {
   auto add = [&](const char* table, const AnsiString& statement) {
     for (auto& row : host->Sql(statement).Rows) {
       std::string text = table;
-      for (auto& v : row) text += "|" + Str(v);
+      for (auto& v : row) {
+        text += "|";
+        text += Str(v);
+      }
       rows.push_back(text);
     }
   };

@@ -174,6 +174,35 @@ TEST_P(AdoDriver, ParametersAreBoundAsValuesNeverSpliced) {
   EXPECT_EQ(Count("Notes"), 7);
 }
 
+TEST_P(AdoDriver, TextsWithNulOrInvalidUtf8AreRefusedWholeOnBothServers) {
+  Run("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body " + Type("ftString") + "(200))");
+  using namespace std::string_literals;
+  const std::string refused[] = {
+      "ab\0cd"s,          // a NUL inside: PostgreSQL took the text as a C string and stored "ab"
+      "\0"s,               // a NUL alone
+      "caf\xE9",           // a Latin-1 byte
+      "\xC0\xAF",          // an overlong form of '/'
+      "\xED\xA0\x80",      // a surrogate
+      "\xF4\x90\x80\x80",  // past U+10FFFF
+      "\xE4\xB8",          // a character cut short
+  };
+  conn->BeginTransaction();
+  for (const std::string& text : refused) {
+    try {
+      Run("INSERT INTO Notes (Id, Body) VALUES (?, ?)", {1, AnsiString(text)});
+      ADD_FAILURE() << "stored a text of " << text.size() << " bytes";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.Message.Pos("NUL") > 0 || e.Message.Pos("UTF-8") > 0) << e.Message;
+    }
+  }
+  EXPECT_THROW(Run(AnsiString("SELECT 1 AS a\0; DELETE FROM Notes"s)), EDatabaseError);
+  // Nothing was stored and the transaction goes on.
+  Run("INSERT INTO Notes (Id, Body) VALUES (?, ?)", {2, "中文 \xF0\x9F\x98\x80 end"});
+  conn->Commit();
+  EXPECT_EQ(Count("Notes"), 1);
+  EXPECT_EQ(Scalar("SELECT Body FROM Notes WHERE Id = 2").AsString(), "中文 \xF0\x9F\x98\x80 end");
+}
+
 TEST_P(AdoDriver, AFailedStatementLeavesTheTransactionUsable) {
   Run("CREATE TABLE Codes (Code " + Type("ftString") + "(10) PRIMARY KEY, Name " + Type("ftString") + "(20))");
   conn->BeginTransaction();

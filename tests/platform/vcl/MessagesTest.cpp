@@ -72,6 +72,19 @@ TEST_F(Messages, HandleExceptionShowsAllButAbort) {
   EXPECT_EQ(Application->MessageLog.size(), 2u);
 }
 
+TEST_F(Messages, SettingTheHintRunsOnHintEveryTime) {
+  std::vector<AnsiString> shown;
+  Application->OnHint = [&](TObject* sender) {
+    EXPECT_EQ(sender, Application);
+    shown.push_back(Application->Hint());
+  };
+  Application->SetHint("不能是负数");
+  Application->SetHint("不能是负数");  // the same refusal again is shown again
+  Application->SetHint("");
+  Application->OnHint = nullptr;
+  EXPECT_EQ(shown, (std::vector<AnsiString>{"不能是负数", "不能是负数", ""}));
+}
+
 TEST_F(Messages, ClipboardHoldsText) {
   TClipboard* clipboard = Clipboard();
   int changes = 0;

@@ -102,7 +102,9 @@ TestHost::TestHost(const TestDatabase& db, bool withIncTable) : connectionString
   previousMainForm_ = Application->MainForm();
   previousRunner_ = Application->ModalRunner;
   previousHook_ = Application->MessageHook;
+  previousOnHint_ = Application->OnHint;
   Application->SetMainForm(mainForm_);
+  Application->OnHint = [this](TObject*) { Hints.push_back(Application->Hint()); };
 
   Application->ModalRunner = [this](TCustomForm* form) {
     int answer = mrCancel;
@@ -141,6 +143,7 @@ TestHost::~TestHost() {
   Application->SetMainForm(previousMainForm_);
   Application->ModalRunner = previousRunner_;
   Application->MessageHook = previousHook_;
+  Application->OnHint = previousOnHint_;
 }
 
 adodriver::Connection& TestHost::Database() { return *database_; }

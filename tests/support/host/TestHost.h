@@ -184,6 +184,7 @@ class TestHost {
   std::vector<ExcelCall> ExcelCalls;
   std::vector<ModalCall> ModalDialogs;
   std::vector<TMessageRecord> Messages;
+  std::vector<AnsiString> Hints;  // the status line's texts, in order
   int ThreadsStarted = 0;
   int ReservedCalls = 0;  // calls of the places the module never uses
   int HookRuns = 0;
@@ -209,6 +210,7 @@ class TestHost {
   TCustomForm* previousMainForm_ = nullptr;
   TModalRunner previousRunner_;
   TMessageHook previousHook_;
+  TNotifyEvent previousOnHint_;
 };
 
 }  // namespace zeltest
