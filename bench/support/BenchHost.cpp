@@ -32,7 +32,9 @@ void BenchHost::Fill(TUserForm* form) {
   form->OnApplyStyle = [](TControl*) {};
   form->OnGetInc = [this] { return inc_; };
   form->OnGetLogonName = [] { return AnsiString("bench"); };
-  form->OnCheckRight = [](TObject*, const AnsiString&, const AnsiString&) { return false; };
+  form->OnCheckRight = [this](TObject*, const AnsiString&, const AnsiString&) { return Rights; };
+  form->OnShowError = [this](TObject*, const AnsiString& message) { LastError = message; };
+  form->OnProgress = [](TObject*, int) {};
   form->OnGetConnection = [this] { return connectionString_; };
   form->OnOpenDataSet = [this](TCustomADODataSet* dataSet) {
     if (!dataSet->Connection() && dataSet->ConnectionString().IsEmpty()) dataSet->SetConnectionString(connectionString_);

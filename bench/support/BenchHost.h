@@ -1,6 +1,6 @@
 #pragma once
 // The host as far as the benchmarked screens ask it: an MDI main form whose OnCreate fills a new
-// screen's services (account set, connection, data sets opened on it, flags, no rights, colours,
+// screen's services (account set, connection, data sets opened on it, flags, rights as answered, colours,
 // images and the toolbar as no-ops) and connects its ADO components. Templates are refused and no
 // spreadsheet opens unless a benchmark says otherwise.
 #include "frame/Userforms.h"
@@ -21,6 +21,8 @@ class BenchHost {
   bool TemplatesAllowed = false;  // OnCheckTemplate's answer
   Variant Excel;                  // OnOpenExcel's answer
   AnsiString LedgerFormat;        // the module value ZELModule.LedgerFormat
+  bool Rights = false;            // OnCheckRight's answer
+  AnsiString LastError;           // the last message a screen sent through OnShowError
 
  private:
   void Fill(TUserForm* form);

@@ -22,6 +22,11 @@ const char* const UsageText =
     "  zelhost revoke 用户名 权限... [--inc 帐套号]         收回权限\n"
     "  zelhost incs                                        列出帐套\n"
     "  zelhost incs add 名称                               增加帐套\n"
+    "  zelhost export-vouchers 年度 起始月 终止月 [文件] [--code 科目代码...] [--inc 帐套号] [--user 用户名]\n"
+    "                                                      把凭证导出为 XML (没有文件时写到标准输出)\n"
+    "  zelhost import-voucher 文件 [--inc 帐套号] [--user 用户名]\n"
+    "                                                      从 XML 导入凭证 (单张凭证或凭证清单)\n"
+    "  zelhost show-voucher 文件 [--inc 帐套号] [--user 用户名]  显示 XML 凭证, 不保存\n"
     "  zelhost report-value --year 年度 --months 起-止 (定义行... | --file 文件) [--counter 对方科目] [--all-incs] [--inc 帐套号]\n"
     "                                                      报表单元取数\n"
     "  zelhost voucher-kinds [--short] [--inc 帐套号]       列出凭证类型\n"
@@ -39,7 +44,7 @@ bool IsDataOption(const std::string& option) {
 
 bool TakesValue(const std::string& option) {
   return option == "--database" || option == "--templates" || option == "--inc" || option == "--name" ||
-         option == "--print-to-pdf" || IsDataOption(option);
+         option == "--user" || option == "--print-to-pdf" || IsDataOption(option);
 }
 
 }  // namespace
@@ -70,6 +75,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       else if (a == "--templates") line.TemplatesFolder = value;
       else if (a == "--print-to-pdf") line.PrintToPdfFolder = value;
       else if (a == "--name") line.AccountSetName = value;
+      else if (a == "--user") line.User = value;
       else if (IsDataOption(a)) line.DataOptions[a] = value;
       else if (a == "--inc") {
         int inc = 0;
@@ -79,6 +85,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         }
         line.Inc = inc;
       }
+    } else if (a == "--code") {
+      if (inlineValue) line.Codes.push_back(value);
+      while (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) line.Codes.push_back(arguments[++i]);
     } else if (a == "--all-incs" || a == "--short") {
       line.DataOptions[a] = "1";
     } else if (a == "--admin") {

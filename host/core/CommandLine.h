@@ -6,6 +6,7 @@
 //   zelhost ... user add NAME [--admin] | user passwd NAME | user list
 //   zelhost ... grant NAME RIGHT... [--inc N] | revoke NAME RIGHT... [--inc N]
 //   zelhost ... incs | incs add NAME
+//   zelhost ... export-vouchers | import-voucher | show-voucher   vouchers as XML (VoucherCommands.h)
 //   zelhost ... report-value --year Y --months F-L (LINE... | --file FILE) [--counter CODES] [--all-incs] [--inc N]
 //   zelhost ... voucher-kinds [--short] [--inc N] | captions CODE [--inc N]
 //
@@ -27,6 +28,8 @@ struct CommandLine {
   std::optional<int> Inc;              // --inc
   bool Admin = false;                  // --admin
   AnsiString AccountSetName;           // --name
+  AnsiString User;                     // --user
+  std::vector<AnsiString> Codes;       // --code CODE... (every following word up to the next option)
   bool Help = false;
   // The options of the data-interface commands (report-value, voucher-kinds, captions): the value
   // of --year, --months, --counter and --file, and "1" for the flags --all-incs and --short.

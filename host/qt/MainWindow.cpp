@@ -20,6 +20,7 @@
 #include "GridPrint.h"
 #include "PrinterSetup.h"
 #include "QtText.h"
+#include "VoucherXmlActions.h"
 #include "ReportCellWindow.h"
 #include "SheetPreview.h"
 #include "WidgetAdapter.h"
@@ -147,6 +148,7 @@ void MainWindow::BuildMenus(const zelhost::MenuModel& menu) {
   if (!FMenu.SystemSetup.empty()) FSystemMenu->addSeparator();
   FSystemMenu->addAction("打印机设置(&P)...", this, [this] { ChooseSheetPrinter(this, FHost); });
   if (FHost.ModuleOf()) {
+    AddVoucherXmlActions(FSystemMenu, FHost, FScreenOwner, this);
     AddReportCellEntry(FSystemMenu, FHost, FScreenOwner, FMdi, this);
     FSystemMenu->addSeparator();
   }

@@ -32,12 +32,14 @@ bool RowIsEmpty(TADOQuery* query) {
 void PostBalanceLine(int Inc, int Year, int Month, TDataSet* Line, TADOQuery* Query, bool Reverse) {
   if (Month < 0 || Month > 12) throw EDatabaseError("Balance month " + IntToStr(Month) + " is outside 0 to 12");
 
-  // 1. The line's two sides; the quantity goes with the side that carries the amount.
+  // 1. The line's two sides; the quantity goes with the side that carries the amount. A line
+  // without an amount (an opening quantity alone) carries its quantity as it stands, on the debit
+  // side, so that taking it out again with the same line restores the row.
   Currency db = Line->FieldByName("DBAmount")->AsCurrency();
   Currency cr = Line->FieldByName("CRAmount")->AsCurrency();
   Currency quantity = Line->FieldByName("Quantity")->AsCurrency();
-  Currency qdb = db.IsZero() ? Currency() : quantity;
-  Currency qcr = db.IsZero() ? quantity : Currency();
+  Currency qdb = cr.IsZero() ? quantity : Currency();
+  Currency qcr = cr.IsZero() ? Currency() : quantity;
   if (Reverse) db = -db, cr = -cr, qdb = -qdb, qcr = -qcr;
   const int s = Reverse ? -1 : 1;
   AnsiString item = Line->FieldByName("Item")->AsString();

@@ -13,7 +13,8 @@ class TDataSet;
 class TADOQuery;
 
 // Adds (Reverse false) or takes out (Reverse true) the line on which `Line` stands: its DBAmount,
-// CRAmount and Quantity (money; the quantity unsigned, on the side that carries the amount) and
+// CRAmount and Quantity (money; the quantity unsigned, on the side that carries the amount; on a
+// line without an amount, signed as a debit) and
 // its Item, Sub_Id, Sec_Id, Curr_Id. Month 1 to 12 posts into that month's debit turnover and the
 // balances from that month on, with RecCount; month 0 is an opening balance (Amt_0 and every
 // month-end balance, no turnover, no RecCount). A row left without anything in it is deleted.

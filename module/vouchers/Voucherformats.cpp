@@ -376,7 +376,7 @@ void TVoucherFormat::UpdateToolButtons() {
   OnToolButton(this, tbPrinter, print);
   OnToolButton(this, tbPreview, print);
   // 6. Posting: only the next voucher in number order.
-  bool keep = CanKeep && Balanced && lines && rule && !Keeped && Vou_No == KeepCount + 1;
+  bool keep = CanKeep && Balanced && lines && rule && !Keeped && Vou_No == KeepCount + 1 && PeriodIsOpen();
   OnToolButton(KeepButton, tbUserButton, keep);
   // 7. Template.
   OnToolButton(SaveMacro, tbUserButton, lines && rule);

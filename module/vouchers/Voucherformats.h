@@ -152,8 +152,12 @@ class TVoucherFormat : public TZELDataEdit {
   bool SaveVoucher(bool Keep);
   // Why the last save, posting, erasure or un-posting stored nothing; empty after a success.
   AnsiString WriteRefusal;
-  // Builds a new voucher from a single-voucher document (comes with the XML import).
+  // Builds a new voucher from a single-voucher document, read-only, under the next free number of
+  // its kind and month. True when it may be stored; otherwise XmlRefusal says why. The document is
+  // left active or inactive as it was.
   bool LoadXmlVoucher(TXMLDocument* Document);
+  // Why the voucher that LoadXmlVoucher built may not be stored; empty when it may.
+  AnsiString XmlRefusal;
 
   // ---- handlers ----
   void FormCreate(TObject* Sender);
@@ -196,6 +200,12 @@ class TVoucherFormat : public TZELDataEdit {
   // The lines meet the kind's account rule: with rule 1 (2) a listed account stands on a debit
   // (credit) line, with rule 3 anywhere; a rule without accounts counts as none.
   bool MeetsItemRule();
+  // The voucher shown is summarised (its number at or below SumCount): read-only for every user.
+  bool Summarised() const { return Vou_No <= SumCount; }
+  // Reads the row of the kind Vou_Id into the title, short name, rule, template and lock period
+  // (a kind without a row: none of them, and the period of Year and Month counts as locked); found
+  // tells whether there was a row, summary gets its offered summary. False when the query failed.
+  bool ReadVoucherKind(bool& found, AnsiString& summary);
   // tbErase as the loaded state allows: un-post the last posted voucher of an open month that is
   // not summarised, or erase the last entered one.
   void UpdateEraseButton();
@@ -214,6 +224,11 @@ class TVoucherFormat : public TZELDataEdit {
   // Inside the open transaction: locks the kind's counter row of the month and opens it on
   // TransQuery; false when there is none (the counters then count as 0).
   bool OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount);
+  // Inside the open transaction, with the counter row locked: why the voucher may no longer be
+  // written, or empty. A summarised voucher (dbSum: SumCount as it stands now) is never written;
+  // saving and posting (checkLock) also need the month still open under the kind's lock as it
+  // stands now. Closes TransQuery.
+  AnsiString SummaryRefusal(int dbSum, bool checkLock);
   // Inside the open transaction: the voucher's stored rows are still those the screen loaded (or
   // last wrote); refuses the write otherwise. Leaves them open on TransQuery.
   void CheckStoredRows();

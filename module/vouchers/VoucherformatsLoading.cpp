@@ -79,31 +79,13 @@ void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Numb
   EditCount = 0;
   KeepCount = 0;
   SumCount = 0;
-  ItemRule = 0;
   AutoRow = 0;
-  ItemList->Clear();
-  PanelTitle->SetCaption(AnsiString());
-  ForShort->SetCaption(AnsiString());
-  FormatFile = AnsiString();
-  FormatSheet = AnsiString();
   V_Excerpta->Items()->Clear();
-  LockPeriod = PeriodIndex(Year, Month);
   {
-    SetLines(ADOQuery, {"SELECT * FROM QM_A_VOUCHER", "WHERE Inc = " + inc, "AND Id = :Id"});
-    ADOQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
-    TCloseOnExit close(ADOQuery);
-    if (OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty()) {
-      PanelTitle->SetCaption(ADOQuery->FieldByName("Name")->AsString());
-      ForShort->SetCaption(ADOQuery->FieldByName("ForShort")->AsString());
-      ItemRule = ADOQuery->FieldByName("ItemRule")->AsInteger();
-      FormatFile = ADOQuery->FieldByName("FormatFile")->AsString();
-      FormatSheet = ADOQuery->FieldByName("FormatSheet")->AsString();
-      AnsiString summary = ADOQuery->FieldByName("Excerpta")->AsString();
-      if (!summary.Trim().IsEmpty()) V_Excerpta->Items()->Add(summary);
-      LockPeriod = KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(),
-                                  ADOQuery->FieldByName("LockMonth")->AsInteger());
-      if (ItemRule != 0) ReadItemList(ADOQuery->FieldByName("ItemList")->AsString(), ItemList.get());
-    }
+    bool found = false;
+    AnsiString summary;
+    ReadVoucherKind(found, summary);
+    if (found && !summary.Trim().IsEmpty()) V_Excerpta->Items()->Add(summary);
   }
 
   // 4. Counters of the month.
@@ -123,7 +105,7 @@ void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Numb
   // may post.
   Keeped = Vou_No <= KeepCount;
   const bool open = PeriodIsOpen();
-  const bool readOnly = !(CanEdit && open) || (Keeped && !CanKeep);
+  const bool readOnly = !(CanEdit && open) || (Keeped && !CanKeep) || Summarised();
   DataGrid->SetReadOnly(readOnly);
 
   // 7. Columns and header editors.
@@ -259,6 +241,34 @@ void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Numb
   SetPrintEnabled(Balanced && !V_Excerpta->Text().IsEmpty() && OnCheckTemplate(FormatFile));
   DataGrid->SetEnabled(GridDataSet->Active());
   UpdateToolButtons();
+}
+
+bool TVoucherFormat::ReadVoucherKind(bool& found, AnsiString& summary) {
+  found = false;
+  ItemRule = 0;
+  ItemList->Clear();
+  PanelTitle->SetCaption(AnsiString());
+  ForShort->SetCaption(AnsiString());
+  FormatFile = AnsiString();
+  FormatSheet = AnsiString();
+  LockPeriod = PeriodIndex(Year, Month);
+  SetLines(ADOQuery, {"SELECT * FROM QM_A_VOUCHER", "WHERE Inc = " + IntToStr(OnGetInc()), "AND Id = :Id"});
+  ADOQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
+  TCloseOnExit close(ADOQuery);
+  if (!OnOpenDataSet(ADOQuery)) return false;
+  found = !ADOQuery->IsEmpty();
+  if (found) {
+    PanelTitle->SetCaption(ADOQuery->FieldByName("Name")->AsString());
+    ForShort->SetCaption(ADOQuery->FieldByName("ForShort")->AsString());
+    ItemRule = ADOQuery->FieldByName("ItemRule")->AsInteger();
+    FormatFile = ADOQuery->FieldByName("FormatFile")->AsString();
+    FormatSheet = ADOQuery->FieldByName("FormatSheet")->AsString();
+    summary = ADOQuery->FieldByName("Excerpta")->AsString();
+    LockPeriod = KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(),
+                                ADOQuery->FieldByName("LockMonth")->AsInteger());
+    if (ItemRule != 0) ReadItemList(ADOQuery->FieldByName("ItemList")->AsString(), ItemList.get());
+  }
+  return true;
 }
 
 void TVoucherFormat::SetPrintEnabled(bool Enabled) {

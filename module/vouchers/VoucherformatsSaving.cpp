@@ -221,6 +221,7 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
     TransQuery->Post();
   }
   TransQuery->Close();
+  if (AnsiString why = SummaryRefusal(dbSum, true); !why.IsEmpty()) throw TVoucherRefused{why};
 
   // The rows must be those the screen loaded; they stay open on TransQuery.
   CheckStoredRows();
@@ -404,6 +405,7 @@ void TVoucherFormat::EraseClick() {
     int dbEdit = 0, dbKeep = 0, dbSum = 0;
     if (!OpenCountersInTransaction(dbEdit, dbKeep, dbSum)) throw TVoucherRefused();
     TransQuery->Close();
+    if (AnsiString why = SummaryRefusal(dbSum, false); !why.IsEmpty()) throw TVoucherRefused{why};
     bool allowed = Keeped ? CanDelete && PeriodIsOpen() && Vou_No == dbKeep && Vou_No > dbSum
                           : CanDelete && Vou_No == dbEdit && Vou_No > dbKeep;
     if (!allowed) throw TVoucherRefused();

@@ -5,19 +5,6 @@
 
 TVoucherOpen* _VoucherOpen = nullptr;
 
-namespace {
-
-TLabel* AddLabel(TForm* form, TWinControl* parent, const char* name, const char* caption, int left, int top) {
-  TLabel* label = Create<TLabel>(form);
-  label->SetName(name);
-  label->SetParent(parent);
-  label->SetCaption(caption);
-  label->SetBounds(left, top, 40, 13);
-  return label;
-}
-
-}  // namespace
-
 TVoucherOpen::TVoucherOpen(TComponent* Owner) : TZELOpenDialog(Owner) {
   SetName("VoucherOpen");
   SetBounds(0, 0, 300, 200);
@@ -25,7 +12,7 @@ TVoucherOpen::TVoucherOpen(TComponent* Owner) : TZELOpenDialog(Owner) {
   BtnOk->SetTop(136);
   BtnCancel->SetTop(136);
 
-  VoucherType = AddLabel(this, this, "VoucherType", "凭证类型:", 16, 52);
+  VoucherType = AddDialogLabel(this, this, "VoucherType", "凭证类型:", 16, 52);
   VoucherList = Create<TComboBox>(this);
   VoucherList->SetName("VoucherList");
   VoucherList->SetParent(this);
@@ -34,7 +21,7 @@ TVoucherOpen::TVoucherOpen(TComponent* Owner) : TZELOpenDialog(Owner) {
   VoucherList->OnChange = [this](TObject* s) { VoucherListChange(s); };
   VoucherList->OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { WinControlKeyDown(s, k, sh); };
 
-  VoucherNumber = AddLabel(this, this, "VoucherNumber", "凭证号:", 16, 82);
+  VoucherNumber = AddDialogLabel(this, this, "VoucherNumber", "凭证号:", 16, 82);
   VouNumber = Create<TDBNumberEditEh>(this);
   VouNumber->SetName("VouNumber");
   VouNumber->SetParent(this);
@@ -57,12 +44,12 @@ TVoucherOpen::TVoucherOpen(TComponent* Owner) : TZELOpenDialog(Owner) {
   Panel1->SetBevelOuter(bvLowered);
   Panel1->SetCaption("");
   Panel1->SetBounds(16, 106, 264, 24);
-  EditCount = AddLabel(this, Panel1, "EditCount", "录入:", 8, 6);
-  LabelEdit = AddLabel(this, Panel1, "LabelEdit", "", 44, 6);
-  KeepCount = AddLabel(this, Panel1, "KeepCount", "记帐:", 92, 6);
-  LabelKeep = AddLabel(this, Panel1, "LabelKeep", "", 128, 6);
-  SumCount = AddLabel(this, Panel1, "SumCount", "汇总:", 176, 6);
-  LabelSum = AddLabel(this, Panel1, "LabelSum", "", 212, 6);
+  EditCount = AddDialogLabel(this, Panel1, "EditCount", "录入:", 8, 6);
+  LabelEdit = AddDialogLabel(this, Panel1, "LabelEdit", "", 44, 6);
+  KeepCount = AddDialogLabel(this, Panel1, "KeepCount", "记帐:", 92, 6);
+  LabelKeep = AddDialogLabel(this, Panel1, "LabelKeep", "", 128, 6);
+  SumCount = AddDialogLabel(this, Panel1, "SumCount", "汇总:", 176, 6);
+  LabelSum = AddDialogLabel(this, Panel1, "LabelSum", "", 212, 6);
 
   YearList->OnChange = [this](TObject* s) { YearListChange(s); };
   MonthList->OnChange = [this](TObject* s) { MonthListChange(s); };

@@ -8,6 +8,16 @@
 
 TZELOpenDialog* _ZELOpenDialog = nullptr;
 
+TLabel* AddDialogLabel(TForm* dialog, TWinControl* parent, const char* name, const char* caption, int left, int top,
+                       int width) {
+  TLabel* label = Create<TLabel>(dialog);
+  label->SetName(name);
+  label->SetParent(parent);
+  label->SetCaption(caption);
+  label->SetBounds(left, top, width, 13);
+  return label;
+}
+
 TUserForm* DialogHost(TComponent* dialog) {
   auto* host = dynamic_cast<TUserForm*>(dialog->Owner());
   if (!host) throw EInvalidOperation(dialog->ClassName() + " needs a screen (TUserForm) as its owner");

@@ -40,6 +40,10 @@ class TZELOpenDialog : public TForm {
 
 extern TZELOpenDialog* _ZELOpenDialog;
 
+// A label of a dialog's form description, owned by the dialog, on `parent`.
+TLabel* AddDialogLabel(TForm* dialog, TWinControl* parent, const char* name, const char* caption, int left, int top,
+                       int width = 40);
+
 // The screen a dialog of the vouchers serves: its owner, which must be a TUserForm.
 class TUserForm;
 TUserForm* DialogHost(TComponent* dialog);

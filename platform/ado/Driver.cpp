@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "ado/ConnectionPool.h"
 #include "ado/PostgresDriver.h"
 #include "ado/SqliteDriver.h"
 #include "rtl/Exceptions.h"
@@ -108,7 +109,9 @@ AnsiString MaskSecrets(const AnsiString& connectionString) {
   return out;
 }
 
-std::unique_ptr<Connection> Connect(const AnsiString& connectionString) {
+namespace {
+
+std::unique_ptr<Connection> ConnectNew(const AnsiString& connectionString) {
   std::map<AnsiString, AnsiString> params = ParseConnectionString(connectionString);
   AnsiString provider = params.count("provider") ? params["provider"] : AnsiString();
   if (SameText(provider, "SQLite") || SameText(provider, "SQLite3")) return ConnectSqlite(params);
@@ -116,6 +119,20 @@ std::unique_ptr<Connection> Connect(const AnsiString& connectionString) {
     return ConnectPostgres(params);
   if (provider.IsEmpty()) throw EDatabaseError("The connection string names no Provider");
   throw EDatabaseError("Unknown database provider \"" + provider + "\"");
+}
+
+bool PoolingOff(const std::map<AnsiString, AnsiString>& params) {
+  auto it = params.find("pooling");
+  if (it == params.end()) return false;
+  AnsiString v = LowerCase(it->second.Trim());
+  return v == "false" || v == "no" || v == "0" || v == "off";
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> Connect(const AnsiString& connectionString) {
+  if (PoolingOff(ParseConnectionString(connectionString))) return ConnectNew(connectionString);
+  return TakePooled(connectionString, ConnectNew);
 }
 
 AnsiString TypeText(const AnsiString& kind, const char* fieldTypeName) {

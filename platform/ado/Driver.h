@@ -44,10 +44,16 @@ class Connection {
   virtual AnsiString Kind() const = 0;
   // Type text for a null-safe equality in a WHERE clause: "IS" or "IS NOT DISTINCT FROM".
   virtual AnsiString NullSafeEquals() const = 0;
+  // Makes an idle connection ready for its next user: no transaction, no temporary objects, the
+  // driver's session settings applied again, its caches consistent with what the reset dropped.
+  // False when the connection is dead or could not be reset; it is then closed.
+  virtual bool ResetForReuse() = 0;
 };
 
 // Parses an ADO-style connection string ("Provider=SQLite;Data Source=FILE",
-// "Provider=PostgreSQL;Host=…;Port=…;Database=…;User ID=…;Password=…") and connects. Throws
+// "Provider=PostgreSQL;Host=…;Port=…;Database=…;User ID=…;Password=…") and connects: to an idle
+// connection of the process's pool for that string when one answers (ConnectionPool.h), else anew.
+// "Pooling=false" in the string always connects anew and closes the connection at the end. Throws
 // EDatabaseError for an unknown provider or a failed connection; the message never holds the password.
 std::unique_ptr<Connection> Connect(const AnsiString& connectionString);
 

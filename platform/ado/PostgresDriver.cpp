@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include <string_view>
+#include <unordered_map>
 
 #include "ado/LostTransaction.h"
 #include "rtl/Exceptions.h"
@@ -40,12 +41,15 @@ bool IsIdentifierChar(char c) {
          static_cast<unsigned char>(c) >= 0x80;
 }
 
-// The statement with each '?' placeholder numbered $1, $2 … as the server takes them; question marks
-// inside quoted literals, quoted identifiers, dollar-quoted text and comments stay as they are.
-std::string NumberPlaceholders(std::string_view sql, int& count) {
+// The statement with each '?' placeholder numbered $1, $2 … as the server takes them (when `number`
+// is set); question marks inside quoted literals, quoted identifiers, dollar-quoted text and comments
+// stay as they are. `several` tells whether a second statement follows a ';'.
+std::string NumberPlaceholders(std::string_view sql, bool number, int& count, bool& several) {
   std::string out;
   out.reserve(sql.size() + 16);
   count = 0;
+  several = false;
+  bool afterSemicolon = false;
   size_t i = 0, n = sql.size();
   auto copyTo = [&](size_t end) {
     out.append(sql.substr(i, end - i));
@@ -53,6 +57,9 @@ std::string NumberPlaceholders(std::string_view sql, int& count) {
   };
   while (i < n) {
     char c = sql[i];
+    bool comment = (c == '-' && i + 1 < n && sql[i + 1] == '-') || (c == '/' && i + 1 < n && sql[i + 1] == '*');
+    if (afterSemicolon && !comment && c != ';' && c != ' ' && c != '\t' && c != '\r' && c != '\n') several = true;
+    if (c == ';') afterSemicolon = true;
     if (c == '\'' || c == '"') {
       // E'…' strings take backslash escapes; elsewhere a doubled quote is the only escape, which
       // this scan reads as a literal closed and opened again.
@@ -89,7 +96,7 @@ std::string NumberPlaceholders(std::string_view sql, int& count) {
       } else {
         copyTo(i + 1);
       }
-    } else if (c == '?') {
+    } else if (c == '?' && number) {
       out += '$';
       out += std::to_string(++count);
       ++i;
@@ -272,18 +279,14 @@ class PostgresConnection final : public Connection {
     CheckText(sql);
     EnsureConnected();
     Request request = MakeRequest(sql, params);
-    bool savepoint = InTransaction();
-    if (savepoint) Run("SAVEPOINT zel_statement");
-    Result r = Send(request);
-    if (!Succeeded(r.get())) {
-      AnsiString message = ErrorText(r.get());
-      if (savepoint && PQstatus(conn_) == CONNECTION_OK)
-        PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zel_statement; RELEASE SAVEPOINT zel_statement"));
-      if (PQstatus(conn_) != CONNECTION_OK) ConnectionLost(savepoint, message);
-      throw EDatabaseError(message);
+    NoteSchemaEffects(sql);
+    if (request.Several) return ExecuteSeveral(request);
+    try {
+      return ExecuteOne(request);
+    } catch (const StalePlan&) {
+      // A table changed its columns under a kept statement: prepared again, once.
+      return ExecuteOne(request);
     }
-    if (savepoint) Run("RELEASE SAVEPOINT zel_statement");
-    return ToResultSet(r.get());
   }
 
   void BeginTransaction() override {
@@ -327,6 +330,9 @@ class PostgresConnection final : public Connection {
   }
 
   std::vector<AnsiString> KeyColumns(const AnsiString& table) override {
+    AnsiString name = LowerCase(table);
+    auto known = keys_.find(name);
+    if (known != keys_.end()) return known->second;
     // The primary key, else the unique index made first; partial and expression indexes identify
     // no row. indkey lists the key columns first, then INCLUDE columns.
     ResultSet r = Execute(
@@ -340,7 +346,29 @@ class PostgresConnection final : public Connection {
         {table, table});
     std::vector<AnsiString> keys;
     for (const auto& row : r.Rows) keys.push_back(row[0].AsString());
-    return keys;
+    return keys_[name] = keys;
+  }
+
+  bool ResetForReuse() override {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return false;
+    lostTransaction_.Clear();
+    // One round trip: it ends what a user left behind, applies the session settings again, and
+    // tells whether the tables of the search path changed since the keys were read.
+    std::string text = PQtransactionStatus(conn_) == PQTRANS_IDLE ? "" : "ROLLBACK; ";
+    text += "SELECT pg_advisory_unlock_all(); DISCARD TEMP; RESET ALL; " + SessionSettingsText() + "; " +
+            std::string(SchemaFingerprintSql);
+    if (usedTemporary_) text = "DEALLOCATE ALL; " + text;
+    Result r(PQexec(conn_, text.c_str()));
+    if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) return false;
+    if (usedTemporary_) {
+      // The kept statements went with the temporary tables they may name.
+      prepared_.clear();
+      usedTemporary_ = false;
+    }
+    std::string fingerprint = std::string(PQgetvalue(r.get(), 0, 0)) + "/" + PQgetvalue(r.get(), 0, 1);
+    if (fingerprint != fingerprint_) keys_.clear();
+    fingerprint_ = fingerprint;
+    return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE;
   }
 
   AnsiString Kind() const override { return "POSTGRESQL"; }
@@ -390,14 +418,48 @@ class PostgresConnection final : public Connection {
     PrepareSession();
   }
 
+  // The driver's own session settings, as one text of statements.
+  std::string SessionSettingsText() const {
+    std::string text = "SET standard_conforming_strings = on; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3";
+    if (!schema_.IsEmpty()) {
+      char* quoted = PQescapeIdentifier(conn_, schema_.c_str(), schema_.size());
+      if (quoted) {
+        text += "; SET search_path = ";
+        text += quoted;
+        PQfreemem(quoted);
+      }
+    }
+    return text;
+  }
+
   void PrepareSession() {
-    Run("SET standard_conforming_strings = on; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3");
-    if (schema_.IsEmpty()) return;
-    Result exists(Exec("SELECT 1 FROM pg_namespace WHERE nspname = $1", {schema_}));
-    if (!Succeeded(exists.get())) throw EDatabaseError(ErrorText(exists.get()));
-    if (PQntuples(exists.get()) == 0) throw EDatabaseError("The schema \"" + schema_ + "\" does not exist");
-    Result set(Exec("SELECT set_config('search_path', quote_ident($1), false)", {schema_}));
-    if (!Succeeded(set.get())) throw EDatabaseError(ErrorText(set.get()));
+    if (!schema_.IsEmpty()) {
+      Result exists(Exec("SELECT 1 FROM pg_namespace WHERE nspname = $1", {schema_}));
+      if (!Succeeded(exists.get())) throw EDatabaseError(ErrorText(exists.get()));
+      if (PQntuples(exists.get()) == 0) throw EDatabaseError("The schema \"" + schema_ + "\" does not exist");
+    }
+    Run(SessionSettingsText());
+    // A new session: the server knows none of the statements kept before.
+    prepared_.clear();
+    keys_.clear();
+  }
+
+  // The tables, indexes and constraints of the search path, as a value that changes when one of
+  // them is made or dropped.
+  static constexpr const char* SchemaFingerprintSql =
+      "SELECT count(*), coalesce(sum(c.oid::int8), 0) FROM pg_class c "
+      "WHERE c.relnamespace IN (SELECT oid FROM pg_namespace WHERE nspname = ANY (current_schemas(false)))";
+
+  // A statement that changes tables makes the keys read so far unreliable; one that names
+  // temporary objects makes the kept statements unreliable once a reset drops them.
+  void NoteSchemaEffects(const AnsiString& sql) {
+    size_t at = sql.find_first_not_of(" \t\r\n(");
+    if (at == AnsiString::npos) return;
+    AnsiString head = UpperCase(AnsiString(sql.substr(at, 6)));
+    if (head.rfind("CREATE", 0) == 0 || head.rfind("ALTER", 0) == 0 || head.rfind("DROP", 0) == 0) keys_.clear();
+    if (UpperCase(sql).find("TEMP") != AnsiString::npos) usedTemporary_ = true;
+    // The caller's own DEALLOCATE or DISCARD may take the kept statements with it.
+    if (head.rfind("DEALLO", 0) == 0 || head.rfind("DISCAR", 0) == 0) prepared_.clear();
   }
 
   void Run(const AnsiString& sql) {
@@ -421,7 +483,7 @@ class PostgresConnection final : public Connection {
   // its place in the statement gives it. NULL has no text.
   struct Request {
     std::string Text;
-    bool Bound = false;         // sent with parameters, through the extended protocol
+    bool Several = false;       // more than one statement: only the simple protocol takes them
     std::vector<bool> Null;
     std::vector<AnsiString> Values;
     std::vector<Oid> Types;
@@ -429,16 +491,13 @@ class PostgresConnection final : public Connection {
 
   static Request MakeRequest(const AnsiString& sql, const std::vector<Variant>& params) {
     Request q;
-    if (params.empty()) {
-      q.Text = sql;
-      return q;
-    }
     int count = 0;
-    q.Text = NumberPlaceholders(sql, count);
+    q.Text = NumberPlaceholders(sql, !params.empty(), count, q.Several);
+    if (params.empty()) return q;
     if (static_cast<size_t>(count) != params.size())
       throw EDatabaseError("The statement takes " + IntToStr(count) + " parameters but " +
                            IntToStr(static_cast<long long>(params.size())) + " values were given");
-    q.Bound = true;
+    if (q.Several) throw EDatabaseError("A text of several statements cannot take parameters");
     q.Null.assign(params.size(), false);
     q.Values.resize(params.size());
     q.Types.assign(params.size(), 0);
@@ -470,14 +529,189 @@ class PostgresConnection final : public Connection {
     return q;
   }
 
-  // Without parameters the text may hold several statements, which only the simple protocol takes.
-  Result Send(const Request& q) {
-    if (!q.Bound) return Result(PQexec(conn_, q.Text.c_str()));
+  // Several statements go through the simple protocol, the whole text under the one savepoint when
+  // a transaction is open.
+  ResultSet ExecuteSeveral(const Request& q) {
+    bool savepoint = InTransaction();
+    if (savepoint) Run("SAVEPOINT zel_statement");
+    Result r(PQexec(conn_, q.Text.c_str()));
+    if (!Succeeded(r.get())) Failed(r.get(), savepoint);
+    if (savepoint) Run("RELEASE SAVEPOINT zel_statement");
+    return ToResultSet(r.get());
+  }
+
+  [[noreturn]] void Failed(const PGresult* r, bool savepoint) {
+    AnsiString message = ErrorText(r);
+    if (savepoint && PQstatus(conn_) == CONNECTION_OK)
+      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zel_statement; RELEASE SAVEPOINT zel_statement"));
+    if (PQstatus(conn_) != CONNECTION_OK) ConnectionLost(savepoint, message);
+    throw EDatabaseError(message);
+  }
+
+  struct StalePlan {};
+
+  // What the server holds of a kept statement.
+  struct Prepared {
+    std::string Name;
+    bool Made = false;  // the server has it
+    unsigned long long LastUse = 0;
+  };
+  static constexpr size_t MaxPrepared = 200;
+
+  // Statements that run again and again are kept prepared; others go as unnamed statements.
+  static bool Keepable(const Request& q) {
+    size_t at = q.Text.find_first_not_of(" \t\r\n(");
+    if (at == std::string::npos) return false;
+    AnsiString head = UpperCase(AnsiString(q.Text.substr(at, 6)));
+    return head == "SELECT" || head == "INSERT" || head == "UPDATE" || head == "DELETE" || head.rfind("WITH", 0) == 0;
+  }
+
+  static std::string PreparedKey(const Request& q) {
+    std::string key = q.Text;
+    key += '\0';
+    for (Oid t : q.Types) key += std::to_string(t) + ",";
+    return key;
+  }
+
+  // The kept statement for a text that comes a second time; a text seen once goes unnamed, since
+  // texts with numbers written into them may never come again.
+  Prepared* KeptStatement(const Request& q) {
+    if (!Keepable(q)) return nullptr;
+    std::string key = PreparedKey(q);
+    auto it = prepared_.find(key);
+    if (it == prepared_.end()) {
+      if (prepared_.size() >= MaxPrepared) ForgetOldest();
+      prepared_.emplace(std::move(key), Prepared{std::string(), false, ++uses_});
+      return nullptr;
+    }
+    if (it->second.Name.empty()) it->second.Name = "zel_s" + std::to_string(++preparedNames_);
+    it->second.LastUse = ++uses_;
+    return &it->second;
+  }
+
+  void Deallocate(const Prepared& p) {
+    if (p.Made) PQclear(PQexec(conn_, ("DEALLOCATE " + p.Name).c_str()));
+  }
+
+  void ForgetOldest() {
+    auto oldest = prepared_.begin();
+    for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
+      if (it->second.LastUse < oldest->second.LastUse) oldest = it;
+    Deallocate(oldest->second);
+    prepared_.erase(oldest);
+  }
+
+  void Forget(const Request& q) {
+    auto it = prepared_.find(PreparedKey(q));
+    if (it == prepared_.end()) return;
+    Deallocate(it->second);
+    prepared_.erase(it);
+  }
+
+  // Leaves pipeline mode however the exchange ends.
+  struct Pipeline {
+    PGconn* Conn;
+    ~Pipeline() {
+      if (PQpipelineStatus(Conn) == PQ_PIPELINE_OFF) return;
+      if (PQstatus(Conn) == CONNECTION_OK)
+        while (PGresult* r = PQgetResult(Conn)) PQclear(r);
+      PQexitPipelineMode(Conn);
+    }
+  };
+
+  // Sends one command of a pipeline, counting it; false when libpq could not queue it.
+  struct Sender {
+    PGconn* Conn;
+    size_t Commands = 0;
+    bool Ok = true;
+    size_t Plain(const char* sql) {
+      Ok = Ok && PQsendQueryParams(Conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+      return Commands++;
+    }
+  };
+
+  // One statement through the extended protocol, sent with its savepoint, its preparation and its
+  // release in one pipeline: one round trip to the server, inside a transaction or not.
+  ResultSet ExecuteOne(const Request& q) {
+    bool savepoint = InTransaction();
+    Prepared* kept = KeptStatement(q);
+    bool prepare = kept && !kept->Made;
     std::vector<const char*> values(q.Values.size(), nullptr);
-    for (size_t i = 0; i < values.size(); ++i)
-      if (!q.Null[i]) values[i] = q.Values[i].c_str();
-    return Result(PQexecParams(conn_, q.Text.c_str(), static_cast<int>(values.size()), q.Types.data(), values.data(),
-                               nullptr, nullptr, 0));
+    std::vector<int> lengths(q.Values.size(), 0);
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (q.Null[i]) continue;
+      values[i] = q.Values[i].c_str();
+      lengths[i] = static_cast<int>(q.Values[i].size());
+    }
+    int n = static_cast<int>(values.size());
+
+    std::vector<Result> results;
+    size_t prepareAt = 0, execAt = 0;
+    {
+      if (!PQenterPipelineMode(conn_)) throw EDatabaseError(ErrorText(nullptr));
+      Pipeline pipeline{conn_};
+      Sender send{conn_};
+      if (savepoint) send.Plain("SAVEPOINT zel_statement");
+      if (prepare) {
+        prepareAt = send.Commands++;
+        send.Ok = send.Ok && PQsendPrepare(conn_, kept->Name.c_str(), q.Text.c_str(), n, q.Types.data());
+      }
+      execAt = send.Commands++;
+      if (kept)
+        send.Ok = send.Ok && PQsendQueryPrepared(conn_, kept->Name.c_str(), n, values.data(), lengths.data(), nullptr, 0);
+      else
+        send.Ok = send.Ok && PQsendQueryParams(conn_, q.Text.c_str(), n, q.Types.data(), values.data(),
+                                               lengths.data(), nullptr, 0);
+      if (savepoint) send.Plain("RELEASE SAVEPOINT zel_statement");
+      send.Ok = send.Ok && PQpipelineSync(conn_);
+      if (!send.Ok) {
+        AnsiString message = ErrorText(nullptr);
+        if (PQstatus(conn_) != CONNECTION_OK) ConnectionLost(savepoint, message);
+        throw EDatabaseError(message);
+      }
+      // Each command gives one result and then a null; the pipeline ends with its sync.
+      for (;;) {
+        PGresult* r = PQgetResult(conn_);
+        if (!r) {
+          if (PQstatus(conn_) != CONNECTION_OK) break;
+          continue;
+        }
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+          PQclear(r);
+          break;
+        }
+        results.emplace_back(r);
+      }
+    }
+
+    const PGresult* failed = nullptr;
+    for (const Result& r : results) {
+      if (PQresultStatus(r.get()) != PGRES_PIPELINE_ABORTED && !Succeeded(r.get())) {
+        failed = r.get();
+        break;
+      }
+    }
+    bool complete = results.size() > execAt;
+    if (prepare) kept->Made = results.size() > prepareAt && Succeeded(results[prepareAt].get());
+    if (!failed && complete) return ToResultSet(results[execAt].get());
+    if (failed && kept && complete && results[execAt].get() == failed && IsStalePlan(failed) &&
+        PQstatus(conn_) == CONNECTION_OK) {
+      if (savepoint) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zel_statement; RELEASE SAVEPOINT zel_statement"));
+      Forget(q);
+      throw StalePlan();
+    }
+    Failed(failed, savepoint);
+  }
+
+  // "cached plan must not change result type" (a table changed under a kept statement), or a kept
+  // statement that the server no longer knows.
+  static bool IsStalePlan(const PGresult* r) {
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const char* message = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    if (!state) return false;
+    if (std::string_view(state) == "26000") return true;
+    return std::string_view(state) == "0A000" && message &&
+           std::string_view(message).find("cached plan") != std::string_view::npos;
   }
 
   static ResultSet ToResultSet(const PGresult* r) {
@@ -516,6 +750,11 @@ class PostgresConnection final : public Connection {
   AnsiString schema_;
   AnsiString where_;     // the server, for messages
   LostTransaction lostTransaction_;  // set when the server ended a transaction that the caller still holds
+  std::unordered_map<std::string, Prepared> prepared_;   // by statement text and parameter types
+  unsigned long long preparedNames_ = 0, uses_ = 0;
+  std::map<AnsiString, std::vector<AnsiString>> keys_;    // key columns by table, lower case
+  std::string fingerprint_;  // of the search path's tables when the keys were last known good
+  bool usedTemporary_ = false;
 };
 
 }  // namespace

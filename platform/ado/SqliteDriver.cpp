@@ -1,6 +1,8 @@
 #include "ado/SqliteDriver.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <limits>
 #include <cctype>
 #include <string_view>
+#include <unordered_map>
 
 #include "ado/LostTransaction.h"
 #include "rtl/Exceptions.h"
@@ -364,17 +367,19 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 
 class SqliteConnection final : public Connection {
  public:
-  explicit SqliteConnection(const AnsiString& path) {
+  explicit SqliteConnection(const AnsiString& path) : path_(path) {
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) FailOpen(path);
     sqlite3_extended_result_codes(db_, 1);
+    // Before the first statement: opening while another connection writes waits for it.
     sqlite3_busy_timeout(db_, 10000);
     // The first read of the file: a file that is not a database fails here and not at a later
-    // statement.
+    // statement. A commit of the books is durable: WAL with a full sync at every commit.
     if (sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr) != SQLITE_OK)
+        !ApplySessionSettings())
       FailOpen(path);
+    file_ = IdentifyFile(path);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     static int totalTag = 1;
     if (sqlite3_create_window_function(db_, "sum", 1, flags, nullptr, SumStep, SumFinal, SumValue, SumInverse,
@@ -384,33 +389,53 @@ class SqliteConnection final : public Connection {
       FailOpen(path);
   }
 
-  ~SqliteConnection() override { sqlite3_close_v2(db_); }
+  ~SqliteConnection() override {
+    statements_.clear();
+    savepoint_.reset();
+    release_.reset();
+    rollbackTo_.reset();
+    sqlite3_close_v2(db_);
+  }
 
   ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) override {
     CheckTransactionUsable();
     CheckText(sql);
+    AnsiString createdTable = CreatedTableName(sql);
+    NoteSchemaEffects(sql);
+    // A single statement is prepared once per connection and kept; a text of several statements
+    // is prepared anew each time.
+    sqlite3_stmt* single = createdTable.IsEmpty() ? CachedStatement(sql) : nullptr;
     const char* tail = sql.c_str();
     const char* end = sql.c_str() + sql.size();
-    Statement first = Prepare(tail, end);
+    Statement first;
+    bool several = false;
+    if (!single) {
+      first = Prepare(tail, end);
+      several = std::string_view(tail, static_cast<size_t>(end - tail)).find_first_not_of(" \t\r\n;") !=
+                std::string_view::npos;
+      if (first && !several && createdTable.IsEmpty()) single = KeepStatement(sql, std::move(first));
+    }
     // A statement inside a transaction, and a text of several statements, runs under a savepoint:
     // when it fails, it leaves nothing behind and the transaction stays as it was.
-    bool several = std::string_view(tail, static_cast<size_t>(end - tail)).find_first_not_of(" \t\r\n;") !=
-                   std::string_view::npos;
     bool wasInTransaction = InTransaction();
-    AnsiString createdTable = CreatedTableName(sql);
     bool savepoint = wasInTransaction || several || !createdTable.IsEmpty();
-    if (savepoint) Run("SAVEPOINT zel_statement");
+    if (savepoint) RunKept(savepoint_, "SAVEPOINT zel_statement");
     try {
       ResultSet result;
       size_t nextParam = 0;
-      for (Statement stmt = std::move(first); stmt; stmt = Prepare(tail, end))
-        Step(stmt.get(), params, nextParam, result);
+      if (single) {
+        StatementReset reset{single};
+        Step(single, params, nextParam, result);
+      } else {
+        for (Statement stmt = std::move(first); stmt; stmt = Prepare(tail, end))
+          Step(stmt.get(), params, nextParam, result);
+      }
       if (nextParam != params.size())
         throw EDatabaseError("The statement takes " + IntToStr(static_cast<long long>(nextParam)) +
                              " parameters but " + IntToStr(static_cast<long long>(params.size())) +
                              " values were given");
       if (!createdTable.IsEmpty()) CheckReferencedTables(createdTable);
-      if (savepoint) Run("RELEASE zel_statement");
+      if (savepoint) RunKept(release_, "RELEASE zel_statement");
       return result;
     } catch (EDatabaseError& e) {
       if (savepoint) UndoStatement();
@@ -475,6 +500,7 @@ class SqliteConnection final : public Connection {
     // IMMEDIATE takes the write lock at once, so two writers queue at BEGIN (within the busy timeout)
     // instead of one failing later on a snapshot that the other changed.
     Run("BEGIN IMMEDIATE");
+    ++transactions_;
   }
 
   void Commit() override {
@@ -503,6 +529,90 @@ class SqliteConnection final : public Connection {
   }
 
   std::vector<AnsiString> KeyColumns(const AnsiString& table) override {
+    // Kept per table until the schema changes, on this connection or another. Inside a
+    // transaction this connection holds the write lock, so only its own statements can change it.
+    if (!InTransaction() || keysCheckedIn_ != transactions_ || schemaTouched_) {
+      long long version = SchemaVersion();
+      if (version != keysVersion_) {
+        keys_.clear();
+        keysVersion_ = version;
+      }
+      keysCheckedIn_ = transactions_;
+      schemaTouched_ = false;
+    }
+    AnsiString name = LowerCase(table);
+    auto known = keys_.find(name);
+    if (known != keys_.end()) return known->second;
+    return keys_[name] = ReadKeyColumns(table);
+  }
+
+  bool ResetForReuse() override {
+    try {
+      // The file may have been replaced or removed since: a connection to the old one is no use.
+      if (file_.Device == 0 || !(IdentifyFile(path_) == file_)) return false;
+      lostTransaction_.Clear();
+      if (InTransaction()) Run("ROLLBACK");
+      ResultSet temps = Execute("SELECT type, name FROM sqlite_temp_master WHERE type IN ('table', 'view')", {});
+      if (!temps.Rows.empty()) {
+        // Kept statements may name what goes now.
+        statements_.clear();
+        for (const auto& row : temps.Rows)
+          Run("DROP " + UpperCase(row[0].AsString()) + " IF EXISTS temp.\"" + row[1].AsString() + "\"");
+      }
+      return ApplySessionSettings();
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+
+  AnsiString Kind() const override { return "SQLITE"; }
+  AnsiString NullSafeEquals() const override { return "IS"; }
+
+ private:
+  // The file a path names: a file made anew at the same path may get the inode of the removed
+  // one, but not its birth time.
+  struct FileIdentity {
+    unsigned long long Device = 0, Inode = 0;
+    long long Born = 0, BornNs = 0;
+    bool operator==(const FileIdentity& o) const {
+      return Device == o.Device && Inode == o.Inode && Born == o.Born && BornNs == o.BornNs;
+    }
+  };
+
+  static FileIdentity IdentifyFile(const AnsiString& path) {
+    struct statx st {};
+    if (path.IsEmpty() || path == ":memory:" || path.Pos("mode=memory") > 0 ||
+        ::statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0)
+      return FileIdentity();
+    FileIdentity id;
+    id.Device = (static_cast<unsigned long long>(st.stx_dev_major) << 32) | st.stx_dev_minor;
+    id.Inode = st.stx_ino;
+    if (st.stx_mask & STATX_BTIME) {
+      id.Born = st.stx_btime.tv_sec;
+      id.BornNs = st.stx_btime.tv_nsec;
+    }
+    return id;
+  }
+
+  // Setting a pragma expires every prepared statement of the connection, so a reused connection
+  // sets only what its last user changed.
+  bool ApplySessionSettings() {
+    sqlite3_busy_timeout(db_, 10000);
+    for (const char* setting : {"foreign_keys", "synchronous"}) {
+      int wanted = AnsiString(setting) == "foreign_keys" ? 1 : 2;  // ON, FULL
+      sqlite3_stmt* raw = nullptr;
+      if (sqlite3_prepare_v2(db_, ("PRAGMA " + AnsiString(setting)).c_str(), -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+      Statement read(raw);
+      if (sqlite3_step(read.get()) == SQLITE_ROW && sqlite3_column_int(read.get(), 0) == wanted) continue;
+      read.reset();
+      AnsiString set = "PRAGMA " + AnsiString(setting) + "=" + IntToStr(wanted);
+      if (sqlite3_exec(db_, set.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    }
+    return true;
+  }
+
+  std::vector<AnsiString> ReadKeyColumns(const AnsiString& table) {
     std::vector<AnsiString> keys;
     for (const auto& row : Execute("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk", {table}).Rows)
       keys.push_back(row[0].AsString());
@@ -525,10 +635,59 @@ class SqliteConnection final : public Connection {
     return keys;
   }
 
-  AnsiString Kind() const override { return "SQLITE"; }
-  AnsiString NullSafeEquals() const override { return "IS"; }
+  void NoteSchemaEffects(const AnsiString& sql) {
+    size_t at = sql.find_first_not_of(" \t\r\n");
+    if (at == AnsiString::npos) return;
+    AnsiString head = UpperCase(AnsiString(sql.substr(at, 6)));
+    if (head.rfind("CREATE", 0) == 0 || head.rfind("ALTER", 0) == 0 || head.rfind("DROP", 0) == 0) schemaTouched_ = true;
+  }
 
- private:
+  long long SchemaVersion() {
+    ResultSet r = Execute("PRAGMA schema_version", {});
+    return r.Rows.empty() ? -1 : r.Rows[0][0].AsInt64();
+  }
+
+  // A kept statement goes back to its start and lets go of its values when its run ends, however
+  // it ends, so that it holds no read of the database meanwhile.
+  struct StatementReset {
+    sqlite3_stmt* Stmt;
+    ~StatementReset() {
+      sqlite3_reset(Stmt);
+      sqlite3_clear_bindings(Stmt);
+    }
+  };
+
+  sqlite3_stmt* CachedStatement(const AnsiString& sql) {
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) return nullptr;
+    it->second.LastUse = ++uses_;
+    return it->second.Stmt.get();
+  }
+
+  sqlite3_stmt* KeepStatement(const AnsiString& sql, Statement stmt) {
+    if (statements_.size() >= MaxKeptStatements) {
+      auto oldest = statements_.begin();
+      for (auto it = statements_.begin(); it != statements_.end(); ++it)
+        if (it->second.LastUse < oldest->second.LastUse) oldest = it;
+      statements_.erase(oldest);
+    }
+    KeptStatement& kept = statements_[sql];
+    kept.Stmt = std::move(stmt);
+    kept.LastUse = ++uses_;
+    return kept.Stmt.get();
+  }
+
+  // The savepoint statements, prepared once.
+  void RunKept(Statement& kept, const char* sql) {
+    if (!kept) {
+      sqlite3_stmt* raw = nullptr;
+      if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) Fail();
+      kept.reset(raw);
+    }
+    StatementReset reset{kept.get()};
+    if (sqlite3_step(kept.get()) != SQLITE_DONE) Fail();
+  }
+
   [[noreturn]] void FailOpen(const AnsiString& path) {
     AnsiString message = db_ ? AnsiString(sqlite3_errmsg(db_)) : AnsiString("out of memory");
     sqlite3_close_v2(db_);
@@ -544,8 +703,12 @@ class SqliteConnection final : public Connection {
 
   void UndoStatement() {
     if (!InTransaction()) return;
-    sqlite3_exec(db_, "ROLLBACK TO zel_statement", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "RELEASE zel_statement", nullptr, nullptr, nullptr);
+    try {
+      RunKept(rollbackTo_, "ROLLBACK TO zel_statement");
+      RunKept(release_, "RELEASE zel_statement");
+    } catch (const EDatabaseError&) {
+      // The statement's own error is the one to report.
+    }
   }
 
   void Run(const AnsiString& sql) {
@@ -557,7 +720,9 @@ class SqliteConnection final : public Connection {
     while (tail < end) {
       sqlite3_stmt* raw = nullptr;
       const char* next = nullptr;
-      if (sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &raw, &next) != SQLITE_OK) Fail();
+      if (sqlite3_prepare_v3(db_, tail, static_cast<int>(end - tail), SQLITE_PREPARE_PERSISTENT, &raw, &next) !=
+          SQLITE_OK)
+        Fail();
       tail = next;
       if (raw) return Statement(raw);
     }
@@ -609,11 +774,14 @@ class SqliteConnection final : public Connection {
                            IntToStr(static_cast<long long>(params.size())) + " values given");
     for (int i = 1; i <= count; ++i) Bind(stmt, i, params[nextParam++]);
 
-    int columns = sqlite3_column_count(stmt);
+    int columns = 0;
     long long changesBefore = sqlite3_total_changes64(db_);
     std::vector<std::vector<RawValue>> raws;
-    for (;;) {
+    for (bool first = true;; first = false) {
       int rc = sqlite3_step(stmt);
+      // A kept statement is prepared again by its first step when the schema changed meanwhile,
+      // so its columns are known only then.
+      if (first) columns = sqlite3_column_count(stmt);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) Fail();
       std::vector<RawValue>& row = raws.emplace_back(static_cast<size_t>(columns));
@@ -647,7 +815,22 @@ class SqliteConnection final : public Connection {
     }
   }
 
+  struct KeptStatement {
+    Statement Stmt;
+    unsigned long long LastUse = 0;
+  };
+  static constexpr size_t MaxKeptStatements = 200;
+
   sqlite3* db_ = nullptr;
+  AnsiString path_;
+  FileIdentity file_;  // the file as opened, to tell a replaced file at reuse
+  std::unordered_map<std::string, KeptStatement> statements_;  // by statement text
+  unsigned long long uses_ = 0;
+  Statement savepoint_, release_, rollbackTo_;
+  std::map<AnsiString, std::vector<AnsiString>> keys_;  // by table, lower case
+  long long keysVersion_ = -2;                          // the schema version the keys were read at
+  unsigned long long transactions_ = 0, keysCheckedIn_ = 0;  // transactions begun; the one that last checked
+  bool schemaTouched_ = false;                          // this connection ran DDL since that check
   LostTransaction lostTransaction_;  // set when the engine rolled back a transaction the caller still holds
 };
 

@@ -219,18 +219,21 @@ TEST_P(BalancePost, QuantityGoesWithTheSideOfTheAmount) {
   }
 }
 
-// An opening quantity without an amount is carried by the opening balances, so its row stays. With
-// no debit amount the quantity counts on the credit side.
+// An opening quantity without an amount is carried by the opening balances, so its row stays. It
+// counts as it stands (a negative one stays negative), and the same line takes it out again.
 TEST_P(BalancePost, RowWithOnlyAQuantityIsKept) {
-  Line l;
-  l.Qty = 12;
-  Post(l, 0);
-  auto row = Row(l);
-  ASSERT_TRUE(row);
-  EXPECT_EQ(row->Qty[0], Currency(-12));
-  EXPECT_EQ(row->Qty[12], Currency(-12));
-  Post(l, 0, true);
-  EXPECT_FALSE(Row(l));
+  for (int qty : {12, -12}) {
+    SCOPED_TRACE(qty);
+    Line l;
+    l.Qty = qty;
+    Post(l, 0);
+    auto row = Row(l);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Qty[0], Currency(qty));
+    EXPECT_EQ(row->Qty[12], Currency(qty));
+    Post(l, 0, true);
+    EXPECT_FALSE(Row(l));
+  }
 }
 
 TEST_P(BalancePost, EachCodeCombinationHasItsOwnRow) {

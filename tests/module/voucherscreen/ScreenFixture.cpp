@@ -44,7 +44,7 @@ bool VoucherScreenTest::ToolOn(TObject* sender, TUserToolBar button) const {
   return host->ToolState(sender, button).value_or(false);
 }
 
-void VoucherScreenTest::Command(TVoucherFormat* screen, TUserToolBar button) {
+void VoucherScreenTest::Command(TUserForm* screen, TUserToolBar button) {
   ASSERT_TRUE(ToolOn(screen, button)) << "toolbar button " << button << " is disabled";
   switch (button) {
     case tbOpen: screen->OpenClick(); break;

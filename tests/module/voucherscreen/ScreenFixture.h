@@ -53,7 +53,7 @@ class VoucherScreenTest : public zeltest::BothServers {
   }
 
   // The host's toolbar: the command runs only when the screen enabled its button.
-  void Command(TVoucherFormat* screen, TUserToolBar button);
+  void Command(TUserForm* screen, TUserToolBar button);
   bool ToolOn(TObject* sender, TUserToolBar button) const;
   // A button the screen handed to the host's toolbar: clicked when enabled.
   void UserButton(TSpeedButton* button);

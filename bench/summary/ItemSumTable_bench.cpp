@@ -1,0 +1,114 @@
+// Summarising a month of 10,000 posted two-line vouchers through the account summary screen (the
+// dialog answered as a user does, the grouping read onto the screen, the save with its checks
+// inside the transaction), beside one bare SELECT ... GROUP BY of the same lines on the driver.
+// Each iteration does both, timed apart, so the ratio screen / bare comes from one run on one
+// machine state; erasing the summary again between iterations is not timed.
+//
+//   bench_itemsum                                              SQLite
+//   eval "$(scripts/pg-test-server.sh start)"; bench_itemsum   both
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "bench/support/BenchDatabase.h"
+#include "bench/support/BenchHost.h"
+#include "vcl/Application.h"
+#include "vouchers/Itemsumdialogs.h"
+#include "vouchers/Itemsumtables.h"
+
+namespace {
+
+constexpr int Inc = 1;
+constexpr int Vouchers = 10000;
+constexpr int Accounts = 40;
+constexpr int Year = 2008;
+constexpr int Month = 4;
+
+AnsiString Account(int k) { return IntToStr(1001 + k); }
+
+// Forty accounts, kind "01" open in the month, and the month's vouchers posted: voucher n debits
+// one account and credits another by an amount of its own.
+void Fill(adodriver::Connection& c) {
+  for (int k = 0; k < Accounts; ++k)
+    c.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (?, ?, ?)",
+              {Variant(Inc), Variant(Account(k)), Variant("account " + Account(k))});
+  c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, LockYear, LockMonth) VALUES (?, '01', 'kind 01', ?, ?)",
+            {Variant(Inc), Variant(Year), Variant(Month - 1)});
+  c.Execute("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES (?, '01', ?, ?, ?, ?, 0)",
+            {Variant(Inc), Variant(Year), Variant(Month), Variant(Vouchers), Variant(Vouchers)});
+  c.BeginTransaction();
+  for (int n = 1; n <= Vouchers; ++n) {
+    Currency amount = Currency::FromScaled(static_cast<int64_t>(n % 997 + 1) * 1234);
+    for (int line = 1; line <= 2; ++line) {
+      bool debit = line == 1;
+      c.Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
+                "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped, "
+                "Keep_Man) VALUES (?, ?, ?, ?, '01', ?, ?, ?, '', 'bench', ?, '', '', 'RMB', ?, 0, ?, 0, 'bench', 1, "
+                "'bench')",
+                {Variant(Inc), Variant(Year), Variant(Month), Variant(1 + (n - 1) * 28 / Vouchers), Variant(n),
+                 Variant(IntToStr(Month) + ".01." + IntToStr(n)), Variant(line),
+                 Variant(Account(debit ? n % Accounts : (n * 7 + 3) % Accounts)), Variant(debit ? 0 : 1),
+                 Variant(debit ? amount : -amount)});
+    }
+  }
+  c.Commit();
+}
+
+const char* const BareGrouping =
+    "SELECT A.Item, B.Name, MIN(A.IsDay) AS Begin_Day, MAX(A.IsDay) AS IsDay, SUM((1-A.Credit) * A.Amount) AS DBAmount, "
+    "SUM((0-A.Credit) * A.Amount) AS CRAmount, COUNT(*) AS Original FROM QM_A_BOOKS A, QM_A_ITEM B "
+    "WHERE B.Inc = A.Inc AND B.Id = A.Item AND A.Inc = ? AND A.IsYear = ? AND A.IsMonth = ? AND A.Vou_Id = ? "
+    "AND A.Vou_No BETWEEN ? AND ? GROUP BY Item, Name";
+
+void SummaryVersusBareGrouping(benchmark::State& state, zelbench::BenchDatabase* database) {
+  zelbench::BenchHost host(database->ConnectionString(), Inc);
+  host.Rights = true;
+  // The dialog as a user answers it: the proposal (the month's unsummarised posted vouchers), OK.
+  TModalRunner previous = Application->ModalRunner;
+  Application->ModalRunner = [](TCustomForm* form) {
+    auto* dialog = dynamic_cast<TItemSumDialog*>(form);
+    return dialog && dialog->BtnOk->Enabled() ? static_cast<int>(mrOk) : static_cast<int>(mrCancel);
+  };
+  std::unique_ptr<TItemSumTable> screen(Create<TItemSumTable>(host.MainForm()));
+  auto bare = adodriver::Connect(database->ConnectionString());
+
+  using Clock = std::chrono::steady_clock;
+  Clock::duration onScreen{}, driver{};
+  int runs = 0;
+  for (auto _ : state) {
+    Clock::time_point t0 = Clock::now();
+    screen->OpenClick();
+    screen->SaveClick();
+    Clock::time_point t1 = Clock::now();
+    adodriver::ResultSet rows =
+        bare->Execute(BareGrouping, {Variant(Inc), Variant(Year), Variant(Month), Variant("01"), Variant(1), Variant(Vouchers)});
+    Clock::time_point t2 = Clock::now();
+    if (screen->Sum_No != 1 || screen->End_No != Vouchers || !host.LastError.IsEmpty() ||
+        static_cast<int>(rows.Rows.size()) != screen->GridDataSet->RecordCount()) {
+      state.SkipWithError(("the summary was not saved: " + host.LastError).c_str());
+      break;
+    }
+    screen->EraseClick();
+    onScreen += t1 - t0;
+    driver += t2 - t1;
+    ++runs;
+  }
+  screen.reset();
+  Application->ModalRunner = previous;
+  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  if (runs == 0) return;
+  state.counters["screen_ms"] = seconds(onScreen) * 1000 / runs;
+  state.counters["bare_group_by_ms"] = seconds(driver) * 1000 / runs;
+  state.counters["ratio"] = seconds(onScreen) / seconds(driver);
+  state.SetItemsProcessed(static_cast<int64_t>(runs) * Vouchers);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return zelbench::RunOnEveryServer(argc, argv, "SummaryVersusBareGrouping", Inc, Fill, SummaryVersusBareGrouping,
+                                    [](benchmark::internal::Benchmark* b) {
+                                      b->Iterations(5)->Unit(benchmark::kMillisecond);
+                                    });
+}

@@ -1,0 +1,153 @@
+#include "hostdata/Voucherdatalists.h"
+
+#include <memory>
+
+#include "ado/ADODB.h"
+#include "frame/Userforms.h"
+#include "rtl/Currency.h"
+#include "xmldoc/XMLDoc.h"
+
+namespace {
+
+// A posting code taken apart: "...." appended, the text before each of the first four dots.
+struct PostingParts {
+  AnsiString Part[4];  // account, sub-item, section, currency
+};
+
+PostingParts SplitPostingCode(const AnsiString& code) {
+  PostingParts parts;
+  AnsiString text = code + "....";
+  for (AnsiString& part : parts.Part) {
+    int dot = text.Pos(".");
+    part = text.SubString(1, dot - 1);
+    text.Delete(1, dot);
+  }
+  return parts;
+}
+
+// The account condition, one line per posting code, its codes bound as values.
+void AddAccountCondition(TADOQuery* query, TStrings* accounts) {
+  static const char* const columns[4] = {"A.Item", "A.Sub_Id", "A.Sec_Id", "A.Curr_Id"};
+  std::vector<std::pair<AnsiString, AnsiString>> values;
+  std::vector<AnsiString> conditions;
+  for (int i = 0; accounts && i < accounts->Count(); ++i) {
+    PostingParts parts = SplitPostingCode(accounts->Strings(i));
+    if (parts.Part[0].IsEmpty()) continue;
+    AnsiString condition;
+    for (int p = 0; p < 4; ++p) {
+      if (parts.Part[p].IsEmpty()) continue;
+      AnsiString name = "P" + IntToStr(static_cast<int>(values.size()) + 1);
+      if (!condition.IsEmpty()) condition += " AND ";
+      condition += AnsiString(columns[p]) + " = :" + name;
+      values.emplace_back(name, parts.Part[p]);
+    }
+    conditions.push_back(condition);
+  }
+  if (conditions.size() == 1) {
+    query->SQL()->Add("AND " + conditions[0]);
+  } else {
+    for (size_t i = 0; i < conditions.size(); ++i) {
+      AnsiString line = (i == 0 ? "AND ((" : "OR (") + conditions[i] + ")";
+      if (i + 1 == conditions.size()) line += ")";
+      query->SQL()->Add(line);
+    }
+  }
+  for (const auto& [name, value] : values) query->Parameters()->ParamByName(name)->Value = Variant(value);
+}
+
+// The line's posting code as the format fixes it, trailing dots cut.
+AnsiString ExportedPostingCode(TDataSet* rows, bool isSub, bool isSec, int ledger) {
+  AnsiString code = rows->FieldByName("Item")->AsString() + ".";
+  code += (isSub ? rows->FieldByName("Sub_Id")->AsString() : AnsiString()) + ".";
+  code += (isSub && isSec ? rows->FieldByName("Sec_Id")->AsString() : AnsiString()) + ".";
+  code += ledger == 2 ? rows->FieldByName("Curr_Id")->AsString() : AnsiString();
+  while (!code.IsEmpty() && code.back() == '.') code.pop_back();
+  return code;
+}
+
+void StartDocument(TXMLDocument* document) {
+  document->ClearXML();
+  document->SetActive(true);
+  document->SetVersion("1.0");
+  document->SetEncoding("GB2312");
+}
+
+void AddText(TXMLNode* parent, const char* name, const AnsiString& text) { parent->AddChild(name)->SetText(text); }
+
+}  // namespace
+
+void GetVoucherDataList(TUserForm* host, TXMLDocument* document, int year, int firstMonth, int lastMonth,
+                        TStrings* accounts) {
+  // 1.
+  StartDocument(document);
+  TXMLNode* root = document->AddChild("RootElement");
+  // 2.
+  std::unique_ptr<TADOQuery> query(Create<TADOQuery>(host));
+  try {
+    // 3.
+    query->SetConnectionString(host->OnGetConnection());
+    TStrings* sql = query->SQL();
+    sql->Add("SELECT A.*, B.Ledger, B.IsSub, B.IsSec FROM QM_A_BOOKS A, QM_A_ITEM B");
+    sql->Add("WHERE B.Inc = A.Inc AND B.Id = A.Item");
+    sql->Add("AND A.Inc = " + IntToStr(host->OnGetInc()));
+    sql->Add("AND A.IsYear = " + IntToStr(year));
+    if (firstMonth < lastMonth)
+      sql->Add("AND A.IsMonth BETWEEN " + IntToStr(firstMonth) + " AND " + IntToStr(lastMonth));
+    else
+      sql->Add("AND A.IsMonth = " + IntToStr(lastMonth));
+    // 4.
+    AddAccountCondition(query.get(), accounts);
+    sql->Add("ORDER BY IsMonth, Vou_Id, Vou_No, Rec_No");
+    // 5.
+    if (!host->OnOpenDataSet(query.get())) throw Exception("凭证数据无法读取");
+    // 6. One pass over the ordered rows: a voucher is a run of rows of one period, kind and number.
+    int number = 0;
+    query->First();
+    while (!query->Eof()) {
+      const int isYear = query->FieldByName("IsYear")->AsInteger();
+      const int isMonth = query->FieldByName("IsMonth")->AsInteger();
+      const AnsiString vouId = query->FieldByName("Vou_Id")->AsString();
+      const int vouNo = query->FieldByName("Vou_No")->AsInteger();
+      TXMLNode* voucher = root->AddChild("Voucher");
+      voucher->SetAttribute("Id", IntToStr(++number));
+      AddText(voucher, "Year", IntToStr(isYear));
+      AddText(voucher, "Month", IntToStr(isMonth));
+      AddText(voucher, "Day", IntToStr(query->FieldByName("IsDay")->AsInteger()));
+      AddText(voucher, "Code", vouId);
+      AddText(voucher, "Number", IntToStr(vouNo));
+      AddText(voucher, "Excerpta", query->FieldByName("Excerpta")->AsString());
+      TXMLNode* records = voucher->AddChild("Records");
+      for (; !query->Eof() && query->FieldByName("IsYear")->AsInteger() == isYear &&
+             query->FieldByName("IsMonth")->AsInteger() == isMonth && query->FieldByName("Vou_Id")->AsString() == vouId &&
+             query->FieldByName("Vou_No")->AsInteger() == vouNo;
+           query->Next()) {
+        const int ledger = query->FieldByName("Ledger")->AsInteger();
+        const bool isSub = host->OnFieldAsBool(query->FieldByName("IsSub"));
+        const bool isSec = host->OnFieldAsBool(query->FieldByName("IsSec"));
+        const bool credit = query->FieldByName("Credit")->AsInteger() != 0;
+        Currency quantity = ledger == 2 || ledger == 6 ? query->FieldByName("Quantity")->AsCurrency() : Currency();
+        Currency amount = query->FieldByName("Amount")->AsCurrency();
+        if (credit) {
+          quantity = -quantity;
+          amount = -amount;
+        }
+        TXMLNode* row = records->AddChild("Rows");
+        row->SetAttribute("RecNo", IntToStr(query->FieldByName("Rec_No")->AsInteger()));
+        AddText(row, "Item", ExportedPostingCode(query.get(), isSub, isSec, ledger));
+        AddText(row, "Symbol", credit ? "1" : "0");
+        if (!quantity.IsZero()) AddText(row, "Quantity", quantity.ToString());
+        AddText(row, "Amount", amount.ToString());
+      }
+    }
+    // 7.
+    query->Close();
+  } catch (const Exception& e) {
+    // No partial list: the caller tells a failure (no document element) from an empty period.
+    StartDocument(document);
+    host->OnShowError(host, "凭证数据没有导出: " + e.Message);
+  } catch (...) {
+    StartDocument(document);
+    host->OnShowError(host, "凭证数据没有导出");
+  }
+  // 8. The query goes with the unique_ptr.
+}

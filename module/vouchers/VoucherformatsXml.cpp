@@ -1,0 +1,272 @@
+// A voucher built from a single-voucher XML document, as another program of the suite hands it
+// over: read-only on the screen, numbered as the next voucher of its kind and month, and judged
+// whether it may be stored.
+//
+// A document is outside input, so whatever would make the stored voucher differ from the document
+// refuses it (XmlRefusal): a text that does not fit its column, an amount or quantity that is no
+// number or lies past the money range, a line whose codes are not a posting account's, a date
+// outside its month, a missing or wrong year or month, a kind that does not exist, the kind's
+// account rule broken, a user without the right to enter vouchers.
+#include "accounts/Itemdialogs.h"
+#include "rtl/CodePage.h"
+#include "vouchers/Lockperiods.h"
+#include "vouchers/Voucherformats.h"
+#include "xmldoc/XMLDoc.h"
+
+namespace {
+
+// Ends the reading of the document with the reason.
+struct TXmlVoucherFailure {
+  AnsiString Reason;
+};
+
+// The widths of the stored columns (QM_A_BOOKS).
+constexpr int ItemWidth = 4, SubIdWidth = 8, SecIdWidth = 4, CurrIdWidth = 3, VouIdWidth = 2;
+constexpr int HandlersWidth = 16, ExcerptaWidth = 40;
+// Rec_No and Original are small integers.
+constexpr int MaxSmallint = 32767;
+
+void SetLines(TADOQuery* query, std::initializer_list<AnsiString> lines) {
+  query->SQL()->Clear();
+  for (const AnsiString& line : lines) query->SQL()->Add(line);
+}
+
+// The text of the first child of that exact name; false when there is none.
+bool ChildText(TXMLNode* node, const char* name, AnsiString& text) {
+  TXMLNode* child = node->ChildNodes()->FindNode(name);
+  if (!child) return false;
+  text = child->Text();
+  return true;
+}
+
+void RequireWidth(const AnsiString& text, int width, const AnsiString& what) {
+  if (AnsiWidth(text) > width)
+    throw TXmlVoucherFailure{what + " \"" + text + "\" 太长 (最多 " + IntToStr(width) + " 个字节宽)"};
+}
+
+// A decimal number rounded to four places; a missing element is 0, any other text fails the reading.
+Currency LineNumber(TXMLNode* line, const char* name, const AnsiString& what, int lineNo) {
+  AnsiString text;
+  if (!ChildText(line, name, text)) return Currency();
+  Currency value;
+  if (!Currency::TryParse(text, value))
+    throw TXmlVoucherFailure{"第 " + IntToStr(lineNo) + " 行的" + what + " \"" + text.SubString(1, 40) +
+                             "\" 不是数字或超出金额范围"};
+  return value;
+}
+
+// Puts a document back to inactive when it was, also when the reading raises.
+class TActiveRestore {
+ public:
+  explicit TActiveRestore(TXMLDocument* document) : FDocument(document), FWasActive(document->Active()) {}
+  ~TActiveRestore() {
+    if (!FWasActive && FDocument->Active()) {
+      try {
+        FDocument->SetActive(false);
+      } catch (...) {
+        // Unchanged by the reading, so its text needs no writing out.
+      }
+    }
+  }
+  TActiveRestore(const TActiveRestore&) = delete;
+  TActiveRestore& operator=(const TActiveRestore&) = delete;
+
+ private:
+  TXMLDocument* FDocument;
+  bool FWasActive;
+};
+
+}  // namespace
+
+bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
+  // 1.
+  TActiveRestore restore(Document);
+  XmlRefusal = AnsiString();
+  AnsiString refusal;  // the first reason found that the voucher may not be stored
+  auto refuse = [&refusal](const AnsiString& reason) {
+    if (refusal.IsEmpty()) refusal = reason;
+  };
+  const AnsiString inc = IntToStr(OnGetInc());
+
+  // 2. Read-only display.
+  DataGrid->SetReadOnly(true);
+  for (const char* field : {"Item", "Sub_Id", "SecName", "CurrName"}) DataGrid->FieldColumns(field)->SetButtonStyle(cbsAuto);
+  for (TDBComboBoxEh* box : {V_Transactor, V_Excerpta}) {
+    box->Items()->Clear();
+    box->EditButton()->SetVisible(false);
+    box->SetReadOnly(true);
+  }
+  V_Original->EditButton()->SetVisible(false);
+  V_Original->SetReadOnly(true);
+  ScrollLocked = true;
+  OnApplyStyle(GridPanel);
+  OnApplyStyle(V_Original);
+  Edit_Man->SetCaption(OnGetLogonName());
+  Keep_Man->SetCaption(AnsiString());
+  StoredRows.clear();
+  Keeped = false;
+  Balanced = false;
+  Vou_No = 0;
+  GridDataSet->Close();
+  GridDataSet->CreateDataSet();
+  Modified = false;
+
+  bool read = false;
+  try {
+    // 3.
+    if (!Document->Active()) Document->SetActive(true);
+    TXMLNode* voucher = Document->DocumentElement();
+    if (!voucher) throw TXmlVoucherFailure{"XML 文档没有根元素"};
+
+    // 4. Header.
+    AnsiString text;
+    if (!ChildText(voucher, "Year", text)) {
+      refuse("缺少 Year (年度)");
+    } else {
+      int year = 0;
+      const bool number = TryStrToInt(text, year);
+      if (!number) year = 0;
+      if (!number || year < 1900 || year > 9999) refuse("Year (年度) \"" + text.SubString(1, 20) + "\" 不是有效的年度");
+      Year = year;
+    }
+    V_Year->SetCaption(IntToStr(Year));
+    if (!ChildText(voucher, "Month", text)) {
+      refuse("缺少 Month (月份)");
+    } else {
+      int month = 0;
+      if (!TryStrToInt(text, month) || month < 1 || month > 12) {
+        refuse("Month (月份) \"" + text.SubString(1, 20) + "\" 不在 1 到 12 之间");
+        month = 1;
+      }
+      Month = month;
+    }
+    V_Month->SetCaption(IntToStr(Month));
+    MinDay = 1;
+    MaxDay = DaysInMonth(Year, Month);
+    int day = MaxDay;
+    if (ChildText(voucher, "Day", text)) {
+      day = StrToIntDef(text, MaxDay);
+      if (day < 1 || day > MaxDay) refuse("Day (日) " + IntToStr(day) + " 不在该月之内");
+    }
+    V_Day->SetCaption(IntToStr(day));
+    if (ChildText(voucher, "Code", text)) Vou_Id = text;
+    RequireWidth(Vou_Id, VouIdWidth, "凭证类别");
+    if (ChildText(voucher, "Excerpta", text)) {
+      RequireWidth(text.Trim(), ExcerptaWidth, "摘要");
+      V_Excerpta->SetText(text);
+    }
+    if (ChildText(voucher, "Handlers", text)) {
+      RequireWidth(text.Trim(), HandlersWidth, "经手人");
+      V_Transactor->SetText(text);
+    }
+    if (ChildText(voucher, "Original", text)) {
+      int original = StrToIntDef(text, 0);
+      if (original < 0 || original > MaxSmallint) refuse("附件数 " + text.SubString(1, 20) + " 超出范围");
+      V_Original->SetValue(Variant(original));
+    }
+
+    // 5.
+    ItemDialog->RateYear = Year;
+    ItemDialog->RateMonth = Month;
+
+    // 6. The kind; without a row no month is open.
+    EditCount = 0;
+    KeepCount = 0;
+    SumCount = 0;
+    AutoRow = 0;
+    bool kindFound = false;
+    AnsiString offeredSummary;
+    if (!ReadVoucherKind(kindFound, offeredSummary)) throw TXmlVoucherFailure{"凭证类别无法读取"};
+    if (!kindFound) refuse("凭证类别 \"" + Vou_Id + "\" 不存在");
+
+    // 7. The next number of the kind and month.
+    Vou_No = 1;
+    SetLines(ADOQuery, {"SELECT * FROM QM_A_NUMBER", "WHERE Inc = " + inc, "AND Id = :Id",
+                        "AND IsYear = " + IntToStr(Year), "AND IsMonth = " + IntToStr(Month)});
+    ADOQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
+    if (!OnOpenDataSet(ADOQuery)) throw TXmlVoucherFailure{"凭证编号无法读取"};
+    if (!ADOQuery->IsEmpty()) {
+      EditCount = ADOQuery->FieldByName("EditCount")->AsInteger();
+      KeepCount = ADOQuery->FieldByName("KeepCount")->AsInteger();
+      SumCount = ADOQuery->FieldByName("SumCount")->AsInteger();
+      Vou_No = EditCount + 1;
+    }
+    ADOQuery->Close();
+    V_VouNumber->SetCaption(IntToStr(Vou_No));
+
+    // 8.
+    const bool open = PeriodIsOpen();
+
+    // 9. The lines, in document order.
+    if (TXMLNode* records = voucher->ChildNodes()->FindNode("Records")) {
+      TXMLNodeList* lines = records->ChildNodes();
+      const int count = lines->Count();
+      if (count > MaxSmallint) throw TXmlVoucherFailure{"凭证的行数太多 (" + IntToStr(count) + ")"};
+      for (int i = 0; i < count; ++i) {
+        TXMLNode* line = lines->Nodes(i);
+        const int lineNo = i + 1;
+        AnsiString code;
+        if (!ChildText(line, "Item", code)) continue;
+        AnsiString parts = code + "....";
+        AnsiString part[4];
+        for (AnsiString& p : part) {
+          int dot = parts.Pos(".");
+          p = parts.SubString(1, dot - 1);
+          parts.Delete(1, dot);
+        }
+        const bool credit = ChildText(line, "Symbol", text) && StrToIntDef(text, 0) % 2 != 0;
+        const Currency quantity = LineNumber(line, "Quantity", "数量", lineNo);
+        const Currency amount = LineNumber(line, "Amount", "金额", lineNo);
+        if (part[0].IsEmpty() || amount.IsZero()) continue;
+        RequireWidth(part[0], ItemWidth, "第 " + IntToStr(lineNo) + " 行的科目代码");
+        RequireWidth(part[1], SubIdWidth, "第 " + IntToStr(lineNo) + " 行的明细科目代码");
+        RequireWidth(part[2], SecIdWidth, "第 " + IntToStr(lineNo) + " 行的分类代码");
+        RequireWidth(part[3], CurrIdWidth, "第 " + IntToStr(lineNo) + " 行的币种代码");
+
+        GridDataSet->Append();
+        GridDataSet->FieldByName("Item")->SetAsString(part[0]);
+        if (!part[1].Trim().IsEmpty()) GridDataSet->FieldByName("Sub_Id")->SetAsString(part[1]);
+        if (!part[2].Trim().IsEmpty()) GridDataSet->FieldByName("Sec_Id")->SetAsString(part[2]);
+        if (!part[3].Trim().IsEmpty()) GridDataSet->FieldByName("Curr_Id")->SetAsString(part[3]);
+        ItemDialog->FillData_Item(GridDataSet);
+        // Quantities belong to stock lines and to foreign-currency lines (their foreign amount).
+        const int ledger = GridDataSet->FieldByName("Ledger")->AsInteger();
+        const bool foreign = GridDataSet->FieldByName("Curr_Id")->AsString() != BaseCurrId;
+        if (!quantity.IsZero() && (ledger == 3 || ((ledger == 1 || ledger == 2) && foreign)))
+          GridDataSet->FieldByName("Quantity")->SetAsCurrency(quantity);
+        GridDataSet->FieldByName(credit ? "CRAmount" : "DBAmount")->SetAsCurrency(amount);
+        if (GridDataSet->FieldByName("RowDone")->AsInteger() != 0)
+          refuse("第 " + IntToStr(lineNo) + " 行的代码 \"" + code.SubString(1, 40) + "\" 不是有效的记帐科目");
+        GridDataSet->Post();
+      }
+    }
+
+    // 10.
+    GridDataSet->First();
+    Modified = false;
+    BtnSelDate->SetVisible(false);
+    SetPrintEnabled(Balanced && !V_Excerpta->Text().IsEmpty() && OnCheckTemplate(FormatFile));
+    DataGrid->SetEnabled(GridDataSet->Active());
+    UpdateToolButtons();
+
+    // Whether it may be stored.
+    if (!open) refuse(IntToStr(Year) + "年" + IntToStr(Month) + "月不是该凭证类别可录入的月份");
+    if (!Balanced) refuse("借贷不平衡, 或少于两行");
+    if (V_Excerpta->Text().IsEmpty()) refuse("没有摘要");
+    if (!MeetsItemRule()) refuse("不符合凭证类别的科目规则");
+    if (!OnCheckRight(this, "Edit", "编辑")) refuse("没有录入凭证的权限 (Edit)");
+    read = true;
+  } catch (const TXmlVoucherFailure& failure) {
+    refusal = failure.Reason;
+  } catch (const Exception& e) {
+    refusal = e.Message;
+  } catch (...) {
+    refusal = "XML 凭证无法读取";
+  }
+  ADOQuery->Close();
+
+  // 11., 12.
+  if (!read && refusal.IsEmpty()) refusal = "XML 凭证无法读取";
+  XmlRefusal = refusal;
+  return read && refusal.IsEmpty();
+}
