@@ -431,14 +431,7 @@ void TDetailLedger::PageControlChange(TObject*) {
       }
       LedgerTable->EnableControls();
 
-      PageList->Items()->Clear();
-      if (Book->PageCount == 1) {
-        PageList->Items()->Add("共 1 页");
-      } else {
-        PageList->Items()->Add("全部页面");
-        for (int n = 1; n <= Book->PageCount; ++n) PageList->Items()->Add("第 " + IntToStr(n) + " 页");
-      }
-      PageList->SetItemIndex(0);
+      FillPageList(Book->PageCount);
 
       std::vector<AnsiString> parts;
       if (Ledger >= 0 && Ledger <= 3) {

@@ -11,16 +11,6 @@
 
 namespace {
 
-const char* const OpeningText = "    上  年  结  转";
-const char* const CarryInText = "                承  前  页";
-const char* const MonthCarryInText = "  本 月 合 计   承  前  页";
-const char* const YearCarryInText = "  本 月 累 计   承  前  页";
-const char* const MonthTotalText = "  本 月 合 计";
-const char* const YearTotalText = "  本 月 累 计";
-const char* const CarryOutText = "                过  次  页";
-const char* const MonthCarryOutText = "  本 月 合 计   过  次  页";
-const char* const YearCarryOutText = "  本 月 累 计   过  次  页";
-
 // Content lines fill a page up to this line; the next is the carry-out line.
 constexpr int LastContentLine = DetailPageLines - 1;
 

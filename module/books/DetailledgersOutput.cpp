@@ -5,13 +5,10 @@
 #include <memory>
 
 #include "books/Detailledgers.h"
+#include "books/Ledgeroutputs.h"
 #include "vcl/Application.h"
-#include "winapi/Library.h"
 
 namespace {
-
-// The stdcall export of the spreadsheet library that opens a template.
-using TOpenOleExcel = void (*)(Variant* Excel, bool* Flag, const char* File, const char* Sheet);
 
 constexpr int FirstPageRow = 7;
 constexpr int LastPageRow = FirstPageRow + DetailPageLines - 1;  // 32
@@ -30,35 +27,6 @@ TTemplateNames TemplateOf(const AnsiString& ledgerFormat, int kind) {
           (kind == 4 || kind == 5) ? "P" : "O"};
 }
 
-void SetCell(const Variant& sheet, int row, int column, const Variant& value) {
-  sheet.OlePropertyGet("Cells", row, column).OlePropertySet("Value", value);
-}
-
-Variant RowBorder(const Variant& sheet, int row, const AnsiString& lastColumn) {
-  AnsiString address = "A" + IntToStr(row) + ":" + lastColumn + IntToStr(row);
-  return sheet.OlePropertyGet("Range", address).OlePropertyGet("Borders", 4);
-}
-
-// Puts the table back on its record and gives its controls back, however the output ends.
-class TTableHold {
- public:
-  explicit TTableHold(TDataSet* table) : Table(table), RecNo(table->RecNo()) { Table->DisableControls(); }
-  ~TTableHold() {
-    try {
-      if (Table->Active() && RecNo > 0 && RecNo <= Table->RecordCount()) Table->SetRecNo(RecNo);
-    } catch (...) {
-      // The position is a convenience; the controls must come back in any case.
-    }
-    Table->EnableControls();
-  }
-  TTableHold(const TTableHold&) = delete;
-  TTableHold& operator=(const TTableHold&) = delete;
-
- private:
-  TDataSet* Table;
-  int RecNo;
-};
-
 }  // namespace
 
 int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page, bool Preview) {
@@ -76,7 +44,7 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
   // 2.
   TTemplateNames names = TemplateOf(OnReadSetting("ZELModule.LedgerFormat", true), Book->Ledger);
   // 3. to 5.
-  TTableHold hold(Table);
+  TLedgerTableHold hold(Table);
   Table->First();
   if (!OnCheckTemplate(names.File)) return failed("模板 " + names.File + " 不能使用");
   const std::vector<Variant> firstLine{Variant(range.First), Variant(1)};
@@ -93,18 +61,7 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
       excel = OnOpenExcel(names.File, names.Sheet);
     } else {
       if (!OnCheckTemplate(names.File)) return failed("模板 " + names.File + " 不能使用");
-      if (HMODULE library = OnLoadLibrary("OleExcelControl.dll")) {
-        if (auto open = reinterpret_cast<TOpenOleExcel>(GetProcAddress(library, "OpenOleExcel"))) {
-          bool flag = false;
-          try {
-            open(&ExcelApp, &flag, names.File.IsEmpty() ? nullptr : names.File.c_str(),
-                 names.Sheet.IsEmpty() ? nullptr : names.Sheet.c_str());
-          } catch (...) {
-            // Counted as not opened below.
-          }
-        }
-        FreeLibrary(library);
-      }
+      OpenLedgerTemplateByLibrary(this, ExcelApp, names.File, names.Sheet);
       excel = ExcelApp;
     }
     if (VarType(excel) != varDispatch) return failed("模板 " + names.File + " 打不开");
@@ -112,19 +69,19 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
     // 7. and 8. The sheet and its headings.
     Variant workbook = excel.OlePropertyGet("ActiveWorkBook");
     Variant sheet = workbook.OlePropertyGet("ActiveSheet");
-    if (kind == 2) SetCell(sheet, 1, 1, "日        记        帐");
-    if (kind == 0 || kind == 1) SetCell(sheet, 1, 1, "明    细    分    类    帐");
-    SetCell(sheet, 2, 4, Book->ItemText);
+    if (kind == 2) SetLedgerCell(sheet, 1, 1, "日        记        帐");
+    if (kind == 0 || kind == 1) SetLedgerCell(sheet, 1, 1, "明    细    分    类    帐");
+    SetLedgerCell(sheet, 2, 4, Book->ItemText);
     if (kind <= 2) {
-      SetCell(sheet, 3, 4, Book->SubText + "  " + Book->Sec_Id + " " + Book->SecText);
-      SetCell(sheet, 3, 13, kind == 0 ? AnsiString() : Book->Curr_Id + "  " + Book->CurrText);
+      SetLedgerCell(sheet, 3, 4, Book->SubText + "  " + Book->Sec_Id + " " + Book->SecText);
+      SetLedgerCell(sheet, 3, 13, kind == 0 ? AnsiString() : Book->Curr_Id + "  " + Book->CurrText);
     } else if (kind == 3) {
-      SetCell(sheet, 3, 4, Book->SubText);
-      SetCell(sheet, 3, 9, Book->UnitText);
-      SetCell(sheet, 3, 13, Book->SecText);
+      SetLedgerCell(sheet, 3, 4, Book->SubText);
+      SetLedgerCell(sheet, 3, 9, Book->UnitText);
+      SetLedgerCell(sheet, 3, 13, Book->SecText);
     } else {
-      SetCell(sheet, 3, 4, Book->SecText);
-      SetCell(sheet, 6, 6, kind == 4 ? "(借方)" : "(贷方)");
+      SetLedgerCell(sheet, 3, 4, Book->SecText);
+      SetLedgerCell(sheet, 6, 6, kind == 4 ? "(借方)" : "(贷方)");
       for (int c = 1; c <= 8; ++c) {
         AnsiString heading;
         for (int i = 0; i < columns->Count(); ++i) {
@@ -133,10 +90,10 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
           if (dot == 0 || std::abs(StrToIntDef(columns->ValueFromIndex(i), 0)) != c) continue;
           heading += columns->Values(name.SubString(1, name.Pos(".") - 1) + ".Name");
         }
-        if (!heading.IsEmpty()) SetCell(sheet, 6, 6 + c, heading);
+        if (!heading.IsEmpty()) SetLedgerCell(sheet, 6, 6 + c, heading);
       }
     }
-    SetCell(sheet, 5, 1, IntToStr(Book->Year) + "年");
+    SetLedgerCell(sheet, 5, 1, IntToStr(Book->Year) + "年");
 
     // 9. Page by page.
     TField* pageNo = Table->FieldByName("Page_No");
@@ -144,12 +101,12 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
     int page = range.First;
     for (;;) {
       auto orNone = [](const AnsiString& code, const char* none) { return code.IsEmpty() ? AnsiString(none) : code; };
-      SetCell(sheet, 2, 13,
+      SetLedgerCell(sheet, 2, 13,
               Book->Item + " - " + orNone(Book->Sub_Id, "000") + " - " + orNone(Book->Sec_Id, "00") + " - " +
                   orNone(Book->Curr_Id, "00") + " - " + IntToStr(page));
       sheet.OlePropertyGet("Range", "A7:P32").OleProcedure("ClearContents");
       for (int r = FirstPageRow; r < LastPageRow; ++r) {
-        Variant border = RowBorder(sheet, r, names.LastColumn);
+        Variant border = LedgerRowBorder(sheet, r, names.LastColumn);
         border.OlePropertySet("LineStyle", 1);
         border.OlePropertySet("Weight", r % 5 == 1 ? 2 : 1);
       }
@@ -157,16 +114,16 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
       for (;;) {
         auto number = [&](const char* field, int column) {
           int value = Table->FieldByName(field)->AsInteger();
-          if (value != 0) SetCell(sheet, row, column, value);
+          if (value != 0) SetLedgerCell(sheet, row, column, value);
         };
         auto text = [&](const AnsiString& value, int column) {
-          if (!value.IsEmpty()) SetCell(sheet, row, column, value);
+          if (!value.IsEmpty()) SetLedgerCell(sheet, row, column, value);
         };
         auto amount = [&](int n, int column) {
           Currency value = Table->FieldByName("Col_" + IntToStr(n))->AsCurrency();
           if (value.IsZero()) return;
           bool direction = kind <= 2 && (n == 3 || n == 8);
-          SetCell(sheet, row, column, direction ? DirectionText(static_cast<int>(value.ToInt64())) : value.ToString());
+          SetLedgerCell(sheet, row, column, direction ? DirectionText(static_cast<int>(value.ToInt64())) : value.ToString());
         };
         number("IsMonth", 1);
         number("IsDay", 2);
@@ -183,7 +140,7 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
         bool totalLine = vouNo->AsInteger() == 0;
         Table->Next();
         if (totalLine && row < LastPageRow && (Table->Eof() || vouNo->AsInteger() != 0))
-          RowBorder(sheet, row, names.LastColumn).OlePropertySet("LineStyle", 9);
+          LedgerRowBorder(sheet, row, names.LastColumn).OlePropertySet("LineStyle", 9);
         ++row;
         if (Table->Eof() || pageNo->AsInteger() != page || row > LastPageRow) break;
       }

@@ -4,6 +4,16 @@
 
 const char* const LedgerPrintModeNames[3] = {"只打印已满页", "标准格式打印", "完全标准格式"};
 
+const char* const OpeningText = "    上  年  结  转";
+const char* const CarryInText = "                承  前  页";
+const char* const MonthCarryInText = "  本 月 合 计   承  前  页";
+const char* const YearCarryInText = "  本 月 累 计   承  前  页";
+const char* const MonthTotalText = "  本 月 合 计";
+const char* const YearTotalText = "  本 月 累 计";
+const char* const CarryOutText = "                过  次  页";
+const char* const MonthCarryOutText = "  本 月 合 计   过  次  页";
+const char* const YearCarryOutText = "  本 月 累 计   过  次  页";
+
 TPageRange LedgerPageRange(const _LedgerStruct& book, int page) {
   TPageRange range;
   range.First = 1;

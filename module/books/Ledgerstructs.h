@@ -46,6 +46,17 @@ TPageRange LedgerPageRange(const _LedgerStruct& book, int page);
 // Lines of a detail-ledger page; line 26 is the carry-out line of a full page.
 constexpr int DetailPageLines = 26;
 
+// The texts of the opening, carry and total lines of a book page.
+extern const char* const OpeningText;        // "    上  年  结  转"
+extern const char* const CarryInText;        // "                承  前  页"
+extern const char* const MonthCarryInText;   // "  本 月 合 计   承  前  页"
+extern const char* const YearCarryInText;    // "  本 月 累 计   承  前  页"
+extern const char* const MonthTotalText;     // "  本 月 合 计"
+extern const char* const YearTotalText;      // "  本 月 累 计"
+extern const char* const CarryOutText;       // "                过  次  页"
+extern const char* const MonthCarryOutText;  // "  本 月 合 计   过  次  页"
+extern const char* const YearCarryOutText;   // "  本 月 累 计   过  次  页"
+
 // Direction of a balance: 1 "借" (positive), 2 "贷" (negative), 3 "平" (zero).
 int DirectionCode(Currency balance);
 // "借", "贷", "平" for 1, 2, 3, else an empty text.

@@ -318,6 +318,17 @@ void TZELLedger::ItemDataSetAfterPost(TDataSet*) {
 // ---------------------------------------------------------------------------------------------
 // The book tab
 
+void TZELLedger::FillPageList(int PageCount) {
+  PageList->Items()->Clear();
+  if (PageCount == 1) {
+    PageList->Items()->Add("共 1 页");
+  } else {
+    PageList->Items()->Add("全部页面");
+    for (int n = 1; n <= PageCount; ++n) PageList->Items()->Add("第 " + IntToStr(n) + " 页");
+  }
+  PageList->SetItemIndex(0);
+}
+
 void TZELLedger::PageListChange(TObject* Sender) {
   int index = PageList->ItemIndex();
   if (Sender == PriorButton && index > 0) PageList->SetItemIndex(--index);

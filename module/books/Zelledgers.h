@@ -82,6 +82,9 @@ class TZELLedger : public TUserForm {
   virtual void RecordPrintedPages(_LedgerStruct* Book);
 
   AnsiString KeyToPickText(TColumnEh* Column, const AnsiString& Key) const;
+  // The page box of a built book: "共 1 页" for one page, else "全部页面" and each page; the first
+  // entry chosen.
+  void FillPageList(int PageCount);
 
   void DeleteClick() override;
   void PrinterClick() override { PrintCurrent(false); }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <filesystem>
 #include <tuple>
 
@@ -129,9 +130,10 @@ void RemoveChildren(xmlNode* node, std::initializer_list<const char*> names) {
 
 // The rank of a border element; children of <border> stand in this order.
 int EdgeRank(const char* name) {
-  static const char* const order[] = {"start", "left", "end", "right", "top", "bottom", "diagonal", "vertical", "horizontal"};
+  static constexpr std::string_view order[] = {"start",    "left",     "end",       "right", "top",
+                                               "bottom",   "diagonal", "vertical", "horizontal"};
   for (int i = 0; i < 9; ++i)
-    if (std::strcmp(order[i], name) == 0) return i;
+    if (order[i] == name) return i;
   return 9;
 }
 

@@ -52,12 +52,14 @@ void TComboExItem::SetIndent(int indent) {
 int TComboExItems::Count() const { return FBox->Items()->Count(); }
 
 TComboExItem* TComboExItems::NewEntry() const {
-  // Entries whose lines are gone are freed here, so the pool stays as large as the list.
+  // Entries whose lines are gone are freed here, so the pool stays as large as the list. Only a
+  // pool larger than the list can hold such entries: filling a box stays linear.
   const TStrings* lines = FBox->Items();
-  FEntries.erase(
-      std::remove_if(FEntries.begin(), FEntries.end(),
-                     [lines](const std::unique_ptr<TComboExItem>& e) { return lines->IndexOfObject(e.get()) < 0; }),
-      FEntries.end());
+  if (static_cast<int>(FEntries.size()) > lines->Count())
+    FEntries.erase(
+        std::remove_if(FEntries.begin(), FEntries.end(),
+                       [lines](const std::unique_ptr<TComboExItem>& e) { return lines->IndexOfObject(e.get()) < 0; }),
+        FEntries.end());
   FEntries.push_back(std::unique_ptr<TComboExItem>(new TComboExItem(FBox)));
   return FEntries.back().get();
 }

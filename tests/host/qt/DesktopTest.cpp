@@ -37,7 +37,9 @@
 #include "vouchers/Voucherformats.h"
 #include "books/Detailledgeropens.h"
 #include "books/Detailledgers.h"
+#include "books/Generalledgers.h"
 #include "frame/Userforms.h"
+#include "host/qt/DesktopSupport.h"
 #include "qt/Adapters.h"
 #include "qt/Desktop.h"
 #include "qt/Dialogs.h"
@@ -66,6 +68,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 using namespace zelqt;
+using namespace desktoptest;
 
 class QtEnvironment : public ::testing::Environment {
  public:
@@ -85,34 +88,6 @@ class QtEnvironment : public ::testing::Environment {
 };
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-// Runs `act` on the next modal window that comes up (a dialog's exec, a modal form, a message box).
-// A window that `act` leaves open is closed after a few seconds, and the test fails instead of
-// hanging.
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-    QPointer<QWidget> left(modal);
-    QTimer::singleShot(5000, [left] {
-      if (!left || !left->isVisible()) return;
-      ADD_FAILURE() << "a modal window stayed open: " << left->windowTitle().toStdString();
-      if (auto* dialog = qobject_cast<QDialog*>(left.data())) dialog->reject();
-      else left->close();
-    });
-  });
-  timer->start();
-}
-
-std::string ShotFolder() {
-  std::string folder = zelhost::ExecutableFolder() + "/../screenshots";
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 // A screen built on the base form with the standard controls, as the module's screens are.
 class TProbeScreen : public TUserForm {
@@ -216,69 +191,7 @@ class TGridScreen : public TUserForm {
   TDBGridEh* Grid;
 };
 
-template <class W>
-W* WidgetOf(TControl* control) {
-  WidgetAdapter* adapter = WidgetAdapter::Of(control);
-  return adapter ? qobject_cast<W*>(adapter->Widget()) : nullptr;
-}
 
-// A press on the toolbar's button of a command, as the user makes it.
-void PressCommand(MainWindow* window, int button) {
-  QWidget* tool = window->CommandBar()->widgetForAction(window->CommandAction(button));
-  ASSERT_NE(tool, nullptr);
-  ASSERT_TRUE(tool->isEnabled()) << button;
-  QTest::mouseClick(tool, Qt::LeftButton);
-  QApplication::processEvents();
-}
-
-class DesktopTest : public ::testing::Test {
- protected:
-  DesktopTest() : db(zeltest::Server::SQLite) {}
-  void SetUp() override {
-    DesktopOptions options;
-    options.ConnectionString = db.ConnectionString();
-    options.TemplatesFolder = ShotFolder();
-    desktop = std::make_unique<Desktop>(options);
-  }
-  // First start through its dialog, then the logon dialog: a wrong password first, then the right one.
-  void StartAndLogOn() {
-    QString firstStartMessage;
-    WhenModal([&](QWidget* w) {
-      auto* dialog = dynamic_cast<FirstStartDialog*>(w);
-      ASSERT_NE(dialog, nullptr);
-      dialog->PasswordEdit()->setText("管理员的口令很长很长");
-      dialog->ConfirmEdit()->setText("不一样的口令");
-      dialog->accept();
-      firstStartMessage = dialog->MessageLabel()->text();
-      dialog->PasswordEdit()->setText("管理员的口令很长很长");
-      dialog->ConfirmEdit()->setText("管理员的口令很长很长");
-      dialog->accept();
-    });
-    QString error;
-    ASSERT_TRUE(desktop->Start(error)) << error.toStdString();
-    EXPECT_EQ(firstStartMessage, "两次输入的口令不同");
-
-    QString refusal;
-    WhenModal([&](QWidget* w) {
-      auto* dialog = dynamic_cast<LogonDialog*>(w);
-      ASSERT_NE(dialog, nullptr);
-      dialog->UserEdit()->setText("admin");
-      QTest::keyClicks(dialog->PasswordEdit(), "wrong password");
-      dialog->accept();
-      refusal = dialog->MessageLabel()->text();
-      EXPECT_TRUE(dialog->isVisible());
-      EXPECT_TRUE(dialog->PasswordEdit()->text().isEmpty());
-      dialog->PasswordEdit()->setText("管理员的口令很长很长");
-      dialog->accept();
-    });
-    ASSERT_TRUE(desktop->Logon());
-    EXPECT_EQ(refusal, "用户名或口令错误");
-    desktop->Show();
-  }
-
-  zeltest::TestDatabase db;
-  std::unique_ptr<Desktop> desktop;
-};
 
 TEST_F(DesktopTest, LogsOnBuildsTheMenuAndShowsAScreenThroughTheAdapters) {
   StartAndLogOn();
@@ -770,6 +683,72 @@ TEST_F(DesktopTest, OpensTheDetailLedgerOfAnAccountAndShowsItsBook) {
 
   QImage shot = window->grab().toImage();
   ASSERT_TRUE(shot.save(QString::fromStdString(ShotFolder() + "/zelhost-detail-ledger.png")));
+  WidgetAdapter::Of(screen)->Widget()->close();
+  QApplication::processEvents();
+}
+
+// The general ledger as a user opens it: from its menu line the catalogue of the year's accounts
+// shows; the second account is clicked in the catalogue grid, then the book tab; the account's
+// book, built from its summaries, shows in the grid.
+TEST_F(DesktopTest, OpensTheGeneralLedgerAndShowsTheBookOfAnAccount) {
+  StartAndLogOn();
+  MainWindow* window = desktop->Window();
+  window->resize(1200, 760);
+  QApplication::processEvents();
+  zelhost::HostDatabase* data = desktop->Database();
+  data->Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'RMB', '人民币', 1)");
+  data->Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', '记', 2008, 0)");
+  for (const char* item : {"1001", "1002"}) {
+    data->Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger) VALUES (1, ?, ?, 0)",
+                  {Variant(item), Variant(AnsiString(item) == "1001" ? "现金" : "银行存款")});
+    data->Execute("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0) "
+                  "VALUES (1, 2008, ?, ?, '', '', 'RMB', 500)",
+                  {Variant(item), Variant(item)});
+  }
+  data->Execute("INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, IsDay, Sum_No, Vou_Id, Begin_No, End_No, Item, "
+                "DBAmount, CRAmount, Original) VALUES (1, 2008, 2, 10, 1, '01', 1, 3, '1002', 300, 20, 3)");
+
+  QAction* entry = window->ScreenAction("GeneralLedgerForm");
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  QApplication::processEvents();
+  auto* screen = dynamic_cast<TGeneralLedger*>(window->ActiveScreen());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(WidgetAdapter::Of(screen)->Widget()->isVisible());
+  ASSERT_EQ(screen->Year, 2008);
+  ASSERT_EQ(screen->ItemDataSet->RecordCount(), 2);
+
+  // The second account, clicked in the catalogue.
+  QWidget* catalogue = WidgetAdapter::Of(screen->BookListGrid)->Widget();
+  ASSERT_NE(catalogue, nullptr);
+  TRect second = screen->BookListGrid->CellRect(0, screen->BookListGrid->Row() + 1);
+  QTest::mouseClick(catalogue, Qt::LeftButton, {}, QPoint(second.Left + 5, second.Top + 5));
+  QApplication::processEvents();
+  ASSERT_EQ(screen->ItemDataSet->FieldByName("Item")->AsString(), "1002");
+
+  auto* tabs = WidgetAdapter::Of(screen->PageControl)->Widget()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  QApplication::processEvents();
+  ASSERT_EQ(screen->PageControl->ActivePage(), screen->BookSheet);
+  ASSERT_EQ(screen->LedgerTable->RecordCount(), 4);  // brought forward, the summary, the two totals
+  EXPECT_EQ(screen->LabelItems->Caption(), "1002 银行存款");
+  EXPECT_EQ(screen->PageList->Text(), "共 1 页");
+  EXPECT_TRUE(window->CommandAction(tbPrinter)->isEnabled());
+  int excerpta = -1, balance = -1;
+  for (int c = 0; c < screen->LedgerGrid->Columns()->Count(); ++c) {
+    AnsiString field = screen->LedgerGrid->Columns()->Items(c)->FieldName();
+    if (field == "Excerpta") excerpta = c;
+    if (field == "Col_4") balance = c;
+  }
+  ASSERT_GE(excerpta, 0);
+  ASSERT_GE(balance, 0);
+  EXPECT_TRUE(WidgetAdapter::Of(screen->LedgerGrid)->Widget()->isVisible());
+  EXPECT_EQ(screen->LedgerGrid->PaintCell(excerpta, 1).Text, "记帐凭证 1 - 3 号");
+  EXPECT_EQ(screen->LedgerGrid->PaintCell(balance, 1).Text, "780.00");
+
+  QImage shot = window->grab().toImage();
+  ASSERT_TRUE(shot.save(QString::fromStdString(ShotFolder() + "/zelhost-general-ledger.png")));
   WidgetAdapter::Of(screen)->Widget()->close();
   QApplication::processEvents();
 }

@@ -19,6 +19,7 @@
 
 #include "core/ModuleLibrary.h"
 #include "dbctrls/DBGridEh.h"
+#include "host/qt/DesktopSupport.h"
 #include "qt/Desktop.h"
 #include "qt/Dialogs.h"
 #include "qt/MainWindow.h"
@@ -48,25 +49,7 @@ void Settle() {
       }
 }
 
-// The next modal window that comes up is answered by `act`; one left open fails the test.
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-    QPointer<QWidget> left(modal);
-    QTimer::singleShot(5000, [left] {
-      if (!left || !left->isVisible()) return;
-      ADD_FAILURE() << "a modal window stayed open: " << left->windowTitle().toStdString();
-      left->close();
-    });
-  });
-  timer->start();
-}
+using desktoptest::WhenModal;
 
 QAbstractButton* ButtonOf(QWidget* dialog, const QString& text) {
   for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())

@@ -1,5 +1,8 @@
 #include "module/books/BooksFixture.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <sstream>
 
 #include "rtl/DateTime.h"
@@ -42,9 +45,11 @@ class RangeObject : public TAutomationObject {
     Sheet->Borders.push_back(Address + " " + IntToStr(Border) + " " + name + "=" + value.AsString());
   }
   Variant Invoke(const AnsiString& name, const std::vector<Variant>&) override {
-    if (name != "ClearContents" || Address != "A7:P32") throw Exception("range: " + name + " " + Address);
+    // The page areas of the detail and the general ledger.
+    int lastRow = Address == "A7:P32" ? 32 : Address == "A7:I47" ? 47 : 0;
+    if (name != "ClearContents" || lastRow == 0) throw Exception("range: " + name + " " + Address);
     for (auto it = Sheet->Cells.begin(); it != Sheet->Cells.end();)
-      it = it->first.first >= 7 && it->first.first <= 32 ? Sheet->Cells.erase(it) : std::next(it);
+      it = it->first.first >= 7 && it->first.first <= lastRow ? Sheet->Cells.erase(it) : std::next(it);
     return Variant();
   }
   RecordingSheet* Sheet;
@@ -168,11 +173,47 @@ void BooksTest::Post(const Entry& e) {
   host->Sql(
       "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, Excerpta, "
       "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Keeped) "
-      "VALUES (1, 2008, ?, ?, '01', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)",
-      {Variant(e.Month), Variant(e.Day), Variant(e.VouNo), Variant(IntToStr(e.Month) + ".01." + IntToStr(e.VouNo)),
+      "VALUES (1, 2008, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)",
+      {Variant(e.Month), Variant(e.Day), Variant(e.Kind), Variant(e.VouNo),
+       Variant(IntToStr(e.Month) + "." + e.Kind + "." + IntToStr(e.VouNo)),
        Variant(e.RecNo), Variant(e.Handlers), Variant(e.Excerpta), Variant(e.Item), Variant(e.Sub), Variant(e.Sec),
        Variant(e.Curr), Variant(IsCredit(e) ? 1 : 0), Variant(e.Quantity), Variant(e.Amount)});
   PostIntoBalances(connection.get(), poster.get(), posting.get(), e.Month, e);
+}
+
+void BooksTest::AddSummary(const Summary& s) {
+  host->Sql(
+      "INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, IsDay, Sum_No, Vou_Id, Begin_No, End_No, Item, DBAmount, "
+      "CRAmount, Original) VALUES (1, 2008, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      {Variant(s.Month), Variant(s.Day), Variant(s.SumNo), Variant(s.Kind), Variant(s.BeginNo), Variant(s.EndNo),
+       Variant(s.Item), Variant(Currency::Parse(s.Debit)), Variant(Currency::Parse(s.Credit)), Variant(s.Original)});
+}
+
+void KeepingPrinter::PrintOut(const TSheetPrintJob& job) {
+  if (++Calls == FailAt) throw Exception("打印机拒绝了打印");
+  std::string path = Folder + "/printed-" + std::to_string(Kept.size() + 1) + ".xlsx";
+  job.SaveCopy(path);
+  Kept.push_back(path);
+}
+
+std::map<std::string, std::string> ReadCells(const std::string& path) {
+  std::string command =
+      "/usr/bin/python3 -c \"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+      "for row in ws.iter_rows():\n  for c in row:\n    if c.value is not None: print(c.coordinate + '=' + "
+      "('formula ' if c.data_type == 'f' else '') + repr(c.value))\" '" +
+      path + "'";
+  std::map<std::string, std::string> cells;
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) return cells;
+  char line[4096];
+  while (fgets(line, sizeof line, out)) {
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    size_t eq = text.find('=');
+    if (eq != std::string::npos) cells[text.substr(0, eq)] = text.substr(eq + 1);
+  }
+  EXPECT_EQ(pclose(out), 0) << "openpyxl could not read " << path;
+  return cells;
 }
 
 void BooksTest::PostRun(const AnsiString& item, int month, int count, const char* amount, int firstVouNo) {

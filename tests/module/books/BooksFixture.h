@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ado/ADODB.h"
+#include "oleauto/Spreadsheet.h"
 #include "books/Detailledgers.h"
 #include "support/db/TestDatabase.h"
 #include "support/host/TestHost.h"
@@ -22,6 +23,18 @@ struct Entry {
   Currency Amount;    // signed: debit positive, credit negative
   Currency Quantity;  // signed like the amount
   AnsiString Excerpta = "摘要", Handlers = "张三";
+  AnsiString Kind = "01";
+};
+
+// One account summary row (QM_A_GENERAL) as the summary table posts it.
+struct Summary {
+  int Month = 1, Day = 1, SumNo = 1;
+  AnsiString Kind = "01";
+  int BeginNo = 1, EndNo = 1;
+  AnsiString Item;
+  const char* Debit = "0";
+  const char* Credit = "0";
+  int Original = 1;
 };
 
 // The cells a spreadsheet was given and what was printed.
@@ -44,6 +57,21 @@ std::shared_ptr<RecordingSheet> NewRecordingSheet();
 // The cell text at (row, column); empty when never written.
 AnsiString CellOf(const std::map<std::pair<int, int>, AnsiString>& cells, int row, int column);
 
+// Keeps every printed workbook as a file; the printing call numbered FailAt (from 1) raises.
+class KeepingPrinter : public TSheetPrinter {
+ public:
+  explicit KeepingPrinter(std::string folder) : Folder(std::move(folder)) {}
+  void PrintOut(const TSheetPrintJob& job) override;
+  std::string Folder;
+  std::vector<std::string> Kept;
+  int FailAt = 0;
+  std::atomic<int> Calls{0};
+};
+
+// The cells of the active sheet as openpyxl (Debian's, for the system Python) reads them: "A8" ->
+// "1" for a number, "'100'" for a text, "formula '=1'" for a formula.
+std::map<std::string, std::string> ReadCells(const std::string& path);
+
 class BooksTest : public zeltest::BothServers {
  protected:
   void SetUp() override;
@@ -56,6 +84,7 @@ class BooksTest : public zeltest::BothServers {
                const AnsiString& sec = "", const AnsiString& curr = "RMB");
   void Post(const Entry& entry);
   // n entries of the same amount on days 1, 2, ... of one month, numbered from `firstVouNo`.
+  void AddSummary(const Summary& summary);
   void PostRun(const AnsiString& item, int month, int count, const char* amount, int firstVouNo);
 
   // The screen with no dialog shown; its book built for `book` into its own table.

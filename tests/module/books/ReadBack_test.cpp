@@ -17,39 +17,6 @@
 namespace bookstest {
 namespace {
 
-// Keeps every printed workbook as a file.
-class KeepingPrinter : public TSheetPrinter {
- public:
-  explicit KeepingPrinter(std::string folder) : Folder(std::move(folder)) {}
-  void PrintOut(const TSheetPrintJob& job) override {
-    std::string path = Folder + "/printed-" + std::to_string(Kept.size() + 1) + ".xlsx";
-    job.SaveCopy(path);
-    Kept.push_back(path);
-  }
-  std::string Folder;
-  std::vector<std::string> Kept;
-};
-
-// The cells of the active sheet as openpyxl (Debian's, for the system Python) reads them: "A8" -> "1" for a number, "'100'" for a text.
-std::map<std::string, std::string> ReadCells(const std::string& path) {
-  std::string command =
-      "/usr/bin/python3 -c \"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
-      "for row in ws.iter_rows():\n  for c in row:\n    if c.value is not None: print(c.coordinate + '=' + repr(c.value))\" '" +
-      path + "'";
-  std::map<std::string, std::string> cells;
-  FILE* out = popen(command.c_str(), "r");
-  if (!out) return cells;
-  char line[4096];
-  while (fgets(line, sizeof line, out)) {
-    std::string text(line);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    size_t eq = text.find('=');
-    if (eq != std::string::npos) cells[text.substr(0, eq)] = text.substr(eq + 1);
-  }
-  EXPECT_EQ(pclose(out), 0) << "openpyxl could not read " << path;
-  return cells;
-}
-
 class DetailReadBack : public BooksTest {
  protected:
   void SetUp() override {

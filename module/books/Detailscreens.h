@@ -1,0 +1,47 @@
+#pragma once
+// Parts the screens over the monthly balances share: their tabs and grids, the voucher lines of
+// an account read from the posted books, zero values drawn as blank cells, the voucher viewer of
+// a line, and the title of the host's entry.
+#include "ado/ADODB.h"
+#include "dbctrls/DBGridEh.h"
+#include "vcl/Buttons.h"
+#include "vcl/Forms.h"
+#include "vcl/PageControl.h"
+
+#include <initializer_list>
+
+class TUserForm;
+class TVoucherView;
+
+namespace books {
+
+// Flat-button tabs, 30 pixels high, filling the screen.
+TPageControl* AddPageControl(TForm* screen, TNotifyEvent change);
+TTabSheet* AddSheet(TForm* screen, TPageControl* pages, const char* name, const char* caption);
+// A read-only grid with multi-line titles filling `parent`, its cells drawn by `draw`.
+TDBGridEh* AddGrid(TForm* screen, TWinControl* parent, const char* name, TDataSource* source, TDrawColumnEhCellEvent draw);
+TDataSource* AddSource(TForm* screen, const char* name, TDataSet* dataSet);
+// A footer summing its column, shown bold in "#0.00".
+void AddSumFooter(TColumnEh* column);
+void AddTextFooter(TColumnEh* column, const char* text);
+// The voucher button the host puts into its toolbar.
+TSpeedButton* AddVoucherButton(TForm* screen);
+
+// The columns of a voucher line: date, voucher, text, quantity and amount on both sides.
+void AddVoucherLineColumns(TDBGridEh* grid);
+// The first lines of a query of an account's posted lines, each split into a debit and a credit side.
+void AddVoucherLineSelect(TStrings* sql);
+
+// Money and quantity cells (field names with QUANTITY or AMOUNT, or `marker`) whose value is 0 or
+// empty are drawn in the background colour.
+void DrawZeroBlank(TDBGridEh* grid, const TRect& rect, int dataCol, TColumnEh* column, TGridDrawState state,
+                   std::initializer_list<const char*> markers);
+
+// Opens the voucher of a posted line (IsYear, IsMonth, Vou_Id, Vou_No) in the screen's one viewer,
+// made on first use; a new viewer's OnShow hook runs once, right after it is made.
+void ShowVoucherOf(TForm* screen, TVoucherView*& view, TDataSet* line);
+
+// The title of the host's entry for the screen; empty when the host has none.
+AnsiString EntryTitle(TUserForm* screen);
+
+}  // namespace books

@@ -1,0 +1,103 @@
+// The general ledger's spreadsheet output: the pages of a built book copied into the general-ledger
+// template and printed page by page (or the first page shown for preview). Every page of the range
+// is printed; no page is recorded. The screen opens the template through the host, the print
+// worker through libOleExcelControl.so; the template's name always goes as stored, so that it
+// resolves in the host's template folder on every print.
+#include "books/Generalledgers.h"
+#include "books/Ledgeroutputs.h"
+#include "vcl/Application.h"
+
+namespace {
+
+constexpr int FirstPageRow = 7;
+constexpr int LastPageRow = FirstPageRow + GeneralPageLines - 1;  // 47
+const char* const LastColumn = "I";
+
+}  // namespace
+
+int TGeneralLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page, bool Preview) {
+  bool worker = Table != LedgerTable;
+  // What went wrong: the worker keeps it with the task, the screen tells the user.
+  auto failed = [&](const AnsiString& why) {
+    if (worker) OutputError = why;
+    else Application->MessageBox("打印没有完成: " + why, Caption(), MB_OK | MB_ICONWARNING);
+    return 0;
+  };
+  auto refused = [&] { return failed("模板 " + FileName + " 不能使用"); };
+
+  // 1. The given page, or every page of the book.
+  int first = Page != 0 ? Page : 1;
+  int last = Page != 0 ? Page : Book->PageCount;
+  if (first > last) return 0;
+  if (!OnCheckTemplate(FileName)) return refused();
+  // 3. to 5.
+  TLedgerTableHold hold(Table);
+  Table->First();
+  if (!OnCheckTemplate(FileName)) return refused();
+  if (!Table->Locate("Page_No;Rec_No", std::vector<Variant>{Variant(first), Variant(1)})) return 0;
+
+  try {
+    // 6.
+    Variant excel;
+    if (!worker) {
+      excel = OnOpenExcel(FileName, Sheet);
+    } else {
+      OpenLedgerTemplateByLibrary(this, ExcelApp, FileName, Sheet);
+      excel = ExcelApp;
+    }
+    if (VarType(excel) != varDispatch) return failed("模板 " + FileName + " 打不开");
+
+    // 7. and 8.
+    Variant workbook = excel.OlePropertyGet("ActiveWorkBook");
+    Variant sheet = workbook.OlePropertyGet("ActiveSheet");
+    SetLedgerCell(sheet, 2, 3, Book->Item + "  " + Book->ItemText);
+    SetLedgerCell(sheet, 5, 1, IntToStr(Book->Year) + "年");
+
+    // 9. Page by page.
+    TField* pageNo = Table->FieldByName("Page_No");
+    TField* vouNo = Table->FieldByName("Vou_No");
+    int page = first;
+    for (;;) {
+      SetLedgerCell(sheet, 2, 8, Book->Item + " - " + IntToStr(page));
+      sheet.OlePropertyGet("Range", "A7:I47").OleProcedure("ClearContents");
+      for (int r = FirstPageRow; r < LastPageRow; ++r) {
+        Variant border = LedgerRowBorder(sheet, r, LastColumn);
+        border.OlePropertySet("LineStyle", 1);
+        border.OlePropertySet("Weight", r % 5 == 1 ? 2 : 1);
+      }
+      int row = FirstPageRow;
+      for (;;) {
+        auto number = [&](const char* field, int column) {
+          int value = Table->FieldByName(field)->AsInteger();
+          if (value != 0) SetLedgerCell(sheet, row, column, value);
+        };
+        number("IsMonth", 1);
+        number("IsDay", 2);
+        number("Vou_No", 3);
+        AnsiString excerpta = Table->FieldByName("Excerpta")->AsString();
+        if (!excerpta.IsEmpty()) SetLedgerCell(sheet, row, 4, excerpta);
+        for (int n = 0; n <= 4; ++n) {
+          Currency value = Table->FieldByName("Col_" + IntToStr(n))->AsCurrency();
+          if (value.IsZero()) continue;
+          SetLedgerCell(sheet, row, 5 + n, n == 3 ? DirectionText(static_cast<int>(value.ToInt64())) : value.ToString());
+        }
+        bool totalLine = vouNo->AsInteger() == 0;
+        Table->Next();
+        if (totalLine && row < LastPageRow && (Table->Eof() || vouNo->AsInteger() != 0))
+          LedgerRowBorder(sheet, row, LastColumn).OlePropertySet("LineStyle", 9);
+        ++row;
+        if (Table->Eof() || pageNo->AsInteger() != page || row > LastPageRow) break;
+      }
+      workbook.OlePropertySet("Saved", true);
+      ++page;
+      if (Preview) {
+        OnExcelPreview();
+        return 1;
+      }
+      sheet.OleProcedure("PrintOut");
+      if (page > last || !Table->Locate("Page_No;Rec_No", std::vector<Variant>{Variant(page), Variant(1)})) return 1;
+    }
+  } catch (const std::exception& e) {
+    return failed(e.what());
+  }
+}

@@ -1,0 +1,47 @@
+#include "books/Ledgeroutputs.h"
+
+#include "frame/Userforms.h"
+#include "winapi/Library.h"
+
+namespace {
+
+// The stdcall export of the spreadsheet library that opens a template.
+using TOpenOleExcel = void (*)(Variant* Excel, bool* Flag, const char* File, const char* Sheet);
+
+}  // namespace
+
+void SetLedgerCell(const Variant& sheet, int row, int column, const Variant& value) {
+  sheet.OlePropertyGet("Cells", row, column).OlePropertySet("Value", value);
+}
+
+Variant LedgerRowBorder(const Variant& sheet, int row, const AnsiString& lastColumn) {
+  AnsiString address = "A" + IntToStr(row) + ":" + lastColumn + IntToStr(row);
+  return sheet.OlePropertyGet("Range", address).OlePropertyGet("Borders", 4);
+}
+
+TLedgerTableHold::TLedgerTableHold(TDataSet* table) : Table(table), RecNo(table->RecNo()) {
+  Table->DisableControls();
+}
+
+TLedgerTableHold::~TLedgerTableHold() {
+  try {
+    if (Table->Active() && RecNo > 0 && RecNo <= Table->RecordCount()) Table->SetRecNo(RecNo);
+  } catch (...) {
+    // The position is a convenience; the controls must come back in any case.
+  }
+  Table->EnableControls();
+}
+
+void OpenLedgerTemplateByLibrary(TUserForm* screen, Variant& excel, const AnsiString& file, const AnsiString& sheet) {
+  HMODULE library = screen->OnLoadLibrary("OleExcelControl.dll");
+  if (!library) return;
+  if (auto open = reinterpret_cast<TOpenOleExcel>(GetProcAddress(library, "OpenOleExcel"))) {
+    bool flag = false;
+    try {
+      open(&excel, &flag, file.IsEmpty() ? nullptr : file.c_str(), sheet.IsEmpty() ? nullptr : sheet.c_str());
+    } catch (...) {
+      // Counted as not opened by the caller.
+    }
+  }
+  FreeLibrary(library);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What the ledgers' spreadsheet outputs share: writing a cell, the bottom border of a page row,
+// holding the line table's position and controls for the length of an output, and opening a
+// template on the print worker through the spreadsheet library.
+#include "db/DataSet.h"
+#include "rtl/Variant.h"
+
+class TUserForm;
+
+void SetLedgerCell(const Variant& sheet, int row, int column, const Variant& value);
+
+// Borders item 4 (the bottom edge) of the range from column A to `lastColumn` in `row`.
+Variant LedgerRowBorder(const Variant& sheet, int row, const AnsiString& lastColumn);
+
+// Disables the table's controls; puts the table back on its record and gives its controls back,
+// however the output ends.
+class TLedgerTableHold {
+ public:
+  explicit TLedgerTableHold(TDataSet* table);
+  ~TLedgerTableHold();
+  TLedgerTableHold(const TLedgerTableHold&) = delete;
+  TLedgerTableHold& operator=(const TLedgerTableHold&) = delete;
+
+ private:
+  TDataSet* Table;
+  int RecNo;
+};
+
+// The print worker's way to a template: "OpenOleExcel" of the spreadsheet library, loaded through
+// the screen's host, fills `excel` (it closes what `excel` held before). The name goes as stored:
+// the library resolves it in the host's template folder only. `excel` stays empty when the library
+// or its export is missing or the call raises.
+void OpenLedgerTemplateByLibrary(TUserForm* screen, Variant& excel, const AnsiString& file, const AnsiString& sheet);

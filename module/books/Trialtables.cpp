@@ -1,0 +1,199 @@
+#include "books/Trialtables.h"
+
+#include "accounts/Codescreens.h"
+#include "dbctrls/GridColumnsEh.h"
+#include "frame/Launchers.h"
+#include "vouchers/Zelopendialogs.h"
+
+TTrialTable* _TrialTable = nullptr;
+
+extern "C" TForm* TrialTableForm(TComponent* Owner) { return LaunchScreen<TTrialTable>(Owner); }
+
+using accounts::AddColumn;
+using namespace books;
+
+namespace {
+
+// A balance above zero goes to the debit field, else its negation to the credit field.
+void SetSides(TDataSet* table, const char* debit, const char* credit, Currency balance) {
+  Currency zero;
+  table->FieldByName(debit)->SetAsFloat((balance > zero ? balance : zero).ToDouble());
+  table->FieldByName(credit)->SetAsFloat((balance > zero ? zero : -balance).ToDouble());
+}
+
+// Opening B, debit turnover D and closing E, each balance on the side of its sign; the credit
+// turnover B + D - E.
+void FillTrialRow(TDataSet* Table, Currency Opening, Currency Debit, Currency Closing) {
+  SetSides(Table, "DBBegin", "CRBegin", Opening);
+  Table->FieldByName("DBAmount")->SetAsFloat(Debit.ToDouble());
+  Table->FieldByName("CRAmount")->SetAsFloat((Opening + Debit - Closing).ToDouble());
+  SetSides(Table, "DBBalance", "CRBalance", Closing);
+}
+
+}  // namespace
+
+TTrialTable::TTrialTable(TComponent* Owner) : TUserForm(Owner) {
+  SetName("TrialTable");
+  SetCaption("试算平衡表");
+  SetFormStyle(fsMDIChild);
+  SetBounds(0, 0, 640, 460);
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+
+  ADOQuery = Create<TADOQuery>(this);
+  ADOQuery->SetName("ADOQuery");
+  MonthDataSet = AddTable("MonthDataSet");
+  TotalDataSet = AddTable("TotalDataSet");
+  DataSource1 = AddSource(this, "DataSource1", MonthDataSet);
+  DataSource2 = AddSource(this, "DataSource2", TotalDataSet);
+
+  PageControl = AddPageControl(this, nullptr);
+  MonthSheet = AddSheet(this, PageControl, "MonthSheet", "本月表");
+  TotalSheet = AddSheet(this, PageControl, "TotalSheet", "累计表");
+  LedgerSheet = AddSheet(this, PageControl, "LedgerSheet", "总帐");
+  LedgerSheet->SetTabVisible(false);
+
+  MonthGrid = AddTrialGrid(MonthSheet, "MonthGrid", DataSource1, "月初余额", "本月发生额");
+  TotalGrid = AddTrialGrid(TotalSheet, "TotalGrid", DataSource2, "年初余额", "累计发生额");
+  PageControl->SetActivePage(MonthSheet);
+}
+
+TADODataSet* TTrialTable::AddTable(const char* Name) {
+  TADODataSet* table = Create<TADODataSet>(this);
+  table->SetName(Name);
+  TFieldDefs* defs = table->FieldDefs();
+  defs->Add("Item", ftString, 4);
+  // As wide as the account names it holds.
+  defs->Add("Name", ftString, 64);
+  for (const char* field : {"DBBegin", "CRBegin", "DBAmount", "CRAmount", "DBBalance", "CRBalance"})
+    defs->Add(field, ftFloat);
+  return table;
+}
+
+TDBGridEh* TTrialTable::AddTrialGrid(TTabSheet* Sheet, const char* Name, TDataSource* Source, const char* Opening,
+                                     const char* Turnover) {
+  TDBGridEh* grid = AddGrid(this, Sheet, Name, Source,
+                            [this](TObject* s, const TRect& r, int c, TColumnEh* col, TGridDrawState st) {
+                              DBGridEhDrawColumnCell(s, r, c, col, st);
+                            });
+  grid->SetFrozenCols(2);
+  grid->SetFooterRowCount(1);
+  grid->SumList()->SetActive(true);
+  TColumnEh* item = AddColumn(grid, "Item", "科目|编码", 41);
+  item->Footer()->SetValueType(fvtCount);
+  item->Footer()->SetAlignment(taCenter);
+  item->Footer()->Font()->SetStyle(TFontStyles{fsBold});
+  AddTextFooter(AddColumn(grid, "Name", "科目|名称", 104), "合   计");
+  AnsiString opening(Opening), turnover(Turnover);
+  const std::pair<const char*, AnsiString> amounts[] = {
+      {"DBBegin", opening + "|借方"},   {"CRBegin", opening + "|贷方"},   {"DBAmount", turnover + "|借方"},
+      {"CRAmount", turnover + "|贷方"}, {"DBBalance", "期末余额|借方"}, {"CRBalance", "期末余额|贷方"}};
+  for (const auto& [field, title] : amounts) {
+    TColumnEh* column = AddColumn(grid, field, title.c_str(), 75);
+    column->SetDisplayFormat("#0.00");
+    AddSumFooter(column);
+  }
+  return grid;
+}
+
+void TTrialTable::FormCreate(TObject*) {
+  OpenDialog = Create<TZELOpenDialog>(this);
+  OnToolButton(this, tbOpen, true);
+  RefreshClick();
+}
+
+void TTrialTable::FormDestroy(TObject*) {
+  MonthDataSet->Close();
+  TotalDataSet->Close();
+  delete OpenDialog;
+  OpenDialog = nullptr;
+}
+
+void TTrialTable::OpenClick() {
+  if (OpenDialog->ShowModal() == mrOk) RefreshClick();
+}
+
+void TTrialTable::RefreshClick() {
+  // 1.
+  Month = OpenDialog->MonthList->ItemIndex() + 1;
+  if (Month < 1) Month = 1;
+  int year = StrToIntDef(OpenDialog->YearList->Text(), 0);
+
+  // 2.
+  for (TADODataSet* table : {MonthDataSet, TotalDataSet}) {
+    table->Close();
+    table->CreateDataSet();
+    table->DisableControls();
+  }
+  struct TControlsBack {
+    TDataSet* A;
+    TDataSet* B;
+    ~TControlsBack() {
+      A->EnableControls();
+      B->EnableControls();
+    }
+  } controlsBack{MonthDataSet, TotalDataSet};
+
+  // 3.
+  TStrings* sql = ADOQuery->SQL();
+  ADOQuery->Close();
+  sql->Clear();
+  sql->Add("SELECT A.Item, B.Name");
+  for (int i = 0; i <= Month; ++i) {
+    AnsiString m = IntToStr(i);
+    sql->Add(",SUM(A.Amt_" + m + ") AS Amt_" + m);
+    if (i >= 1) sql->Add(",SUM(A.DBAmt_" + m + ") AS DBAmt_" + m);
+  }
+  sql->Add("FROM QM_A_BALANCE A, QM_A_ITEM B");
+  sql->Add("WHERE B.Inc = A.Inc AND B.Id = A.Item");
+  sql->Add("AND A.Inc = " + IntToStr(OnGetInc()));
+  sql->Add("AND A.IsYear = " + IntToStr(year));
+  sql->Add("GROUP BY Item, Name");
+
+  // 4. and 5.
+  if (OnOpenDataSet(ADOQuery)) {
+    auto sum = [this](const AnsiString& name) { return ADOQuery->FieldByName(name)->AsCurrency(); };
+    AnsiString month = IntToStr(Month);
+    for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) {
+      Currency closing = sum("Amt_" + month);
+      MonthDataSet->Append();
+      MonthDataSet->FieldByName("Item")->SetAsString(ADOQuery->FieldByName("Item")->AsString());
+      MonthDataSet->FieldByName("Name")->SetAsString(ADOQuery->FieldByName("Name")->AsString());
+      FillTrialRow(MonthDataSet, sum("Amt_" + IntToStr(Month - 1)), sum("DBAmt_" + month), closing);
+      MonthDataSet->Post();
+
+      Currency debits;
+      for (int k = 1; k <= Month; ++k) debits += sum("DBAmt_" + IntToStr(k));
+      TotalDataSet->Append();
+      TotalDataSet->FieldByName("Item")->SetAsString(ADOQuery->FieldByName("Item")->AsString());
+      TotalDataSet->FieldByName("Name")->SetAsString(ADOQuery->FieldByName("Name")->AsString());
+      FillTrialRow(TotalDataSet, sum("Amt_0"), debits, closing);
+      TotalDataSet->Post();
+    }
+  }
+  ADOQuery->Close();
+
+  // 6. and 7.
+  AnsiString period = OpenDialog->YearList->Text() + " 年 " + OpenDialog->MonthList->Text() + " 月份";
+  SetCaption(EntryTitle(this) + "  -  " + period);
+  MonthDataSet->First();
+  TotalDataSet->First();
+  OnToolButton(this, tbRefresh, true);
+  bool rows = !MonthDataSet->IsEmpty();
+  OnToolButton(this, tbPrinter, rows);
+  OnToolButton(this, tbPreview, rows);
+}
+
+void TTrialTable::PrintPage(bool Preview) {
+  TTabSheet* page = PageControl->ActivePage();
+  TDBGridEh* grid = page == MonthSheet ? MonthGrid : page == TotalSheet ? TotalGrid : nullptr;
+  if (!grid) return;
+  AnsiString title = EntryTitle(this) + "\r\n" + OpenDialog->YearList->Text() + " 年 " +
+                     OpenDialog->MonthList->Text() + " 月份";
+  OnPrintGrid(grid, title, AnsiString(), Preview);
+}
+
+void TTrialTable::DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
+                                         TGridDrawState State) {
+  DrawZeroBlank(static_cast<TDBGridEh*>(Sender), Rect, DataCol, Column, State, {"DB", "CR"});
+}
