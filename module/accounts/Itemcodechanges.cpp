@@ -6,6 +6,7 @@
 #include "accounts/Itemedits.h"
 #include "rtl/Exceptions.h"
 #include "vcl/Application.h"
+#include "vouchers/Macrodialogs.h"
 #include "winapi/Library.h"
 
 namespace {
@@ -346,7 +347,33 @@ void TItemEdit::UpdateLinkedCodes(TADOQuery* Query) {
   CallSiblingModules(Query);
 }
 
-void TItemEdit::RewriteTemplates(TADOQuery*) {}
+void TItemEdit::RewriteTemplates(TADOQuery* Query) {
+  Query->Close();
+  Query->SQL()->Clear();
+  Query->SQL()->Add("SELECT * FROM QM_A_MACRO");
+  Query->SQL()->Add("WHERE Inc = " + IntToStr(OnGetInc()));
+  Query->Open();
+  for (Query->First(); !Query->Eof(); Query->Next()) {
+    std::vector<TMacroRow> rows = ReadMacroDataRows(Query->FieldByName("DataRows")->AsString());
+    bool changed = false;
+    for (TMacroRow& row : rows) {
+      AnsiString* code = nullptr;
+      if (ChangeKind == 0)
+        code = &row.Item;
+      else if (row.Item == ChangeItem)
+        code = ChangeKind == 1 ? &row.Sub_Id : &row.Sec_Id;
+      if (code && *code == OldCode) {
+        *code = NewCode;
+        changed = true;
+      }
+    }
+    if (!changed) continue;
+    Query->Edit();
+    Query->FieldByName("DataRows")->SetAsString(WriteMacroDataRows(rows));
+    Query->Post();
+  }
+  Query->Close();
+}
 
 void TItemEdit::CallSiblingModules(TADOQuery* Query) {
   TTranslateCodeEvent translate = [this](const AnsiString& text) { return TranslateCode(text); };

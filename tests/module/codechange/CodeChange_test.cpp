@@ -9,6 +9,7 @@
 #include "ado/Driver.h"
 #include "module/codechange/CodeChangeFixture.h"
 #include "rtl/Exceptions.h"
+#include "vouchers/Macrodialogs.h"
 
 namespace {
 
@@ -63,6 +64,15 @@ class CodeChange : public BooksTest {
     ShowPage(screen->SubItem);
     host->Script.MessageAnswers.push_back(IDYES);
     screen->UseSubItem->SetChecked(false);
+  }
+
+  // The lines of a template as the voucher screen reads them: "account.sub-item.section" each.
+  std::vector<AnsiString> Template(const char* id) {
+    std::vector<AnsiString> lines;
+    for (const TMacroRow& row :
+         ReadMacroDataRows(Column("SELECT DataRows FROM QM_A_MACRO WHERE Id = ?", {Variant(id)}).at(0)))
+      lines.push_back(row.Item + "." + row.Sub_Id + "." + row.Sec_Id);
+    return lines;
   }
 
   int Named(const char* item) {
@@ -140,14 +150,19 @@ TEST_P(CodeChange, EveryStepKeepsTheBooksAgreeing) {
   EXPECT_EQ(screen->FindItemNode(screen->RootNode, "5101"), nullptr);
   EXPECT_EQ(Column("SELECT ItemList FROM QM_A_VOUCHER ORDER BY Id"),
             (std::vector<AnsiString>{"1001;1002;5102", "5102;1001"}));
+  EXPECT_EQ(Template("0001"), (std::vector<AnsiString>{"1002.01.S1", "5102..", "1002.02."}));
   ExpectBooksAgree();
 
   ChangeEntry("1002", screen->SubItem, "01", "03", false);
   EXPECT_EQ(SubNamed("Sub_Id", "1002", "01"), 0);
   EXPECT_TRUE(screen->SubItemTable->Locate("Id", Variant("03")));
+  // The other account's sub-item 01 keeps its code in the templates too.
+  EXPECT_EQ(Template("0001"), (std::vector<AnsiString>{"1002.03.S1", "5102..", "1002.02."}));
+  EXPECT_EQ(Template("0002"), (std::vector<AnsiString>{"1001.01.", "1002.03.S2"}));
   ExpectBooksAgree();
 
   ChangeEntry("1002", screen->SubItem, "03", "02", true);
+  EXPECT_EQ(Template("0001"), (std::vector<AnsiString>{"1002.02.S1", "5102..", "1002.02."}));
   EXPECT_EQ(SubNamed("Sub_Id", "1002", "03"), 0);
   EXPECT_EQ(Column("SELECT Id FROM QM_A_SUBITEM WHERE Item = '1002'"), (std::vector<AnsiString>{"02"}));
   // 1000.10 + 2000.20 opening of S1 in one row.
@@ -158,15 +173,18 @@ TEST_P(CodeChange, EveryStepKeepsTheBooksAgreeing) {
   EXPECT_EQ(SubNamed("Sec_Id", "1002", "S1"), 0);
   EXPECT_EQ(Column("SELECT ItemList FROM QM_A_BALANCE WHERE Item = '1002'"), (std::vector<AnsiString>{"1002.02.S2"}));
   EXPECT_EQ(Rows("SELECT RecCount FROM QM_A_BALANCE WHERE Item = '1002'"), 4);
+  EXPECT_EQ(Template("0001"), (std::vector<AnsiString>{"1002.02.S2", "5102..", "1002.02."}));
   ExpectBooksAgree();
 
   SwitchSubItemsOn("5102", "P1");
   EXPECT_EQ(SubNamed("Sub_Id", "5102", ""), 0);
+  EXPECT_EQ(Template("0001"), (std::vector<AnsiString>{"1002.02.S2", "5102.P1.", "1002.02."}));
   EXPECT_TRUE(screen->UseSubItem->Checked());
   ExpectBooksAgree();
   SwitchSubItemsOff("5102");
   EXPECT_EQ(SubNamed("Sub_Id", "5102", "P1"), 0);
   EXPECT_FALSE(screen->UseSubItem->Checked());
+  EXPECT_EQ(Template("0001"), (std::vector<AnsiString>{"1002.02.S2", "5102..", "1002.02."}));
   ExpectBooksAgree();
   // Every page record of a moved code is gone; the other account's stays.
   EXPECT_EQ(Column("SELECT Item FROM QM_A_PAGES"), (std::vector<AnsiString>{"1001"}));
