@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ado/ConnectionPool.h"
+#include "ado/ForwardingConnection.h"
 #include "ado/PostgresDriver.h"
 #include "ado/SqliteDriver.h"
 #include "rtl/Exceptions.h"
@@ -117,28 +118,13 @@ StatementProbe& CurrentProbe() {
 }
 
 // Hands every statement to the probe first; everything else goes straight to the server's driver.
-class ProbedConnection final : public Connection {
+class ProbedConnection final : public ForwardingConnection {
  public:
-  explicit ProbedConnection(std::unique_ptr<Connection> inner) : inner_(std::move(inner)) {}
+  using ForwardingConnection::ForwardingConnection;
   ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) override {
     if (const StatementProbe& probe = CurrentProbe()) probe(sql, inner_->InTransaction());
     return inner_->Execute(sql, params);
   }
-  void BeginTransaction() override { inner_->BeginTransaction(); }
-  void Commit() override { inner_->Commit(); }
-  void Rollback() override { inner_->Rollback(); }
-  bool InTransaction() const override { return inner_->InTransaction(); }
-  void Savepoint(const AnsiString& name) override { inner_->Savepoint(name); }
-  void RollbackToSavepoint(const AnsiString& name) override { inner_->RollbackToSavepoint(name); }
-  void ReleaseSavepoint(const AnsiString& name) override { inner_->ReleaseSavepoint(name); }
-  bool TableExists(const AnsiString& table) override { return inner_->TableExists(table); }
-  std::vector<AnsiString> KeyColumns(const AnsiString& table) override { return inner_->KeyColumns(table); }
-  AnsiString Kind() const override { return inner_->Kind(); }
-  AnsiString NullSafeEquals() const override { return inner_->NullSafeEquals(); }
-  bool ResetForReuse() override { return inner_->ResetForReuse(); }
-
- private:
-  std::unique_ptr<Connection> inner_;
 };
 
 std::unique_ptr<Connection> ConnectNew(const AnsiString& connectionString) {
