@@ -73,8 +73,12 @@ std::unique_ptr<Connection> Connect(const AnsiString& connectionString);
 using StatementProbe = std::function<void(const AnsiString& sql, bool inTransaction)>;
 void SetStatementProbe(StatementProbe probe);
 
-// The connection string with every password value replaced, for messages and logs.
+// The connection string with every password value replaced, for messages and logs. Pairs right
+// after a password whose keys no driver reads count as part of it (an unquoted password with ';').
 AnsiString MaskSecrets(const AnsiString& connectionString);
+
+// The keys of the connection string that no driver reads, lower case, in order (for a warning).
+std::vector<AnsiString> UnknownConnectionKeys(const AnsiString& connectionString);
 
 // The Key=Value pairs of an ADO-style connection string: keys lower-cased with inner blanks kept
 // ("data source", "user id"), values unquoted ("..." or '...', a doubled quote stands for itself); a
