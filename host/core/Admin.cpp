@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "AccountSets.h"
+#include "DatabaseFiles.h"
 #include "DataCommands.h"
 #include "FirstStart.h"
 #include "Passwords.h"
@@ -49,10 +50,31 @@ int ChosenInc(const CommandLine& line, HostDatabase& db) {
   throw UsageError{"有多个帐套: 请用 --inc 指定帐套号"};
 }
 
+// The shape of each command's arguments, checked before any database is touched, so that a line
+// with missing arguments gets its usage first.
+void CheckArguments(const CommandLine& line) {
+  const std::vector<std::string>& w = line.Words;
+  const std::string& command = w[0];
+  if (command == "init") {
+    if (w.size() > 2) throw UsageError{"init 最多接受一个管理员名称"};
+  } else if (command == "user") {
+    bool list = w.size() == 2 && w[1] == "list";
+    bool named = w.size() == 3 && (w[1] == "add" || w[1] == "passwd");
+    if (!list && !named) throw UsageError{"user add 用户名 | user passwd 用户名 | user list"};
+  } else if (command == "grant" || command == "revoke") {
+    if (w.size() < 3) throw UsageError{AnsiString(command) + " 用户名 权限... [--inc 帐套号]"};
+  } else if (command == "incs") {
+    if (!(w.size() == 1 || (w.size() == 3 && w[1] == "add"))) throw UsageError{"incs | incs add 名称"};
+  } else if (!IsDataCommand(command)) {
+    throw UsageError{"未知的命令 " + command};
+  }
+}
+
 int Init(const CommandLine& line, AdminContext& c, HostDatabase& db) {
-  if (line.Words.size() > 2) throw UsageError{"init 最多接受一个管理员名称"};
   AnsiString admin = line.Words.size() == 2 ? AnsiString(line.Words[1]) : AnsiString(DefaultAdminName);
   if (DatabaseReady(db)) throw Exception("数据库已经初始化过了");
+  if (std::vector<AnsiString> foreign = ForeignTables(db); !foreign.empty() && !line.OtherTables)
+    throw Exception(ForeignTablesProblem(foreign));
   if (AnsiString problem = UserNameProblem(admin); !problem.IsEmpty()) throw Exception(problem);
   AnsiString password = c.Passwords.Read("管理员 " + admin + " 的口令: ", true);
   SecretGuard guard(password);
@@ -74,7 +96,6 @@ int User(const CommandLine& line, AdminContext& c, HostDatabase& db) {
     for (const UserInfo& u : users.List()) c.Out << u.Name << (u.IsAdmin ? "\t管理员" : "") << "\n";
     return 0;
   }
-  if (w.size() != 3 || (w[1] != "add" && w[1] != "passwd")) throw UsageError{"user add 用户名 | user passwd 用户名 | user list"};
   AnsiString name(w[2]);
   if (w[1] == "add") {
     if (AnsiString problem = UserNameProblem(name); !problem.IsEmpty()) throw Exception(problem);
@@ -98,7 +119,6 @@ int GrantOrRevoke(const CommandLine& line, AdminContext& c, HostDatabase& db) {
   RequireReady(db);
   const std::vector<std::string>& w = line.Words;
   bool grant = w[0] == "grant";
-  if (w.size() < 3) throw UsageError{AnsiString(w[0]) + " 用户名 权限... [--inc 帐套号]"};
   int inc = ChosenInc(line, db);
   Users users(db);
   db.InTransaction([&] {
@@ -121,12 +141,9 @@ int Incs(const CommandLine& line, AdminContext& c, HostDatabase& db) {
     for (const AccountSet& s : sets.List()) c.Out << s.Inc << "\t" << s.Name << "\n";
     return 0;
   }
-  if (w.size() == 3 && w[1] == "add") {
-    AccountSet added = sets.Add(w[2]);
-    c.Out << "已增加帐套 " << added.Inc << " " << added.Name << "\n";
-    return 0;
-  }
-  throw UsageError{"incs | incs add 名称"};
+  AccountSet added = sets.Add(w[2]);
+  c.Out << "已增加帐套 " << added.Inc << " " << added.Name << "\n";
+  return 0;
 }
 
 }  // namespace
@@ -144,18 +161,21 @@ int RunAdminCommand(const CommandLine& line, AdminContext& c) {
   }
   const std::string& command = line.Words[0];
   try {
-    if (command != "init" && command != "user" && command != "grant" && command != "revoke" && command != "incs" &&
-        !IsDataCommand(command))
-      throw UsageError{"未知的命令 " + command};
+    CheckArguments(line);
     AnsiString connectionString = ResolveConnectionString(line);
+    if (AnsiString warning = UnknownKeysWarning(connectionString); !warning.IsEmpty()) c.Err << warning << "\n";
+    if (AnsiString missing = MissingFolderProblem(connectionString); !missing.IsEmpty()) throw Exception(missing);
     bool created = NewSqliteFile(connectionString);
     if (created && command != "init") throw Exception("数据库还没有建立: 请先运行 zelhost init");
     std::unique_ptr<HostDatabase> db = OpenDatabase(connectionString);
     if (created) ProtectSqliteFile(connectionString);
     if (command == "init") {
-      // A failed set-up of a new file leaves no half-made database behind.
+      // A failed set-up of a new file leaves no half-made database behind; a database file set
+      // up here is its owner's only, whatever its mode was (it holds password hashes).
       try {
-        return Init(line, c, *db);
+        int done = Init(line, c, *db);
+        ProtectSqliteFile(connectionString);
+        return done;
       } catch (...) {
         if (created) {
           db.reset();

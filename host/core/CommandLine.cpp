@@ -15,6 +15,7 @@ const char* const UsageText =
     "  zelhost [--database 连接串] [--templates 文件夹]      打开桌面窗口\n"
     "          [--print-to-pdf 文件夹]                      凭证和帐簿打印成 PDF 文件, 放在该文件夹\n"
     "  zelhost init [管理员] [--name 帐套名称]              建立新数据库 (口令在终端输入)\n"
+    "       --other-tables                               数据库里已有别的程序的数据表时也建立\n"
     "  zelhost user add 用户名 [--admin]                   增加用户 (口令在终端输入)\n"
     "  zelhost user passwd 用户名                          修改口令\n"
     "  zelhost user list                                   列出用户\n"
@@ -92,6 +93,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.DataOptions[a] = "1";
     } else if (a == "--admin") {
       line.Admin = true;
+    } else if (a == "--other-tables") {
+      line.OtherTables = true;
     } else if (a == "--help" || a == "-h") {
       line.Help = true;
     } else if (a.rfind("--password", 0) == 0 || a == "-p") {
@@ -118,9 +121,7 @@ AnsiString ResolveConnectionString(const CommandLine& line) {
   return SqliteConnectionString(DefaultDatabaseFile());
 }
 
-namespace {
-
-std::string SqliteFile(const AnsiString& connectionString) {
+std::string SqliteFileOf(const AnsiString& connectionString) {
   auto values = adodriver::ParseConnectionString(connectionString);
   auto provider = values.find("provider");
   if (provider == values.end() || !(SameText(provider->second, "SQLite") || SameText(provider->second, "SQLite3")))
@@ -129,21 +130,19 @@ std::string SqliteFile(const AnsiString& connectionString) {
   return file == values.end() ? std::string() : std::string(file->second);
 }
 
-}  // namespace
-
 bool NewSqliteFile(const AnsiString& connectionString) {
-  std::string file = SqliteFile(connectionString);
+  std::string file = SqliteFileOf(connectionString);
   struct stat st {};
   return !file.empty() && file != ":memory:" && stat(file.c_str(), &st) != 0;
 }
 
 void ProtectSqliteFile(const AnsiString& connectionString) {
-  std::string file = SqliteFile(connectionString);
+  std::string file = SqliteFileOf(connectionString);
   if (!file.empty() && file != ":memory:") chmod(file.c_str(), 0600);
 }
 
 void RemoveSqliteFile(const AnsiString& connectionString) {
-  std::string file = SqliteFile(connectionString);
+  std::string file = SqliteFileOf(connectionString);
   if (file.empty() || file == ":memory:") return;
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) unlink((file + suffix).c_str());
 }

@@ -2,7 +2,7 @@
 // The command line of zelhost: options, the administration commands, and the choice of database.
 //
 //   zelhost [--database CONNECTION] [--templates FOLDER] [--print-to-pdf FOLDER]   the desktop window
-//   zelhost [--database CONNECTION] init [ADMIN] [--name SETNAME]  set up a new database
+//   zelhost [--database CONNECTION] init [ADMIN] [--name SETNAME] [--other-tables]  set up a new database
 //   zelhost ... user add NAME [--admin] | user passwd NAME | user list
 //   zelhost ... grant NAME RIGHT... [--inc N] | revoke NAME RIGHT... [--inc N]
 //   zelhost ... incs | incs add NAME
@@ -27,6 +27,7 @@ struct CommandLine {
   std::vector<std::string> Words;      // the administration command and its arguments
   std::optional<int> Inc;              // --inc
   bool Admin = false;                  // --admin
+  bool OtherTables = false;            // --other-tables: init may share a database with other programs
   AnsiString AccountSetName;           // --name
   AnsiString User;                     // --user
   std::vector<AnsiString> Codes;       // --code CODE... (every following word up to the next option)
@@ -48,6 +49,8 @@ extern const char* const UsageText;
 // whose folder is created.
 AnsiString ResolveConnectionString(const CommandLine& line);
 
+// The SQLite file the connection string names (":memory:" as it stands); empty for a server.
+std::string SqliteFileOf(const AnsiString& connectionString);
 // True when the connection string names an SQLite file that does not exist yet.
 bool NewSqliteFile(const AnsiString& connectionString);
 // Makes an SQLite database file readable by its owner only (it holds password hashes).

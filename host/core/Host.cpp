@@ -13,7 +13,8 @@
 
 namespace zelhost {
 
-const char* const ImageNames[4] = {"Folder", "Item", "State", "Printer"};
+// The module draws an opened folder with the picture after "Folder".
+const char* const ImageNames[ImageCount] = {"Folder", "OpenFolder", "Item", "State", "Printer"};
 
 void HostUi::Log(const AnsiString& message) { std::cerr << "zelhost: " << message << std::endl; }
 
@@ -91,6 +92,18 @@ LogonResult Host::Logon(const AnsiString& user, const AnsiString& password, int 
   return result;
 }
 
+bool Host::SwitchAccountSet(int inc) {
+  if (!LoggedOn() || !FSets.Find(inc) || !FUsers.MayUse(FUser, inc)) return false;
+  FInc.store(inc);
+  return true;
+}
+
+void Host::LogOff() {
+  FInc.store(0);
+  FUser.clear();
+  FColorCache.clear();
+}
+
 AnsiString Host::IncName() {
   auto set = FSets.Find(Inc());
   return set ? set->Name : AnsiString();
@@ -105,9 +118,15 @@ std::vector<AccountSet> Host::UsableAccountSets() {
 
 // ---- the module
 
+AnsiString HostCaption(const AnsiString& key, const AnsiString& defaultCaption) {
+  // The module's line under the host's own menu opens its settings dialog: the line says so.
+  if (key == "ZELEnvionment") return defaultCaption + "设置...";
+  return defaultCaption;
+}
+
 MenuModel Host::BuildModuleMenu(const CaptionSource& captions) const {
   if (!FModule) return MenuModel();
-  MenuModel menu = BuildMenu(FModule->MenuLines(captions));
+  MenuModel menu = BuildMenu(FModule->MenuLines(captions ? captions : CaptionSource(HostCaption)));
   for (const AnsiString& line : menu.Rejected) FUi->Log("菜单行无法识别: " + line);
   return menu;
 }
@@ -123,6 +142,7 @@ void Host::PrepareScreen(TUserForm* screen) {
     entry->Title = screen->Caption();
   }
   FEntries[screen] = std::move(entry);
+  CloseByDestroying(screen);
 
   screen->OnGetColor = [this](TUserColor c) { return Color(c); };
   screen->OnGetImages = [this] { return Images(); };
@@ -178,6 +198,16 @@ void Host::PrepareScreen(TUserForm* screen) {
   ConnectDataComponents(screen);
 }
 
+void Host::CloseByDestroying(TUserForm* screen) {
+  // The host owns its screens: closing one destroys it rather than minimising it. The screen's
+  // own OnClose still decides last (it may keep itself open).
+  TCloseEvent own = screen->OnClose;
+  screen->OnClose = [own](TObject* sender, TCloseAction& action) {
+    if (action == caMinimize || action == caNone) action = caFree;
+    if (own) own(sender, action);
+  };
+}
+
 void Host::ConnectDataComponents(TUserForm* screen) {
   const AnsiString& connection = Db.ConnectionString();
   for (int i = 0; i < screen->ComponentCount(); ++i) {
@@ -201,6 +231,10 @@ TForm* Host::OpenScreen(const MenuEntry& entry, TComponent* owner, AnsiString& e
   AnsiString right = RequiredRight(entry.Export);
   if (!right.IsEmpty() && !CheckRight(right)) {
     error = "没有使用“" + entry.Caption + "”的权限 (" + right + ")";
+    return nullptr;
+  }
+  if (!FModule->Library().Find(entry.Export.c_str())) {
+    error = "“" + entry.Caption + "”: 功能尚未提供";
     return nullptr;
   }
   try {
@@ -253,7 +287,7 @@ bool Host::SendCommand(TUserForm* screen, TUserToolBar button) {
 }
 
 bool Host::ClickUserButton(TUserForm* screen, TControl* button) {
-  return FToolbar.DispatchUserButton(screen, button, [&] { button->UserClick(); });
+  return FToolbar.DispatchUserButton(screen, button, [&] { button->UserClickThroughCopy(); });
 }
 
 // ---- maintenance

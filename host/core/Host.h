@@ -38,8 +38,14 @@ struct HostOptions {
 // needs "Edit" and the posting screen "Keep" (the screens check these again themselves).
 AnsiString RequiredRight(const AnsiString& exportName);
 
-// The picture names of the host's image list, in index order ("Folder", "Item", "State", "Printer").
-extern const char* const ImageNames[4];
+// The picture names of the host's image list, in index order: "Folder", "OpenFolder" (the module
+// takes the picture after a folder's for an opened one), "Item", "State", "Printer".
+constexpr int ImageCount = 5;
+extern const char* const ImageNames[ImageCount];
+
+// The captions the host gives the module's menu lines: the module's own, but for the line of the
+// module's settings dialog, which says that it opens settings.
+AnsiString HostCaption(const AnsiString& key, const AnsiString& defaultCaption);
 
 class Host {
  public:
@@ -63,6 +69,10 @@ class Host {
   const AnsiString& UserName() const { return FUser; }
   int Inc() const { return FInc.load(); }
   AnsiString IncName();
+  // Another account set for the logged-on user; false when the user may not work in it.
+  bool SwitchAccountSet(int inc);
+  // Nobody is logged on afterwards; the caller has closed the screens.
+  void LogOff();
   // The account sets this user may work in.
   std::vector<AccountSet> UsableAccountSets();
 
@@ -70,7 +80,7 @@ class Host {
   // Not owned; the module outlives every screen.
   void SetModule(const Module* module) { FModule = module; }
   const Module* ModuleOf() const { return FModule; }
-  // The menu from the module's lines (empty without a module).
+  // The menu from the module's lines (empty without a module); captions default to HostCaption.
   MenuModel BuildModuleMenu(const CaptionSource& captions = nullptr) const;
 
   // ---- screens
@@ -126,6 +136,7 @@ class Host {
  private:
   std::string LibraryFolder() const;
   void ConnectDataComponents(TUserForm* screen);
+  void CloseByDestroying(TUserForm* screen);
 
   HostDatabase& Db;
   HostUi* FUi;

@@ -23,18 +23,24 @@ void ToolbarState::AddUserButton(const TObject* screen, TObject* control) {
   auto& buttons = FScreens[screen].UserButtons;
   for (const UserButton& b : buttons)
     if (b.Control == control) return;
-  buttons.push_back({control, false});
+  // A state the screen sent before handing the button over holds from now on.
+  auto& early = FScreens[screen].EarlyStates;
+  auto sent = early.find(control);
+  buttons.push_back({control, sent != early.end() && sent->second});
+  if (sent != early.end()) early.erase(sent);
   Changed(screen);
 }
 
 void ToolbarState::SetUserButtonEnabled(const TObject* screen, const TObject* control, bool enabled) {
-  auto it = FScreens.find(screen);
-  if (it == FScreens.end()) return;
-  for (UserButton& b : it->second.UserButtons)
-    if (b.Control == control && b.Enabled != enabled) {
+  ScreenState& state = FScreens[screen];
+  for (UserButton& b : state.UserButtons)
+    if (b.Control == control) {
+      if (b.Enabled == enabled) return;
       b.Enabled = enabled;
       Changed(screen);
+      return;
     }
+  state.EarlyStates[control] = enabled;
 }
 
 bool ToolbarState::UserButtonEnabled(const TObject* screen, const TObject* control) const {

@@ -29,7 +29,7 @@ class ToolbarState {
 
   // A screen's own button, handed over once; it starts disabled.
   void AddUserButton(const TObject* screen, TObject* control);
-  // Ignored for a control the screen never handed over.
+  // For a control not handed over yet, the last state sent is kept and applies when it is.
   void SetUserButtonEnabled(const TObject* screen, const TObject* control, bool enabled);
   bool UserButtonEnabled(const TObject* screen, const TObject* control) const;
   std::vector<TObject*> UserButtons(const TObject* screen) const;
@@ -52,6 +52,7 @@ class ToolbarState {
   struct ScreenState {
     std::array<bool, CommandCount> Commands{};
     std::vector<UserButton> UserButtons;
+    std::map<const TObject*, bool> EarlyStates;
   };
   void Changed(const TObject* screen) const;
 

@@ -7,9 +7,11 @@
 #include <QTimer>
 
 #include "Adapters.h"
+#include "DesktopSettings.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "QtText.h"
+#include "core/DatabaseFiles.h"
 #include "SheetPainter.h"
 #include "core/FirstStart.h"
 #include "core/Logon.h"
@@ -35,8 +37,10 @@ void RegisterMainFormAdapter() {
 void UseChineseFont() {
   for (const char* family : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC"}) {
     if (QFontDatabase::hasFamily(family)) {
+      // The size the screens were laid out for: 9 points at 96 dots per inch, 12 pixels, the
+      // height the components measure their texts with.
       QFont font(family);
-      font.setPointSize(10);
+      font.setPixelSize(12);
       QApplication::setFont(font);
       return;
     }
@@ -80,6 +84,12 @@ bool Desktop::Start(QString& error) {
     return false;
   }
 
+  if (AnsiString missing = zelhost::MissingFolderProblem(FOptions.ConnectionString); !missing.IsEmpty()) {
+    error = Q(missing);
+    return false;
+  }
+  if (AnsiString warning = zelhost::UnknownKeysWarning(FOptions.ConnectionString); !warning.IsEmpty())
+    QMessageBox::warning(nullptr, "数据库", Q(warning));
   FCreatedFile = zelhost::NewSqliteFile(FOptions.ConnectionString);
   try {
     FDb = std::make_unique<zelhost::HostDatabase>(FOptions.ConnectionString);
@@ -130,6 +140,17 @@ bool Desktop::Start(QString& error) {
     return false;
   }
   if (!ready) {
+    std::vector<AnsiString> foreign;
+    try {
+      foreign = zelhost::ForeignTables(*FDb);
+    } catch (const Exception& e) {
+      error = "数据库无法读取: " + Q(e.Message);
+      return false;
+    }
+    if (!foreign.empty()) {
+      error = Q(zelhost::ForeignTablesProblem(foreign));
+      return false;
+    }
     FirstStartDialog dialog(nullptr, [this](const QString& admin, const QString& password, const QString& setName) {
       AnsiString secret = A(password);
       try {
@@ -142,6 +163,7 @@ bool Desktop::Start(QString& error) {
       return QString();
     });
     if (dialog.exec() != QDialog::Accepted) return false;
+    zelhost::ProtectSqliteFile(FOptions.ConnectionString);
   }
 
   FReady = true;
@@ -152,21 +174,60 @@ bool Desktop::Start(QString& error) {
 }
 
 bool Desktop::Logon() {
-  LogonDialog dialog(nullptr, zelhost::AccountSets(*FDb).List(),
+  LogonDialog dialog(FWindow && FWindow->isVisible() ? FWindow.get() : nullptr, zelhost::AccountSets(*FDb).List(),
                      [this](const QString& user, const QString& password, int inc) {
                        AnsiString secret = A(password);
                        zelhost::LogonResult result = FHost->Logon(A(user), secret, inc);
                        zelhost::WipeSecret(secret);
                        return Q(zelhost::LogonMessage(result));
                      });
-  return dialog.exec() == QDialog::Accepted && FHost->LoggedOn();
+  dialog.ProposeUser(LastUser());
+  if (dialog.exec() != QDialog::Accepted || !FHost->LoggedOn()) return false;
+  SetLastUser(Q(FHost->UserName()));
+  return true;
 }
 
 void Desktop::Show() {
   FWindow->BuildMenus(FHost->BuildModuleMenu());
   FWindow->ShowLogon();
+  FWindow->OnSwitchUser = [this] { SwitchUser(); };
+  FWindow->OnSwitchAccountSet = [this] { SwitchAccountSet(); };
+  QByteArray geometry = WindowGeometry();
+  if (!geometry.isEmpty()) FWindow->restoreGeometry(geometry);
   FWindow->show();
   FMainForm->Show();
+}
+
+bool Desktop::SwitchUser() {
+  if (!FWindow->CloseAllScreens()) return false;
+  FHost->LogOff();
+  FWindow->ShowLogon();
+  if (!Logon()) {
+    // Nobody is logged on: the session ends.
+    FWindow->close();
+    return false;
+  }
+  FWindow->BuildMenus(FHost->BuildModuleMenu());
+  FWindow->ShowLogon();
+  return true;
+}
+
+bool Desktop::SwitchAccountSet() {
+  std::vector<zelhost::AccountSet> choices;
+  for (const zelhost::AccountSet& s : FHost->UsableAccountSets())
+    if (s.Inc != FHost->Inc()) choices.push_back(s);
+  if (choices.empty()) {
+    FWindow->ShowError("没有其他可以使用的帐套");
+    return false;
+  }
+  int chosen = FWindow->ChooseAccountSet(choices, "切换帐套");
+  if (chosen == 0 || !FWindow->CloseAllScreens()) return false;
+  if (!FHost->SwitchAccountSet(chosen)) {
+    FWindow->ShowError("不能使用这个帐套");
+    return false;
+  }
+  FWindow->ShowLogon();
+  return true;
 }
 
 int RunDesktop(int argc, char** argv, const zelhost::CommandLine& line) {

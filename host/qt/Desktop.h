@@ -38,6 +38,11 @@ class Desktop {
   bool Logon();
   // Builds the module's menu and shows the window.
   void Show();
+  // 系统 → 重新登录: closes the screens (each may ask), logs the user off and shows the logon
+  // dialog; a cancelled logon ends the session. False when nothing changed or the session ended.
+  bool SwitchUser();
+  // 系统 → 切换帐套: the account-set dialog, then the screens close and the chosen set is current.
+  bool SwitchAccountSet();
 
   MainWindow* Window() const { return FWindow.get(); }
   zelhost::Host* HostOf() const { return FHost.get(); }

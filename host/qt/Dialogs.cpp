@@ -66,6 +66,12 @@ LogonDialog::LogonDialog(QWidget* parent, const std::vector<zelhost::AccountSet>
   setMinimumWidth(360);
 }
 
+void LogonDialog::ProposeUser(const QString& user) {
+  if (user.isEmpty()) return;
+  FUser->setText(user);
+  FPassword->setFocus();
+}
+
 void LogonDialog::accept() {
   QString password = FPassword->text();
   QString refusal = FCheck(FUser->text(), password, FSets->currentData().toInt());

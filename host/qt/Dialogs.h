@@ -25,6 +25,8 @@ class LogonDialog : public QDialog {
   QLineEdit* PasswordEdit() const { return FPassword; }
   QComboBox* AccountSetBox() const { return FSets; }
   QLabel* MessageLabel() const { return FMessage; }
+  // Puts a name into the user field and the cursor into the password field.
+  void ProposeUser(const QString& user);
   void accept() override;
 
  private:

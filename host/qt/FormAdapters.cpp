@@ -114,7 +114,9 @@ class FormAdapter : public WidgetAdapter {
     FClient->setWindowFlags(Qt::Dialog);
     return FClient;
   }
-  void UpdateText() override { Widget()->setWindowTitle(PlainCaption(FForm->Caption())); }
+  void UpdateText() override {
+    Widget()->setWindowTitle(Places().WindowTitle ? Places().WindowTitle(FForm) : PlainCaption(FForm->Caption()));
+  }
   void UpdateBounds() override {
     QSize size(std::max(1, FForm->Width()), std::max(1, FForm->Height()));
     if (FClient->size() != size) {

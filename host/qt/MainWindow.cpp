@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "Adapters.h"
+#include "DesktopSettings.h"
 #include "Dialogs.h"
 #include "GridPrint.h"
 #include "PrinterSetup.h"
@@ -69,7 +70,8 @@ MainWindow::MainWindow(zelhost::Host& host, TComponent* screenOwner) : FHost(hos
   FWindowMenu = menuBar()->addMenu("窗口(&W)");
   FWindowMenu->addAction("层叠", FMdi, &QMdiArea::cascadeSubWindows);
   FWindowMenu->addAction("平铺", FMdi, &QMdiArea::tileSubWindows);
-  FWindowMenu->addAction("关闭全部", FMdi, &QMdiArea::closeAllSubWindows);
+  FWindowMenu->addAction("关闭全部", this, [this] { CloseAllScreens(); })->setObjectName("closeAll");
+  Places().WindowTitle = [this](const TCustomForm* form) { return ScreenTitle(form); };
 
   FUserLabel = new QLabel(this);
   FIncLabel = new QLabel(this);
@@ -104,6 +106,47 @@ MainWindow::~MainWindow() {
   FHost.Toolbar().OnChange = nullptr;
   Places().MainWindow = nullptr;
   Places().MdiArea = nullptr;
+  Places().WindowTitle = nullptr;
+}
+
+QString MainWindow::ScreenTitle(const TCustomForm* form) {
+  // A screen opened from the menu bears its menu line's caption; the form's own caption is a
+  // name from its description.
+  TUserEntry* entry = FHost.Entry(form);
+  if (entry && !entry->Export.IsEmpty() && !entry->Title.IsEmpty()) return PlainCaption(entry->Title);
+  return PlainCaption(form->Caption());
+}
+
+QAction* MainWindow::HostAction(const QString& name) const {
+  for (QMenu* menu : {FSystemMenu, FWindowMenu})
+    for (QAction* a : menu->actions())
+      if (a->objectName() == name) return a;
+  return nullptr;
+}
+
+std::vector<TUserForm*> MainWindow::Screens() const {
+  std::vector<TUserForm*> screens;
+  for (QMdiSubWindow* sub : FMdi->subWindowList()) {
+    TCustomForm* form = FormOf(sub);
+    if (form && FHost.Entry(form)) screens.push_back(static_cast<TUserForm*>(form));
+  }
+  return screens;
+}
+
+bool MainWindow::CloseAllScreens() {
+  for (TUserForm* screen : Screens()) {
+    TComponentWatch watch(screen);
+    try {
+      screen->Close();
+    } catch (...) {
+      Application->HandleException(watch.Alive() ? screen : nullptr);
+    }
+    // A released screen goes here; one that refused stops the round.
+    Application->ProcessMessages();
+    if (watch.Alive() && screen->Visible() && screen->WindowState() != wsMinimized) break;
+  }
+  QApplication::processEvents();
+  return Screens().empty();
 }
 
 QAction* MainWindow::ScreenAction(const AnsiString& exportName) const {
@@ -144,6 +187,13 @@ void MainWindow::BuildMenus(const zelhost::MenuModel& menu) {
     FScreenActions[entry.Export] = a;
   };
 
+  FSystemMenu->addAction("重新登录(&L)...", this, [this] {
+    if (OnSwitchUser) OnSwitchUser();
+  })->setObjectName("switchUser");
+  FSystemMenu->addAction("切换帐套(&I)...", this, [this] {
+    if (OnSwitchAccountSet) OnSwitchAccountSet();
+  })->setObjectName("switchAccountSet");
+  FSystemMenu->addSeparator();
   for (const zelhost::MenuEntry& entry : FMenu.SystemSetup) addEntry(FSystemMenu, entry);
   if (!FMenu.SystemSetup.empty()) FSystemMenu->addSeparator();
   FSystemMenu->addAction("打印机设置(&P)...", this, [this] { ChooseSheetPrinter(this, FHost); });
@@ -152,7 +202,7 @@ void MainWindow::BuildMenus(const zelhost::MenuModel& menu) {
     AddReportCellEntry(FSystemMenu, FHost, FScreenOwner, FMdi, this);
     FSystemMenu->addSeparator();
   }
-  FSystemMenu->addAction("退出(&X)", this, &QWidget::close);
+  FSystemMenu->addAction("退出(&X)", this, &QWidget::close)->setObjectName("quit");
 
   for (const zelhost::MenuGroup& group : FMenu.Groups) {
     auto* m = new QMenu(Q(group.Caption), this);
@@ -174,10 +224,27 @@ TForm* MainWindow::OpenEntry(const zelhost::MenuEntry& entry) {
   Application->ProcessMessages();
   if (!error.IsEmpty()) QMessageBox::warning(this, "无法打开", Q(error));
   if (screen) {
-    if (QMdiSubWindow* sub = SubWindowOf(screen)) FMdi->setActiveSubWindow(sub);
+    // The new screen is the active one, so the toolbar is its own, also while the main window
+    // itself is not active (a dialog just closed).
+    if (QMdiSubWindow* sub = SubWindowOf(screen)) {
+      FitIntoArea(sub);
+      FMdi->setActiveSubWindow(sub);
+      FActive = sub;
+    }
     RefreshToolbar();
   }
   return screen;
+}
+
+void MainWindow::FitIntoArea(QMdiSubWindow* sub) {
+  // A screen laid out for a smaller window opens as large as the window's work area, so its grid
+  // shows all its columns; the form follows the window (its components are aligned).
+  QSize area = FMdi->viewport()->size();
+  if (sub->isMaximized() || area.isEmpty()) return;
+  QSize size = sub->size().expandedTo(area).boundedTo(area.expandedTo(sub->minimumSizeHint()));
+  if (size == sub->size()) return;
+  sub->move(0, 0);
+  sub->resize(size);
 }
 
 void MainWindow::SendCommand(int button) {
@@ -241,8 +308,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     Application->HandleException(mainForm);
     canClose = false;
   }
-  if (canClose) event->accept();
-  else event->ignore();
+  if (canClose) {
+    SetWindowGeometry(saveGeometry());
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 // ---- HostUi

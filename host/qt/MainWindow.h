@@ -45,6 +45,18 @@ class MainWindow : public QMainWindow, public zelhost::HostUi {
   void ShowLogon();
   // Opens a menu entry's screen; a refusal or a failed creation shows its reason.
   TForm* OpenEntry(const zelhost::MenuEntry& entry);
+  // Closes and destroys every screen, each asking first as it does on its own; false when one
+  // stayed open.
+  bool CloseAllScreens();
+  // The screens open now, in the MDI area's order.
+  std::vector<TUserForm*> Screens() const;
+
+  // The host's own lines of the 系统 menu; the desktop fills them.
+  std::function<void()> OnSwitchUser;
+  std::function<void()> OnSwitchAccountSet;
+  // The menu action of a host's own line by its object name ("switchUser", "switchAccountSet",
+  // "closeAll", "quit").
+  QAction* HostAction(const QString& name) const;
 
   // Prints go into this PDF file without a dialog (tests, and printing without a printer).
   QString PdfOutput;
@@ -69,10 +81,12 @@ class MainWindow : public QMainWindow, public zelhost::HostUi {
 
  private:
   void SendCommand(int button);
+  void FitIntoArea(QMdiSubWindow* sub);
   void RefreshToolbar();
   void DetachUserButtons(const TObject* screen);
   void ScreenActivated(QMdiSubWindow* window);
   void SetBusy(bool busy);
+  QString ScreenTitle(const TCustomForm* form);
   void EndLoopLater();
 
   zelhost::Host& FHost;

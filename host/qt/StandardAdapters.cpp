@@ -113,6 +113,19 @@ class LabelAdapter : public WidgetAdapter {
   QLabel* Label() const { return static_cast<QLabel*>(Widget()); }
   void UpdateText() override {
     Label()->setText(FLabel->ShowAccelChar ? PlainCaption(FLabel->Caption()) : Q(FLabel->Caption()));
+    UpdateBounds();
+  }
+  // A label that sizes itself to its caption is never narrower than the caption as the screen's
+  // font draws it (the components measure a fixed-width font).
+  void UpdateBounds() override {
+    WidgetAdapter::UpdateBounds();
+    if (!FLabel->AutoSize() || FLabel->WordWrap()) return;
+    QSize need = Label()->sizeHint();
+    QRect r = Label()->geometry();
+    if (need.width() <= r.width() && need.height() <= r.height()) return;
+    int width = std::max(r.width(), need.width());
+    int left = FLabel->Alignment() == taRightJustify ? r.right() + 1 - width : r.left();
+    Label()->setGeometry(left, r.top(), width, std::max(r.height(), need.height()));
   }
   void UpdateState() override {
     Qt::Alignment h = FLabel->Alignment() == taRightJustify ? Qt::AlignRight

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
@@ -33,7 +35,8 @@ QIcon IconFor(const TImageList* images, int index) {
   if (!images || index < 0 || index >= images->Count()) return QIcon();
   const AnsiString& name = images->Names(index);
   QStyle* style = QApplication::style();
-  if (SameText(name, "Folder")) return style->standardIcon(QStyle::SP_DirIcon);
+  if (SameText(name, "Folder")) return style->standardIcon(QStyle::SP_DirClosedIcon);
+  if (SameText(name, "OpenFolder")) return style->standardIcon(QStyle::SP_DirOpenIcon);
   if (SameText(name, "Item")) return style->standardIcon(QStyle::SP_FileIcon);
   if (SameText(name, "State")) return style->standardIcon(QStyle::SP_DialogApplyButton);
   if (SameText(name, "Printer")) return style->standardIcon(QStyle::SP_DriveFDIcon);
@@ -264,15 +267,50 @@ class GridAdapter : public WidgetAdapter {
   TDBGridEh* Grid() const { return FGrid; }
 
   void Paint(QPainter& painter) {
-    CanvasPainter canvasPainter(painter);
     painter.fillRect(Widget()->rect(), ToQColor(FGrid->Color()));
-    FGrid->Canvas()->Painter = &canvasPainter;
-    FGrid->PaintControl();
-    FGrid->Canvas()->Painter = nullptr;
+    int bar = ScrollBarShown() ? FScroll->height() : 0;
+    if (bar == 0) {
+      PaintGrid(painter);
+      return;
+    }
+    // The horizontal scroll bar takes the bottom of the grid: the footers are drawn above it,
+    // the rows above them. The grid is drawn whole into a picture first, as its canvas clips
+    // for itself.
+    QPixmap whole(Widget()->size());
+    whole.fill(ToQColor(FGrid->Color()));
+    {
+      QPainter into(&whole);
+      PaintGrid(into);
+    }
+    int footers = FGrid->FooterRowCount() * (FGrid->FooterRowHeight() + 1);
+    int h = Widget()->height(), w = Widget()->width();
+    int rows = std::max(0, h - footers - bar);
+    painter.drawPixmap(QRect(0, 0, w, rows), whole, QRect(0, 0, w, rows));
+    painter.drawPixmap(QRect(0, rows, w, footers), whole, QRect(0, h - footers, w, footers));
+  }
+  // The column the user scrolled to becomes the grid's first scrolled column.
+  void UserScrolled(int leftCol) {
+    if (Syncing() || leftCol == FGrid->LeftCol()) return;
+    FGrid->SetLeftCol(leftCol);
+    Widget()->update();
   }
   void Invalidate() override {
     WidgetAdapter::Invalidate();
     if (Widget()) Sync([&] { PlaceEditor(); });
+  }
+  // The editor takes no keys of its own: what the grid made of a key or a committed text shows
+  // in it at once.
+  bool ForwardKey(QKeyEvent* event) override {
+    TComponentWatch watch(FGrid);
+    bool taken = WidgetAdapter::ForwardKey(event);
+    if (watch.Alive() && Widget()) Sync([&] { PlaceEditor(); });
+    return taken;
+  }
+  bool ForwardText(const QString& text) override {
+    TComponentWatch watch(FGrid);
+    bool taken = WidgetAdapter::ForwardText(text);
+    if (watch.Alive() && Widget()) Sync([&] { PlaceEditor(); });
+    return taken;
   }
 
  protected:
@@ -282,6 +320,10 @@ class GridAdapter : public WidgetAdapter {
     FEditor->setFrame(false);
     FEditor->hide();
     Watch(FEditor);
+    FScroll = new QScrollBar(Qt::Horizontal, w);
+    FScroll->setFocusPolicy(Qt::NoFocus);
+    FScroll->hide();
+    QObject::connect(FScroll, &QScrollBar::valueChanged, [this](int v) { UserScrolled(v); });
     FButton = new QToolButton(w);
     FButton->setText("…");
     FButton->hide();
@@ -295,12 +337,49 @@ class GridAdapter : public WidgetAdapter {
   }
   void UpdateState() override { PlaceEditor(); }
   void UpdateItems() override { PlaceEditor(); }
+  void UpdateBounds() override {
+    WidgetAdapter::UpdateBounds();
+    PlaceEditor();
+  }
 
  private:
+  void PaintGrid(QPainter& painter) {
+    CanvasPainter canvasPainter(painter);
+    FGrid->Canvas()->Painter = &canvasPainter;
+    FGrid->PaintControl();
+    FGrid->Canvas()->Painter = nullptr;
+  }
+  bool ScrollBarShown() const { return FScroll && !FScroll->isHidden(); }
+  // The last first scrolled column that still leaves columns to show: the scroll bar's range.
+  // The bar shows while the columns do not fit the grid's width.
+  void PlaceScrollBar() {
+    auto* columns = FGrid->Columns();
+    int line = FGrid->Options().Contains(dgColLines) ? 1 : 0;
+    int fixed = FGrid->Options().Contains(dgIndicator) ? 11 + line : 0;
+    int frozen = FGrid->FrozenCols();
+    for (int i = 0; i < frozen && i < columns->Count(); ++i)
+      if (columns->Items(i)->Visible()) fixed += columns->Items(i)->Width() + line;
+    int room = FGrid->Width() - fixed;
+    int last = frozen, tail = 0;
+    for (int i = columns->Count() - 1; i >= frozen; --i) {
+      if (!columns->Items(i)->Visible()) continue;
+      tail += columns->Items(i)->Width() + line;
+      if (tail > room) break;
+      last = i;
+    }
+    bool overflow = tail > room || FGrid->LeftCol() > frozen;
+    int height = FScroll->sizeHint().height();
+    FScroll->setGeometry(0, std::max(0, FGrid->Height() - height), FGrid->Width(), height);
+    FScroll->setRange(frozen, std::max(frozen, std::max(last, FGrid->LeftCol())));
+    FScroll->setPageStep(1);
+    FScroll->setValue(FGrid->LeftCol());
+    FScroll->setVisible(overflow);
+  }
   // The editor over the selected cell while the grid edits it, the button beside it when the
   // column has one.
   void PlaceEditor() {
     if (!FEditor) return;
+    PlaceScrollBar();
     TColumnEh* column = nullptr;
     int dataCol = FGrid->Col() - (FGrid->Options().Contains(dgIndicator) ? 1 : 0);
     if (dataCol >= 0 && dataCol < FGrid->Columns()->Count()) column = FGrid->Columns()->Items(dataCol);
@@ -309,9 +388,14 @@ class GridAdapter : public WidgetAdapter {
     bool selected = column && !cell.isEmpty() && FGrid->Focused();
     bool hasButton = selected && column->EditButtonStyle() != cbsNone && FGrid->CanEditCell(dataCol);
     int buttonWidth = hasButton ? std::min(18, cell.width() / 2) : 0;
+    // A cell too narrow for its text beside the button (a four-character code) gets an editor
+    // that reaches over the next cell while it edits.
+    int editorWidth = cell.width() - 2 - buttonWidth;
     if (FGrid->EditorMode() && selected) {
-      FEditor->setGeometry(cell.adjusted(1, 1, -1 - buttonWidth, -1));
       QString text = Q(FGrid->EditorText());
+      int need = FEditor->fontMetrics().horizontalAdvance(text.isEmpty() ? QString("0000") : text) + 6;
+      editorWidth = std::min(std::max(editorWidth, need), std::max(0, Widget()->width() - cell.left() - 1 - buttonWidth));
+      FEditor->setGeometry(cell.left() + 1, cell.top() + 1, editorWidth, cell.height() - 2);
       if (FEditor->text() != text) FEditor->setText(text);
       FEditor->show();
       if (!FEditor->hasFocus() && Widget()->hasFocus()) FEditor->setFocus();
@@ -321,7 +405,7 @@ class GridAdapter : public WidgetAdapter {
       FEditor->hide();
     }
     if (hasButton) {
-      FButton->setGeometry(cell.right() - buttonWidth + 1, cell.top(), buttonWidth, cell.height());
+      FButton->setGeometry(cell.left() + 1 + std::max(editorWidth, 0), cell.top(), buttonWidth, cell.height());
       FButton->show();
     } else {
       FButton->hide();
@@ -346,6 +430,7 @@ class GridAdapter : public WidgetAdapter {
   TDBGridEh* FGrid;
   QPointer<QLineEdit> FEditor;
   QPointer<QToolButton> FButton;
+  QPointer<QScrollBar> FScroll;
   bool FListShown = false;
 };
 

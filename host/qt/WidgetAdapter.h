@@ -22,6 +22,8 @@ namespace zelqt {
 struct FrontEndPlaces {
   QWidget* MainWindow = nullptr;
   QMdiArea* MdiArea = nullptr;
+  // The title of a form's window; unset: the form's caption.
+  std::function<QString(const TCustomForm*)> WindowTitle;
 };
 FrontEndPlaces& Places();
 

@@ -72,6 +72,8 @@ TCurrencyCode::TCurrencyCode(TComponent* Owner) : TCodeScreen(Owner) {
   AddColumn(EditGrid, "Name", "名称", 140);
   AddFlagColumn(EditGrid, "IsBasic", "本位币", 50);
   AddColumn(EditGrid, "Notes", "说明", 180);
+  // The remark is a memo; its text shows in the cell, as in the sub-item grids.
+  EditGrid->DrawMemoText = true;
 
   PanelRate->SetParent(this);
   PanelRate->SetAlign(alClient);

@@ -66,6 +66,7 @@ TZELDataEdit::TZELDataEdit(TComponent* Owner) : TUserForm(Owner) {
   SetBounds(0, 0, 760, 420);
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
 
   // 1. The line grid.
   DataGrid = Create<TDBGridEh>(this);
@@ -246,6 +247,14 @@ void TZELDataEdit::FormDestroy(TObject*) {
   GridDataSet->Close();
   delete ItemDialog;
   ItemDialog = nullptr;
+}
+
+void TZELDataEdit::FormCloseQuery(TObject*, bool& CanClose) {
+  // Lines changed and not saved are lost with the screen: the user decides, and keeping the
+  // screen open is the default answer.
+  if (!Modified) return;
+  CanClose = Application->MessageBox("数据已修改但没有保存, 关闭后修改将丢失. 仍然关闭吗?", Caption(),
+                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 // ---------------------------------------------------------------------------------------------

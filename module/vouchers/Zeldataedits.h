@@ -126,6 +126,8 @@ class TZELDataEdit : public TUserForm {
   // Handlers bound in the form description; the heirs call the data-set ones directly too.
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
+  // Asks before changed lines are lost with the screen.
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
   void GridDataSetAfterOpen(TDataSet* DataSet);
   void GridDataSetAfterInsert(TDataSet* DataSet);
   void GridDataSetAfterEdit(TDataSet* DataSet);

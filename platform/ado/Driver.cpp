@@ -1,5 +1,6 @@
 #include "ado/Driver.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -15,6 +16,7 @@ namespace {
 struct Pair {
   AnsiString Key;  // lower case, trimmed
   AnsiString Value;
+  size_t KeyBegin = 0;
   size_t ValueBegin = 0;  // the value's span in the text, quotes included
   size_t ValueEnd = 0;
 };
@@ -38,6 +40,7 @@ bool Scan(std::string_view s, std::vector<Pair>& pairs) {
     while (at < s.size() && s[at] != '=' && s[at] != ';') ++at;
     if (at >= s.size() || s[at] == ';') continue;  // a word without '=' carries nothing
     Pair p;
+    p.KeyBegin = keyBegin;
     p.Key = LowerCase(AnsiString(TrimView(s.substr(keyBegin, at - keyBegin))));
     ++at;  // '='
     while (at < s.size() && IsBlank(s[at])) ++at;
@@ -79,6 +82,18 @@ bool Scan(std::string_view s, std::vector<Pair>& pairs) {
 
 bool IsSecretKey(const AnsiString& key) { return key == "pwd" || key.Pos("password") > 0; }
 
+// The keys the drivers read (lower case).
+const char* const KnownKeys[] = {
+    "provider", "data source", "host", "server", "hostname", "address", "port", "database", "initial catalog",
+    "dbname", "user id", "uid", "user", "username", "user name", "password", "pwd", "schema", "search path",
+    "connect timeout", "connection timeout", "timeout"};
+
+bool IsKnownKey(const AnsiString& key) {
+  for (const char* known : KnownKeys)
+    if (key == known) return true;
+  return false;
+}
+
 }  // namespace
 
 std::map<AnsiString, AnsiString> ParseConnectionString(const AnsiString& connectionString) {
@@ -103,10 +118,30 @@ AnsiString MaskSecrets(const AnsiString& connectionString) {
       out.append(connectionString, copied, p.ValueBegin - copied);
       out += "***";
       copied = p.ValueEnd;
+      // An unquoted password that holds ';' reads as further pairs with keys no driver knows:
+      // they are part of the secret.
+      while (i + 1 < pairs.size() && !IsKnownKey(pairs[i + 1].Key) && !IsSecretKey(pairs[i + 1].Key)) ++i;
+      // So do words without '=' up to the next pair, or to the end.
+      if (i + 1 >= pairs.size()) {
+        copied = connectionString.size();
+      } else {
+        copied = std::max(copied, pairs[i].ValueEnd);
+        size_t cut = connectionString.rfind(';', pairs[i + 1].KeyBegin - 1);
+        if (cut != AnsiString::npos && cut > copied) copied = cut;
+      }
     }
   }
   out.append(connectionString, copied, AnsiString::npos);
   return out;
+}
+
+std::vector<AnsiString> UnknownConnectionKeys(const AnsiString& connectionString) {
+  std::vector<Pair> pairs;
+  Scan(connectionString, pairs);
+  std::vector<AnsiString> unknown;
+  for (const Pair& p : pairs)
+    if (!IsKnownKey(p.Key) && !IsSecretKey(p.Key)) unknown.push_back(p.Key);
+  return unknown;
 }
 
 namespace {

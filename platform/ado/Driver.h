@@ -57,8 +57,12 @@ class Connection {
 // EDatabaseError for an unknown provider or a failed connection; the message never holds the password.
 std::unique_ptr<Connection> Connect(const AnsiString& connectionString);
 
-// The connection string with every password value replaced, for messages and logs.
+// The connection string with every password value replaced, for messages and logs. Pairs right
+// after a password whose keys no driver reads count as part of it (an unquoted password with ';').
 AnsiString MaskSecrets(const AnsiString& connectionString);
+
+// The keys of the connection string that no driver reads, lower case, in order (for a warning).
+std::vector<AnsiString> UnknownConnectionKeys(const AnsiString& connectionString);
 
 // The Key=Value pairs of an ADO-style connection string: keys lower-cased with inner blanks kept
 // ("data source", "user id"), values unquoted ("..." or '...', a doubled quote stands for itself); a

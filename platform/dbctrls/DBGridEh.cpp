@@ -608,21 +608,50 @@ void TDBGridEh::DrawFooterCell(int dataCol, int footerRow, const TRect& rect) {
   FFooterPaints[{dataCol, footerRow}] = paint;
 }
 
+// How many upper title levels two columns share ("科目|编码" and "科目|名称" share one); a
+// column's last level is its own.
+size_t TDBGridEh::SharedTitleLevels(int dataCol, int otherCol) const {
+  std::vector<AnsiString> a = TitleLevels(dataCol), b = TitleLevels(otherCol);
+  size_t shared = 0;
+  while (shared + 1 < a.size() && shared + 1 < b.size() && a[shared] == b[shared]) ++shared;
+  return shared;
+}
+
+// The column in view next to `dataCol` on that side, or -1.
+int TDBGridEh::NeighbourInView(int dataCol, int step) const {
+  for (int c = dataCol + step; c >= 0 && c < FColumns->Count(); c += step) {
+    if (!FColumns->Items(c)->Visible()) continue;
+    return ColumnInView(c) ? c : -1;
+  }
+  return -1;
+}
+
 void TDBGridEh::DrawTitleCell(int dataCol, const TRect& rect) {
   TColumnEh* column = FColumns->Items(dataCol);
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(column->Title()->EffectiveFont());
   canvas->Brush()->SetColor(column->Title()->Color());
-  canvas->FillRect(rect);
   std::vector<AnsiString> levels = TitleLevels(dataCol);
   int bands = TitleLevelCount();
   int band = rect.Height() / std::max(bands, 1);
-  for (size_t i = 0; i < levels.size(); ++i) {
+  // Upper levels shared with the column before were drawn by it, across both.
+  int before = NeighbourInView(dataCol, -1);
+  size_t drawnBefore = before >= 0 ? SharedTitleLevels(before, dataCol) : 0;
+  canvas->FillRect(Rect(rect.Left, rect.Top + static_cast<int>(drawnBefore) * band, rect.Right, rect.Bottom));
+  for (size_t i = drawnBefore; i < levels.size(); ++i) {
     // The last level takes the bands the column's caption leaves over.
     bool last = i + 1 == levels.size();
     int top = rect.Top + static_cast<int>(i) * band;
     TRect part = Rect(rect.Left, top, rect.Right, last ? rect.Bottom : top + band);
-    DrawText(part, levels[i], column->Title()->Alignment(), tlCenter);
+    if (!last) {
+      // An upper level spans the following columns that share it.
+      for (int next = NeighbourInView(dataCol, 1); next >= 0 && SharedTitleLevels(dataCol, next) > i;
+           next = NeighbourInView(next, 1))
+        part.Right = CellRect(next + IndicatorOffset(), 0).Right;
+      canvas->FillRect(part);
+    }
+    bool spanned = part.Right != rect.Right;
+    DrawText(part, levels[i], spanned ? taCenter : column->Title()->Alignment(), tlCenter);
   }
 }
 

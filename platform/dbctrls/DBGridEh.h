@@ -330,6 +330,8 @@ class TDBGridEh : public TCustomControl {
   int LineWidth() const { return FOptions.Contains(dgColLines) ? 1 : 0; }
   int RowLineWidth() const { return FOptions.Contains(dgRowLines) ? 1 : 0; }
   int TitleLevelCount() const;
+  size_t SharedTitleLevels(int dataCol, int otherCol) const;
+  int NeighbourInView(int dataCol, int step) const;
   TRect DataCellRect(int dataCol, int row, bool scrolled) const;
   TRect FooterCellRect(int dataCol, int footerRow) const;
   bool ColumnInView(int dataCol) const;

@@ -266,6 +266,10 @@ bool TControl::CanUserAct() const {
 
 void TControl::RunUserAction(const std::function<void()>& action) {
   if (!CanUserAct()) return;
+  RunAsUserAction(action);
+}
+
+void TControl::RunAsUserAction(const std::function<void()>& action) {
   TComponentWatch watch(this);
   try {
     action();
@@ -293,6 +297,12 @@ void TControl::UserClick() {
     FocusByUser();
     if (watch.Alive()) DoUserClick();
   });
+}
+
+void TControl::UserClickThroughCopy() {
+  const TCustomForm* form = GetParentForm(this);
+  if (form && !form->AcceptsInput()) return;
+  RunAsUserAction([this] { DoUserClick(); });
 }
 
 void TControl::UserDblClick() {

@@ -165,6 +165,10 @@ class TControl : public TComponent {
   void UserMouseMove(TShiftState shift, int x, int y);
   // A right click: mouse down and up, then the control's popup menu at that point.
   void UserContextPopup(int x, int y);
+  // The user clicked a copy of this control shown elsewhere (a host's toolbar button standing for
+  // a screen's hidden button): the click runs as a user action whatever this control's own
+  // visibility and enabled state, which the copy stands in for; its form must still take input.
+  void UserClickThroughCopy();
   // Visible and enabled along the parent chain, in a form that is shown and takes input (no
   // modal form of its own is in front of it). A control outside any form counts as shown when
   // it and its parents are visible.
@@ -209,6 +213,8 @@ class TControl : public TComponent {
   // Runs a user action: nothing when the user cannot act, handler exceptions to the application,
   // the queue processed afterwards.
   void RunUserAction(const std::function<void()>& action);
+  // The same without the reachability check.
+  void RunAsUserAction(const std::function<void()>& action);
   // Whether construction has finished (AfterConstruction ran).
   bool Constructed() const { return FConstructed; }
   // A parent frees its children, and a control leaves its parent as soon as its deletion starts,

@@ -4,8 +4,10 @@
 
 #include <deque>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "core/Admin.h"
+#include "ado/Driver.h"
 #include "core/Users.h"
 #include "rtl/Exceptions.h"
 #include "support/db/TestDatabase.h"
@@ -129,6 +131,64 @@ TEST_F(Admin, FailuresAreClearAndWriteNothing) {
   EXPECT_EQ(out.str(), "admin\t管理员\n");
 }
 
+int ModeOf(const AnsiString& file) {
+  struct stat st {};
+  return stat(file.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+// init on a file that exists already: it refuses one that holds another program's tables unless
+// told to, and leaves the file its owner's only whatever its mode was.
+TEST_F(Admin, InitProtectsAnExistingFileAndRefusesAForeignDatabase) {
+  {
+    auto other = adodriver::Connect(db.ConnectionString());
+    other->Execute("CREATE TABLE invoices (id INTEGER)", {});
+  }
+  ASSERT_EQ(chmod(db.Location().c_str(), 0644), 0);
+  passwords.Answers = {"admin password", "admin password"};
+  EXPECT_EQ(Run({"init"}), 1);
+  EXPECT_NE(err.str().find("invoices"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("--other-tables"), std::string::npos) << err.str();
+  EXPECT_EQ(passwords.Answers.size(), 2u) << "refused before asking";
+  {
+    HostDatabase host(db.ConnectionString());
+    EXPECT_FALSE(host.TableExists("SYS_USER")) << "nothing written";
+  }
+  ASSERT_EQ(Run({"init", "--other-tables"}), 0) << err.str();
+  EXPECT_EQ(ModeOf(db.Location()), 0600);
+}
+
+TEST_F(Admin, ArgumentsFoldersAndKeysAreCheckedBeforeTheDatabase) {
+  // Before any database exists: the usage of the command comes first.
+  struct Case {
+    std::vector<std::string> Words;
+    const char* Usage;
+  } cases[] = {
+      {{"user"}, "user add 用户名"},        {{"user", "add"}, "user add 用户名"},
+      {{"grant", "clerk"}, "grant 用户名"}, {{"revoke"}, "revoke 用户名"},
+      {{"incs", "add"}, "incs | incs add"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.Words), 2) << c.Words[0];
+    EXPECT_EQ(err.str().find(c.Usage), 0u) << err.str();
+  }
+  EXPECT_TRUE(NewSqliteFile(db.ConnectionString())) << "no database was made";
+
+  out.str("");
+  err.str("");
+  AdminContext context{out, err, passwords, nullptr};
+  EXPECT_EQ(RunAdminCommand(ParseCommandLine({"--database", "Provider=SQLite;Data Source=/no/such/folder/zel.db", "incs"}),
+                            context),
+            1);
+  EXPECT_NE(err.str().find("文件夹不存在: /no/such/folder"), std::string::npos) << err.str();
+
+  passwords.Answers = {"admin password"};
+  ASSERT_EQ(Run({"init"}), 0) << err.str();
+  std::vector<std::string> words = {"--database", std::string(db.ConnectionString()) + ";Tiemout=5", "incs"};
+  err.str("");
+  EXPECT_EQ(RunAdminCommand(ParseCommandLine(words), context), 0);
+  EXPECT_NE(err.str().find("\"tiemout\""), std::string::npos) << "an unknown key is named: " << err.str();
+}
+
 TEST_F(Admin, DatabaseThatCannotBeOpenedShowsNoSecret) {
   out.str("");
   err.str("");
@@ -138,6 +198,12 @@ TEST_F(Admin, DatabaseThatCannotBeOpenedShowsNoSecret) {
   EXPECT_EQ(RunAdminCommand(line, context), 1);
   EXPECT_NE(err.str().find("无法打开数据库"), std::string::npos) << err.str();
   EXPECT_EQ(err.str().find("TopSecret99"), std::string::npos) << err.str();
+  // A password with an unquoted ';': the rest of it is masked too.
+  err.str("");
+  line = ParseCommandLine(
+      {"--database", "Provider=PostgreSQL;Host=127.0.0.1;Port=1;Password=Top;Secret99;User ID=u", "incs"});
+  EXPECT_EQ(RunAdminCommand(line, context), 1);
+  EXPECT_EQ(err.str().find("Secret99"), std::string::npos) << err.str();
 }
 
 }  // namespace

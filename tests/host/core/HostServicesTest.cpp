@@ -161,9 +161,19 @@ TEST_P(HostServices, HookFillsEveryServiceTheModuleCalls) {
   ASSERT_NE(s->OnGetEntry(s), nullptr);
   EXPECT_EQ(s->OnGetEntry(s)->Title, "UserForm");  // not opened from the menu: its own caption
   EXPECT_EQ(s->OnGetColor(ucReadonlyBack), ColorScheme::DefaultColor(ucReadonlyBack));
-  EXPECT_EQ(s->OnGetImages()->Count(), 4);
-  EXPECT_EQ(s->OnGetImageIndex("Printer"), 3);
-  EXPECT_EQ(s->OnGetImageIndex("folder"), 0);
+  // The pictures at the indexes the module asks for, by name: an opened folder is the picture
+  // after the folder's.
+  TImageList* images = s->OnGetImages();
+  int folder = s->OnGetImageIndex("Folder");
+  ASSERT_GE(folder, 0);
+  ASSERT_LT(folder + 1, images->Count());
+  EXPECT_EQ(images->Names(folder + 1), "OpenFolder");
+  for (const char* name : {"Folder", "Item", "State", "Printer"}) {
+    int index = s->OnGetImageIndex(name);
+    ASSERT_GE(index, 0) << name;
+    EXPECT_EQ(images->Names(index), name);
+  }
+  EXPECT_EQ(s->OnGetImageIndex("folder"), folder);
   EXPECT_TRUE(s->OnTableExists("SYS_INC"));
   EXPECT_FALSE(s->OnTableExists("QM_A_NOTHING"));
   EXPECT_FALSE(s->OnGetFieldTypeName(ftInteger).IsEmpty());
@@ -411,7 +421,8 @@ TEST_P(HostServices, LaunchersNeedTheirRightsAndFailuresAreReported) {
 
   MenuEntry missing{"没有", "NoSuchScreenForm"};
   EXPECT_EQ(host->OpenScreen(missing, mainForm, error), nullptr);
-  EXPECT_NE(error.find("NoSuchScreenForm"), std::string::npos) << error;
+  // A screen the module does not have yet is named by its caption, not by library and export.
+  EXPECT_EQ(error, "“没有”: 功能尚未提供");
 
   // A screen whose creation throws is not shown, and the host forgets it.
   mainForm->OnCreate = [this](TObject* sender) {

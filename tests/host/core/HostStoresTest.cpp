@@ -4,6 +4,7 @@
 
 #include "core/AccountSets.h"
 #include "core/ColorScheme.h"
+#include "core/DatabaseFiles.h"
 #include "core/FirstStart.h"
 #include "core/HostDatabase.h"
 #include "core/Logon.h"
@@ -36,6 +37,18 @@ class HostStores : public zeltest::BothServers {
   }
   std::unique_ptr<HostDatabase> host;
 };
+
+// Tables of another program are told apart from the host's and the module's, on the connection's
+// own schema of a server.
+TEST_P(HostStores, TablesOfOtherProgramsAreFound) {
+  EXPECT_TRUE(ForeignTables(*host).empty());
+  Initialise();
+  host->Execute("CREATE TABLE QM_A_PROBE (Inc INTEGER)");
+  EXPECT_TRUE(ForeignTables(*host).empty()) << "the system's own tables";
+  host->Execute("CREATE TABLE invoices (id INTEGER)");
+  EXPECT_EQ(ForeignTables(*host), (std::vector<AnsiString>{"invoices"}));
+  EXPECT_NE(ForeignTablesProblem({"invoices"}).Pos("invoices"), 0);
+}
 
 TEST_P(HostStores, InitialiseCreatesTablesFirstAccountSetAndAdministrator) {
   EXPECT_FALSE(DatabaseReady(*host));

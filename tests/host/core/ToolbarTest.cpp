@@ -51,11 +51,32 @@ TEST(Toolbar, UserButtonsStartDisabledAndSwitchOneByOne) {
   auto click = [&] { ++clicks; };
   EXPECT_FALSE(bar.DispatchUserButton(&screen, &post, click));
   bar.SetUserButtonEnabled(&screen, &post, true);
-  bar.SetUserButtonEnabled(&screen, &stranger, true);  // never handed over: ignored
+  bar.SetUserButtonEnabled(&screen, &stranger, true);  // not handed over: no button yet
   EXPECT_TRUE(bar.DispatchUserButton(&screen, &post, click));
   EXPECT_FALSE(bar.DispatchUserButton(&screen, &macro, click));
   EXPECT_FALSE(bar.DispatchUserButton(&screen, &stranger, click));
   EXPECT_EQ(clicks, 1);
+}
+
+// A screen may switch its button before it hands the button over: the last state sent holds
+// when the button arrives.
+TEST(Toolbar, AStateSentBeforeTheButtonArrivesHoldsWhenItArrives) {
+  TObject screen, change, other;
+  ToolbarState bar;
+  bar.SetUserButtonEnabled(&screen, &change, false);
+  bar.SetUserButtonEnabled(&screen, &change, true);
+  bar.SetUserButtonEnabled(&screen, &other, true);
+  bar.SetUserButtonEnabled(&screen, &other, false);
+  bar.AddUserButton(&screen, &change);
+  bar.AddUserButton(&screen, &other);
+  EXPECT_TRUE(bar.UserButtonEnabled(&screen, &change));
+  EXPECT_FALSE(bar.UserButtonEnabled(&screen, &other));
+  int clicks = 0;
+  EXPECT_TRUE(bar.DispatchUserButton(&screen, &change, [&] { ++clicks; }));
+  EXPECT_EQ(clicks, 1);
+  bar.Forget(&screen);
+  bar.AddUserButton(&screen, &change);
+  EXPECT_FALSE(bar.UserButtonEnabled(&screen, &change)) << "a screen that went took its states along";
 }
 
 }  // namespace

@@ -1,22 +1,22 @@
 #pragma once
-// What the desktop tests share: answering the next modal window, the screenshot folder, the Qt
-// widget of a control, and a desktop on a fresh database, started and logged on as a person does.
+// What the desktop tests share: one QApplication on Qt's offscreen platform (DesktopSupport.cpp),
+// answering the next modal window, letting the event loops run, a dialog's button, the screenshot
+// folder, the Qt widget of a control, a toolbar press, and a desktop on a fresh database, started
+// and logged on as a person does.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QToolBar>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
+#include <QToolBar>
+#include <QWidget>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "core/ModuleLibrary.h"
 #include "qt/Desktop.h"
 #include "qt/Dialogs.h"
 #include "qt/MainWindow.h"
@@ -30,34 +30,20 @@ using namespace zelqt;
 // Runs `act` on the next modal window that comes up (a dialog's exec, a modal form, a message box).
 // A window that `act` leaves open is closed after a few seconds, and the test fails instead of
 // hanging.
-inline void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-    QPointer<QWidget> left(modal);
-    QTimer::singleShot(5000, [left] {
-      if (!left || !left->isVisible()) return;
-      ADD_FAILURE() << "a modal window stayed open: " << left->windowTitle().toStdString();
-      if (auto* dialog = qobject_cast<QDialog*>(left.data())) dialog->reject();
-      else left->close();
-    });
-  });
-  timer->start();
-}
+void WhenModal(std::function<void(QWidget*)> act);
 
-inline std::string ShotFolder() {
-  std::string folder = zelhost::ExecutableFolder() + "/../screenshots";
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+// Lets both event loops (Qt's and the component model's) run, and gives the main window back its
+// activation when a dialog closed (the offscreen platform has no window system to do it).
+void Settle();
+
+// The visible push button of a dialog by its text; a failure of the test when there is none.
+QAbstractButton* ButtonOf(QWidget* dialog, const QString& text);
+
+// The folder of the screenshots and other artefacts of the front-end tests.
+std::string ShotFolder();
 
 template <class W>
-inline W* WidgetOf(TControl* control) {
+W* WidgetOf(const TControl* control) {
   WidgetAdapter* adapter = WidgetAdapter::Of(control);
   return adapter ? qobject_cast<W*>(adapter->Widget()) : nullptr;
 }

@@ -58,36 +58,10 @@
 #include "vouchers/Voucheropens.h"
 #include "vouchers/Voucherquerys.h"
 
-// Under the leak checker: what the system's font and window libraries keep for the whole process
-// is theirs, not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libQt6Core.so\nleak:libQt6Gui.so\nleak:libQt6Widgets.so\n"
-         "leak:libglib-2.0.so\n";
-}
-
 namespace {
 
 using namespace zelqt;
 using namespace desktoptest;
-
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_host_qt";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-    UseChineseFont();
-  }
-  void TearDown() override {
-    delete app;
-    app = nullptr;
-  }
-  QApplication* app = nullptr;
-};
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 
 // A screen built on the base form with the standard controls, as the module's screens are.
 class TProbeScreen : public TUserForm {
@@ -192,7 +166,6 @@ class TGridScreen : public TUserForm {
 };
 
 
-
 TEST_F(DesktopTest, LogsOnBuildsTheMenuAndShowsAScreenThroughTheAdapters) {
   StartAndLogOn();
   MainWindow* window = desktop->Window();
@@ -203,7 +176,7 @@ TEST_F(DesktopTest, LogsOnBuildsTheMenuAndShowsAScreenThroughTheAdapters) {
   for (const char* group : {"凭证", "帐簿", "科目"}) ASSERT_NE(window->MenuByTitle(group), nullptr) << group;
   EXPECT_EQ(window->MenuByTitle("凭证")->actions().size(), 7);
   ASSERT_NE(window->ScreenAction("SetEnvionmentForm"), nullptr);
-  EXPECT_EQ(window->ScreenAction("SetEnvionmentForm")->text(), "ZEL 财务模块");
+  EXPECT_EQ(window->ScreenAction("SetEnvionmentForm")->text(), "ZEL 财务模块设置...");
   EXPECT_TRUE(window->MenuByTitle("系统(&S)")->actions().contains(window->ScreenAction("SetEnvionmentForm")));
   for (const char* tables : {"QM_A_ITEM", "QM_A_BOOKS", "SYS_INC"}) EXPECT_TRUE(desktop->Database()->TableExists(tables));
 
@@ -865,6 +838,14 @@ TEST(DesktopStart, MissingModuleAndUnopenableDatabaseAreClearErrors) {
     EXPECT_FALSE(desktop.Start(error));
     EXPECT_TRUE(error.contains("无法打开数据库")) << error.toStdString();
     EXPECT_FALSE(error.contains("Hidden42")) << error.toStdString();
+  }
+  {
+    DesktopOptions missing;
+    missing.ConnectionString = "Provider=SQLite;Data Source=/no/such/folder/zel.db";
+    Desktop desktop(missing);
+    QString error;
+    EXPECT_FALSE(desktop.Start(error));
+    EXPECT_TRUE(error.contains("文件夹不存在: /no/such/folder")) << error.toStdString();
   }
   options.ModulePath = zelhost::ExecutableFolder() + "/libNoSuchModule.so";
   Desktop desktop(options);

@@ -34,28 +34,9 @@ namespace {
 
 using namespace zelqt;
 
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::processEvents();
-    Application->ProcessMessages();
-  }
-  // The window system gives the main window back its activation when a dialog closes; the
-  // offscreen platform has no window system.
-  if (!QApplication::activeModalWidget() && !QApplication::activeWindow())
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<QMainWindow*>(w) && w->isVisible()) {
-        w->activateWindow();
-        QApplication::processEvents();
-      }
-}
-
+using desktoptest::ButtonOf;
+using desktoptest::Settle;
 using desktoptest::WhenModal;
-
-QAbstractButton* ButtonOf(QWidget* dialog, const QString& text) {
-  for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-    if (b->text() == text && b->isVisible()) return b;
-  return nullptr;
-}
 
 class SummaryRoad : public ::testing::Test {
  protected:

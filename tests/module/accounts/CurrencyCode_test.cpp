@@ -90,6 +90,18 @@ TEST_P(CurrencyScreen, OpensWithTheCurrencyListOfTheAccountSet) {
   EXPECT_EQ(screen->EditGrid->CellCheckState(2, 1), cbUnchecked);
 }
 
+// The remark column is a memo: the grid shows its text, not a memo marker.
+TEST_P(CurrencyScreen, TheRemarkShowsItsText) {
+  host->Sql("UPDATE QM_A_CURRENCY SET Notes = '美国的货币' WHERE Inc = 1 AND Id = 'USD'");
+  ASSERT_NE(Launch(), nullptr);
+  int notes = -1;
+  for (int c = 0; c < screen->EditGrid->Columns()->Count(); ++c)
+    if (SameText(screen->EditGrid->Columns()->Items(c)->FieldName(), "Notes")) notes = c;
+  ASSERT_GE(notes, 0);
+  EXPECT_EQ(screen->EditGrid->CellText(notes, 1), "美国的货币");
+  EXPECT_EQ(screen->EditGrid->CellText(notes, 0), "");
+}
+
 TEST_P(CurrencyScreen, ToolbarFollowsInsertPostCancelAndDelete) {
   Launch(3);
   EXPECT_EQ(Toolbar(), "10100000");

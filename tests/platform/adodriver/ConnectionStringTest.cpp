@@ -48,8 +48,19 @@ TEST(ConnectionString, MaskSecretsHidesEveryPasswordValue) {
       // An unterminated quote may swallow a password: everything after it goes.
       {"Database=\"abc;Password=s3cret", "Database=***"},
       {"Password=", "Password=***"},
+      // An unquoted ';' in a password: what follows up to the next key a driver reads is the secret.
+      {"Host=h;Password=ab;cd=ef;gh;Port=5432", "Host=h;Password=***;Port=5432"},
+      {"Password=ab;cd=ef", "Password=***"},
+      {"Password=ab;cd=ef;gh", "Password=***"},
+      {"Password=ab;cd;User ID=u", "Password=***;User ID=u"},
   };
   for (const Case& c : cases) EXPECT_EQ(MaskSecrets(c.In), c.Out) << c.In;
+}
+
+TEST(ConnectionString, KeysNoDriverReadsAreNamed) {
+  EXPECT_EQ(adodriver::UnknownConnectionKeys("Provider=PostgreSQL;Hots=h;User ID=u;Databse=d;Password=p"),
+            (std::vector<AnsiString>{"hots", "databse"}));
+  EXPECT_TRUE(adodriver::UnknownConnectionKeys("Provider=SQLite;Data Source=\"a;b.db\"").empty());
 }
 
 TEST(ConnectionString, UnknownOrMissingProviderIsAClearError) {

@@ -221,6 +221,31 @@ TEST_F(GridDisplay, TitlesSplitIntoLevelsAndCellsHaveRectanglesTheMouseFindsAgai
   EXPECT_EQ(grid->MouseCoord(-1, 5), (TGridCoord{-1, -1}));
 }
 
+// An upper title level that neighbouring columns share is drawn once, across them all, so it is
+// not cut to the first column's width.
+TEST_F(GridDisplay, ASharedUpperTitleLevelIsDrawnOnceAcrossItsColumns) {
+  auto form = MakeShown();
+  TDBGridEh* grid = form->Grid;
+  form->Column("Item")->Title()->SetCaption("科目|编码");
+  form->Column("ItemName")->Title()->SetCaption("科目|名称");
+  grid->SetUseMultiTitle(true);
+  grid->Canvas()->ClearOperations();
+  grid->PaintControl();
+  std::vector<TCanvasOperation> upper, lower;
+  for (const TCanvasOperation& op : grid->Canvas()->Operations) {
+    if (op.Kind != coTextRect) continue;
+    if (op.Text == "科目") upper.push_back(op);
+    if (op.Text == "编码" || op.Text == "名称") lower.push_back(op);
+  }
+  ASSERT_EQ(upper.size(), 1u) << "drawn once";
+  EXPECT_EQ(lower.size(), 2u);
+  int offset = grid->IndicatorOffset();
+  TRect code = grid->CellRect(form->Col("Item") + offset, 0);
+  TRect name = grid->CellRect(form->Col("ItemName") + offset, 0);
+  EXPECT_EQ(upper[0].Rect.Left, code.Left);
+  EXPECT_EQ(upper[0].Rect.Right, name.Right);
+}
+
 TEST_F(GridDisplay, FrozenColumnsStayWhenTheGridScrollsSideways) {
   auto form = MakeShown();
   TDBGridEh* grid = form->Grid;

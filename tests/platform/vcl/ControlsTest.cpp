@@ -64,6 +64,35 @@ TEST_F(Controls, ProgrammaticClickRunsOnDisabledControlsUserClickDoesNot) {
   EXPECT_EQ(clicks, 2);
 }
 
+// A screen's hidden, disabled button clicked through its copy on a toolbar: the copy's state is
+// what counts, so the click runs as a user's; handler errors still go to the application, and a
+// form behind a modal one takes no click.
+TEST_F(Controls, AClickThroughACopyRunsOnAHiddenDisabledButton) {
+  Application->OnException = nullptr;
+  int clicks = 0;
+  auto* hidden = Add<TSpeedButton>(Form.get());
+  hidden->SetVisible(false);
+  hidden->SetEnabled(false);
+  hidden->OnClick = [&](TObject*) { ++clicks; };
+  hidden->UserClick();
+  EXPECT_EQ(clicks, 0);
+  hidden->UserClickThroughCopy();
+  EXPECT_EQ(clicks, 1);
+  hidden->OnClick = [](TObject*) { throw EDatabaseError("post failed"); };
+  hidden->UserClickThroughCopy();
+  ASSERT_EQ(Application->MessageLog.size(), 1u);
+  EXPECT_EQ(Application->MessageLog[0].Text, "post failed");
+
+  hidden->OnClick = [&](TObject*) { ++clicks; };
+  auto dialog = Make<TForm>();
+  Application->ModalRunner = [&](TCustomForm*) {
+    hidden->UserClickThroughCopy();
+    return static_cast<int>(mrOk);
+  };
+  dialog->ShowModal();
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(Controls, HandlerErrorsOfUserActionsGoToTheApplication) {
   Application->OnException = nullptr;
   auto* button = Add<TButton>(Form.get());
