@@ -270,6 +270,21 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   Shot("voucher-entry");
 }
 
+// A zero typed on the first and only line is no balanced voucher: the cursor stays in the grid,
+// and the keys that follow do not land in the attachments box.
+TEST_P(MainRoad, AZeroOnTheOnlyLineKeepsTheCursorInTheGrid) {
+  StartAsAdministrator();
+  TVoucherEdit* entry = SetUpBooksAndOpenEntry();
+  ASSERT_NE(entry, nullptr);
+  TDBGridEh* grid = entry->DataGrid;
+  int offset = IdColumn(grid), first = grid->Options().Contains(dgTitles) ? 1 : 0;
+  TypeIntoCell(grid, offset + 1, first, "1001", Qt::Key_Return);
+  TypeIntoCell(grid, offset + 8, first, "0", Qt::Key_Return);
+  EXPECT_FALSE(entry->V_Original->Focused()) << "the focus jumped to the attachments box";
+  TypeText("1122");
+  EXPECT_NE(entry->V_Original->Text(), "1122");
+}
+
 TEST_P(MainRoad, ErasingTheLastVoucherAndUnpostingTheLastPostingFromTheToolbar) {
   StartAsAdministrator();
   std::vector<std::string> messages;
