@@ -127,10 +127,7 @@ class TemplatesDesktopTest : public DesktopTest {
   }
   void TypeAccount(TVoucherEdit* screen, int row, const char* code, const char* name) {
     QWidget* grid = WidgetAdapter::Of(screen->DataGrid)->Widget();
-    // Clicking into the window after a dialog makes it the active one again; the offscreen
-    // platform does not do that by itself.
-    window->activateWindow();
-    QApplication::processEvents();
+    Settle();
     QTest::mouseClick(grid, Qt::LeftButton, {}, CellPoint(screen, "Item", row));
     QTest::keyClicks(QApplication::focusWidget(), code);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -158,9 +155,7 @@ class TemplatesDesktopTest : public DesktopTest {
   MainWindow* window = nullptr;
 };
 
-// Disabled until a click on the toolbar's copy of a screen's own button (存宏, 取宏) reaches the
-// screen's hidden button in the desktop.
-TEST_F(TemplatesDesktopTest, DISABLED_StoresATemplateWithItsToolbarButtonAndReadsItIntoAnotherMonth) {
+TEST_F(TemplatesDesktopTest, StoresATemplateWithItsToolbarButtonAndReadsItIntoAnotherMonth) {
   Sql("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'RMB', '人民币', 1)");
   Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, '5501', '管理费用')");
   Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, '4103', '本年利润')");
