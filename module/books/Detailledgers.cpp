@@ -132,11 +132,7 @@ void TDetailLedger::OpenClick() {
   PageControl->SetActivePage(ItemSheet);
   ItemDataSet->Close();
   ItemDataSet->CreateDataSet();
-  ItemDataSet->DisableControls();
-  struct TControlsBack {
-    TDataSet* DataSet;
-    ~TControlsBack() { DataSet->EnableControls(); }
-  } controlsBack{ItemDataSet};
+  TControlsHold hold(ItemDataSet);
 
   // 4. and 5.
   Year = year;
@@ -397,14 +393,10 @@ void TDetailLedger::PageControlChange(TObject*) {
         for (int i = 1; i <= 5; ++i)
           if (TColumnEh* c = LedgerGrid->FindFieldColumn("Col_" + IntToStr(i))) c->SetVisible(foreign);
       }
-      LedgerTable->DisableControls();
-      try {
+      {
+        TControlsHold hold(LedgerTable);
         BuildLedger(LedgerTable, BookDataSet, ADOQuery, Book, false);
-      } catch (...) {
-        LedgerTable->EnableControls();
-        throw;
       }
-      LedgerTable->EnableControls();
 
       FillPageList(Book->PageCount);
 
