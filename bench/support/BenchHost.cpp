@@ -53,6 +53,8 @@ void BenchHost::Fill(TUserForm* form) {
     return key == "ZELModule.LedgerFormat" ? LedgerFormat : AnsiString();
   };
   form->OnCheckTemplate = [this](const AnsiString&) { return TemplatesAllowed; };
+  form->OnListModules = [](TStrings*, const AnsiString&) {};
+  form->OnLoadLibrary = [](const AnsiString&) { return static_cast<HMODULE>(nullptr); };
   form->OnOpenExcel = [this](const AnsiString&, const AnsiString&) { return Excel; };
   form->OnExcelPreview = [] {};
   for (int i = 0; i < form->ComponentCount(); ++i) {

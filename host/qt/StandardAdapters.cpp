@@ -54,17 +54,21 @@ class PaintedWidget : public QWidget {
       custom->Canvas()->Painter = nullptr;
     }
   }
+  // A right click is one context popup, which brings its own mouse down and up.
   void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::RightButton) return;
     QPoint p = e->position().toPoint();
     FControl->UserMouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers()), p.x(), p.y());
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     QPoint p = e->position().toPoint();
+    if (e->button() == Qt::RightButton) {
+      FControl->UserContextPopup(p.x(), p.y());
+      return;
+    }
     TComponentWatch watch(FControl);
     FControl->UserMouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers()), p.x(), p.y());
-    if (!watch.Alive()) return;
-    if (e->button() == Qt::LeftButton && rect().contains(p)) FControl->UserClick();
-    else if (e->button() == Qt::RightButton) FControl->UserContextPopup(p.x(), p.y());
+    if (watch.Alive() && e->button() == Qt::LeftButton && rect().contains(p)) FControl->UserClick();
   }
   void mouseDoubleClickEvent(QMouseEvent*) override { FControl->UserDblClick(); }
 

@@ -439,18 +439,21 @@ void GridWidget::paintEvent(QPaintEvent*) {
   FAdapter->Paint(painter);
 }
 
+// A right click is one context popup, which brings its own mouse down and up: the grid's
+// handlers see each event once.
 void GridWidget::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) return;
   QPoint p = e->position().toPoint();
-  TMouseButton b = e->button() == Qt::RightButton ? mbRight : mbLeft;
-  FAdapter->Grid()->UserMouseDown(b, ShiftOf(e->modifiers()), p.x(), p.y());
+  FAdapter->Grid()->UserMouseDown(mbLeft, ShiftOf(e->modifiers()), p.x(), p.y());
 }
 
 void GridWidget::mouseReleaseEvent(QMouseEvent* e) {
   QPoint p = e->position().toPoint();
-  TComponentWatch watch(FAdapter->Grid());
-  TMouseButton b = e->button() == Qt::RightButton ? mbRight : mbLeft;
-  FAdapter->Grid()->UserMouseUp(b, ShiftOf(e->modifiers()), p.x(), p.y());
-  if (watch.Alive() && e->button() == Qt::RightButton) FAdapter->Grid()->UserContextPopup(p.x(), p.y());
+  if (e->button() == Qt::RightButton) {
+    FAdapter->Grid()->UserContextPopup(p.x(), p.y());
+    return;
+  }
+  FAdapter->Grid()->UserMouseUp(mbLeft, ShiftOf(e->modifiers()), p.x(), p.y());
 }
 
 void GridWidget::mouseDoubleClickEvent(QMouseEvent*) { FAdapter->Grid()->UserDblClick(); }

@@ -689,30 +689,14 @@ void TItemEdit::UpdateUseBoxes(TDataSet* dataSet) {
   }
 }
 
-bool TItemEdit::SwitchUsedAccount(TCheckBox*) { return false; }
-
-void TItemEdit::StoreAccountFlag(const char* flag, bool value) {
-  _ZELItemStruct* record = ItemRecord(ItemTree->Selected());
-  if (ItemTable->FieldByName("Id")->AsString() != record->Id) ItemTable->Locate("Id", record->Id);
-  if (!Editing(ItemTable)) ItemTable->Edit();
-  ItemTable->FieldByName(flag)->SetAsInteger(value ? 1 : 0);
-  ItemTable->Post();
-}
 
 void TItemEdit::UseSubItemClick(TObject*) {
   _ZELItemStruct* record = ItemRecord(ItemTree->Selected());
   if (!record) return;
   bool on = UseSubItem->Checked();
-  // 1. to 3. An account with balances moves its records to the new entry or back.
-  if (record->Used && on != record->IsSub && !SwitchUsedAccount(UseSubItem)) {
-    UseSubItem->SetChecked(record->IsSub);
-    return;
-  }
-  // 4. The flag follows the box.
+  // 1. to 4.1. The flag follows the box; an account with balances moves its records with it.
   if (on != record->IsSub) {
-    try {
-      StoreAccountFlag("IsSub", on);
-    } catch (const std::exception&) {
+    if (!SwitchUsedAccount(UseSubItem)) {
       UseSubItem->SetChecked(record->IsSub);
       return;
     }
@@ -742,14 +726,8 @@ void TItemEdit::UseSectionClick(TObject*) {
   _ZELItemStruct* record = ItemRecord(ItemTree->Selected());
   if (!record) return;
   bool on = UseSection->Checked();
-  if (record->Used && on != record->IsSec && !SwitchUsedAccount(UseSection)) {
-    UseSection->SetChecked(record->IsSec);
-    return;
-  }
   if (on != record->IsSec) {
-    try {
-      StoreAccountFlag("IsSec", on);
-    } catch (const std::exception&) {
+    if (!SwitchUsedAccount(UseSection)) {
       UseSection->SetChecked(record->IsSec);
       return;
     }
@@ -871,10 +849,6 @@ void TItemEdit::ADODataSetPostError(TDataSet* DataSet, EDatabaseError& E, TDataA
 }
 
 void TItemEdit::ADODataSetDeleteError(TDataSet*, EDatabaseError&, TDataAction& Action) { Action = daAbort; }
-
-void TItemEdit::BtnChangeClick(TObject*) {
-  // The code change and merge of accounts, sub-items and sections are not part of the screen yet.
-}
 
 // ---------------------------------------------------------------------------------------------
 // Toolbar commands

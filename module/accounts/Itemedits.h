@@ -13,6 +13,7 @@
 // Entries in use cannot be deleted: UsedItems (accounts with balances, sub-items or sections),
 // UsedSubItems and UsedSections (codes of the selected account that occur in its balances). The
 // server's keys refuse whatever else still refers to an account.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,15 @@
 
 class TChangeItemDialog;
 class TUpgradeDialog;
+class TItemEdit;
+
+// The callback handed to the sibling modules: a code text of this ledger in, the same text after
+// the change in progress out.
+using TTranslateCodeEvent = std::function<AnsiString(const AnsiString& Text)>;
+// The export "UpdateInterfaceCode" of a sibling module: the screen, the change's query (closed, on
+// the connection whose transaction is open) and the callback. Its statements run in the change's
+// transaction; what it raises undoes its own writes only.
+using TUpdateInterfaceCode = void (*)(TItemEdit* Screen, TADOQuery* Query, const TTranslateCodeEvent& Translate);
 
 // The record of an account node: the account's flags as stored (texts untrimmed).
 struct _ZELItemStruct {
@@ -127,6 +137,21 @@ class TItemEdit : public accounts::TCodeScreen {
   // The code change of the account, sub-item or section on view.
   void BtnChangeClick(TObject* Sender);
 
+  // Code changes (Itemcodechanges.cpp). Every one is all or nothing on ADOTrans.
+  // Whether `Code` may replace the code on view: no blank, not empty nor zeros only, and for an
+  // account not a code that exists (which includes the old one).
+  bool CheckNewCode(const AnsiString& Code);
+  // Re-points one table from OldCode to NewCode (account change, inside its transaction).
+  void RenameItemInTable(const AnsiString& TableName);
+  // Moves everything `Account` keeps under `OldCode` in the column `Field` ("Sub_Id" or "Sec_Id") to
+  // `NewCode`, merging balance rows that meet; false when nothing was committed (also for equal codes).
+  bool MoveSubCode(const AnsiString& Field, const AnsiString& Account, const AnsiString& OldCode,
+                   const AnsiString& NewCode);
+  // Templates and sibling modules, inside the change's transaction.
+  void UpdateLinkedCodes(TADOQuery* Query);
+  // A code text (lines of "[prefix,]account.sub.section.currency") after the change in progress.
+  AnsiString TranslateCode(const AnsiString& Text);
+
   // The tree. Callers pass RootNode as the parent; the account table's current row gives the
   // name and flags.
   void SetItemNodeData(TTreeNode* Node, const AnsiString& Id);
@@ -159,8 +184,8 @@ class TItemEdit : public accounts::TCodeScreen {
   // Adds the rows of a one-column query on ADOQuery to `list` (only those it lacks when asked);
   // with an account, its code is bound to :Item of a last condition.
   void ReadCodes(TStrings* list, const std::vector<AnsiString>& lines, const AnsiString* item, bool onlyMissing);
-  // Writes the IsSub or IsSec flag of the selected account into its row.
-  void StoreAccountFlag(const char* flag, bool value);
+  // Reads the selected account's row again after a change wrote it on ADOTrans.
+  void ReloadAccountRow();
   // The voucher lines and balance rows that name the current sub-item or section of `table`; -1
   // when they could not be counted.
   int CountReferences(TDataSet* table);
@@ -171,9 +196,23 @@ class TItemEdit : public accounts::TCodeScreen {
   _ZELItemStruct* NewItemRecord();
   void FreeItemRecord(TTreeNode* node);
   void FreeItemRecords();
-  // The switches of an account with balance rows move its records (the code change); until that
-  // exists a switch of such an account is refused and set back.
+  // The switch of an account with balance rows: the records move to a named entry or back, with the
+  // entry row and the account's flag, in one transaction; false when nothing was written.
   bool SwitchUsedAccount(TCheckBox* box);
+  // Whether the selected account has balance rows, read on ADOTrans.
+  bool AccountHasBalances(const AnsiString& account);
+  // MoveSubCode with further writes of the caller's inside its transaction.
+  bool MoveSubCodeWith(const AnsiString& Field, const AnsiString& Account, const AnsiString& OldCode,
+                       const AnsiString& NewCode, const std::function<void()>& inside);
+  // Runs `work` in one transaction on ADOTrans; false (rolled back) when anything in it failed.
+  bool InChangeTransaction(const std::function<void()>& work);
+  void ChangeAccountCode(TChangeItemDialog* dialog);
+  void ChangeEntryCode(TDataSet* table, const AnsiString& field);
+  void RewriteVoucherLists();
+  void RewriteTemplates(TADOQuery* query);
+  void CallSiblingModules(TADOQuery* query);
+  // Sets ADOQuery's statement; values bound in order to :P1, :P2, ...
+  void SetStatement(std::initializer_list<AnsiString> lines, std::initializer_list<Variant> values = {});
 
   // The node records, owned by the screen; each node's Data points at one of them.
   std::vector<std::unique_ptr<_ZELItemStruct>> FItemRecords;

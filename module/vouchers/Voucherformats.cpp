@@ -5,6 +5,7 @@
 #include "accounts/Itemdialogs.h"
 #include "vcl/Application.h"
 #include "vcl/Clipboard.h"
+#include "vouchers/Formpanels.h"
 #include "vouchers/Keypresses.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Todaydialogs.h"
@@ -29,18 +30,6 @@ TLabel* MakeLabel(TComponent* owner, const char* name, TWinControl* parent, cons
   label->SetLeft(left);
   label->SetTop(top);
   return label;
-}
-
-TPanel* MakePanel(TComponent* owner, const char* name, TWinControl* parent, TAlign align, int size) {
-  TPanel* panel = Make<TPanel>(owner, name, parent);
-  panel->SetCaption(AnsiString());
-  panel->SetBevelOuter(bvNone);
-  panel->SetAlign(align);
-  if (align == alTop || align == alBottom)
-    panel->SetHeight(size);
-  else if (align != alClient)
-    panel->SetWidth(size);
-  return panel;
 }
 
 TSpeedButton* MakeSpeedButton(TComponent* owner, const char* name, TWinControl* parent, const char* caption,
@@ -481,12 +470,3 @@ void TVoucherFormat::WinControlEnter(TObject* Sender) {
   }
   editor->Tag = 0;
 }
-
-// ---- members that come with the templates, automatic amounts, printing and the XML import ----
-
-void TVoucherFormat::UpdateAutoRows() {}
-void TVoucherFormat::SaveMacroClick(TObject*) {}
-void TVoucherFormat::ReadMacroClick(TObject*) {}
-void TVoucherFormat::SelectDataMenu(TObject*) {}
-void TVoucherFormat::DataGridMouseUp(TObject*, TMouseButton, TShiftState, int, int) {}
-void TVoucherFormat::CalcAutoData() {}

@@ -33,6 +33,8 @@
 class TVoucherOpen;
 class TTodayDialog;
 class TXMLDocument;
+class TMacroDialog;
+struct TMacroRow;
 
 class TVoucherFormat : public TZELDataEdit {
  public:
@@ -178,7 +180,11 @@ class TVoucherFormat : public TZELDataEdit {
   void ReadMacroClick(TObject* Sender);
   void SelectDataMenu(TObject* Sender);
   void DataGridMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void CalcAutoData();
+  // Computes the amount of automatic kind `kind` (0 typed, 1 to 6 balances and the exchange
+  // difference, 127 the voucher difference) on the current line and records the kind. 0 when
+  // applied; otherwise the line is left as it was: 1 table not open, 2 no current line, 8 nothing
+  // to do, 16 account, 17 sub-item, 18 section, 19 currency not resolved, 256 query not opened.
+  int CalcAutoData(int kind);
 
   // Fills HandlerList with the distinct handlers of first lines; `step` goes to the host's loop
   // service before each row.
@@ -251,6 +257,29 @@ class TVoucherFormat : public TZELDataEdit {
   static int IntOfText(const AnsiString& text, int def);
   // The attachment count shown (0 for an empty editor).
   int OriginalCount() const;
+
+  // ---- templates (VoucherformatsMacros.cpp) ----
+  // The dialog's caption (after `button`), account set, kind, period, query and data service.
+  void PrepareMacroDialog(TMacroDialog* dialog, TSpeedButton* button);
+  // ADOQuery's statement for the kind's template `code`.
+  void OpenMacroRow(const AnsiString& code);
+  // The lines whose account resolved, in line order, as a template keeps them.
+  std::vector<TMacroRow> MacroRowsOfLines();
+  // Stores the lines under `code` (inserted or replaced); a code or name too wide is refused.
+  void StoreTemplate(const AnsiString& code, const AnsiString& name);
+  // Replaces the lines by those of template `code` and records `period` as its ReadMonth.
+  void ReadTemplate(const AnsiString& code, int period);
+  // Appends the voucher lines of one template line ("*" expanded); the record number of a
+  // difference line (kind 127), else 0.
+  int AppendMacroRow(const TMacroRow& row);
+  void AppendTemplateLine(const TMacroRow& row, bool compute);
+  // The account is kept by currency (ledger 1 or 2) and `curr` is not the home currency.
+  bool IsExchangeAccount(const AnsiString& item, const AnsiString& curr);
+  // The latest rate of `curr` at or before the voucher's month; 1 when there is none or it is 0.
+  Currency LatestRate(const AnsiString& curr);
+  // The sub-item or section codes (codeField) of the template line's account with a balance in
+  // the voucher's month that is not zero (for an exchange line: the exchange difference at `rate`).
+  std::vector<AnsiString> CodesWithBalance(const char* codeField, const TMacroRow& row, bool exchange, Currency rate);
 
   // The rows the screen loaded or last wrote, as StoredRowText gives them.
   std::vector<AnsiString> StoredRows;

@@ -67,6 +67,12 @@ void TADOConnection::RollbackTrans() {
 
 bool TADOConnection::InTransaction() const { return FDriver && FDriver->InTransaction(); }
 
+void TADOConnection::Savepoint(const AnsiString& name) { Driver().Savepoint(name); }
+
+void TADOConnection::RollbackToSavepoint(const AnsiString& name) { Driver().RollbackToSavepoint(name); }
+
+void TADOConnection::ReleaseSavepoint(const AnsiString& name) { Driver().ReleaseSavepoint(name); }
+
 int TADOConnection::Execute(const AnsiString& sql, const std::vector<Variant>& params) {
   return static_cast<int>(Driver().Execute(sql, params).RowsAffected);
 }

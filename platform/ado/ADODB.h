@@ -38,6 +38,10 @@ class TADOConnection : public TComponent {
   void CommitTrans();
   void RollbackTrans();
   bool InTransaction() const;
+  // A named savepoint inside the open transaction: work after it can be undone alone.
+  void Savepoint(const AnsiString& name);
+  void RollbackToSavepoint(const AnsiString& name);
+  void ReleaseSavepoint(const AnsiString& name);
 
   // Runs a statement that returns no rows; values bound to its '?' in order. Returns the rows affected.
   int Execute(const AnsiString& sql, const std::vector<Variant>& params = {});

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "ado/ForwardingConnection.h"
 #include "rtl/Exceptions.h"
 
 namespace adodriver {
@@ -109,30 +110,17 @@ Pool& ThePool() {
 
 // The connection a caller holds: everything goes to the physical connection, and destroying it
 // hands the physical connection back.
-class PooledConnection final : public Connection {
+class PooledConnection final : public ForwardingConnection {
  public:
-  PooledConnection(AnsiString key, std::unique_ptr<Connection> inner) : key_(std::move(key)), inner_(std::move(inner)) {}
+  PooledConnection(AnsiString key, std::unique_ptr<Connection> inner)
+      : ForwardingConnection(std::move(inner)), key_(std::move(key)) {}
   ~PooledConnection() override {
     if (Pool::Destroyed()) return;
     ThePool().Give(key_, std::move(inner_));
   }
 
-  ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) override {
-    return inner_->Execute(sql, params);
-  }
-  void BeginTransaction() override { inner_->BeginTransaction(); }
-  void Commit() override { inner_->Commit(); }
-  void Rollback() override { inner_->Rollback(); }
-  bool InTransaction() const override { return inner_->InTransaction(); }
-  bool TableExists(const AnsiString& table) override { return inner_->TableExists(table); }
-  std::vector<AnsiString> KeyColumns(const AnsiString& table) override { return inner_->KeyColumns(table); }
-  AnsiString Kind() const override { return inner_->Kind(); }
-  AnsiString NullSafeEquals() const override { return inner_->NullSafeEquals(); }
-  bool ResetForReuse() override { return inner_->ResetForReuse(); }
-
  private:
   AnsiString key_;
-  std::unique_ptr<Connection> inner_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ado/ConnectionPool.h"
+#include "ado/ForwardingConnection.h"
 #include "ado/PostgresDriver.h"
 #include "ado/SqliteDriver.h"
 #include "rtl/Exceptions.h"
@@ -146,12 +147,28 @@ std::vector<AnsiString> UnknownConnectionKeys(const AnsiString& connectionString
 
 namespace {
 
+StatementProbe& CurrentProbe() {
+  static StatementProbe probe;
+  return probe;
+}
+
+// Hands every statement to the probe first; everything else goes straight to the server's driver.
+class ProbedConnection final : public ForwardingConnection {
+ public:
+  using ForwardingConnection::ForwardingConnection;
+  ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) override {
+    if (const StatementProbe& probe = CurrentProbe()) probe(sql, inner_->InTransaction());
+    return inner_->Execute(sql, params);
+  }
+};
+
 std::unique_ptr<Connection> ConnectNew(const AnsiString& connectionString) {
   std::map<AnsiString, AnsiString> params = ParseConnectionString(connectionString);
   AnsiString provider = params.count("provider") ? params["provider"] : AnsiString();
-  if (SameText(provider, "SQLite") || SameText(provider, "SQLite3")) return ConnectSqlite(params);
+  if (SameText(provider, "SQLite") || SameText(provider, "SQLite3"))
+    return std::make_unique<ProbedConnection>(ConnectSqlite(params));
   if (SameText(provider, "PostgreSQL") || SameText(provider, "Postgres") || SameText(provider, "PgSQL"))
-    return ConnectPostgres(params);
+    return std::make_unique<ProbedConnection>(ConnectPostgres(params));
   if (provider.IsEmpty()) throw EDatabaseError("The connection string names no Provider");
   throw EDatabaseError("Unknown database provider \"" + provider + "\"");
 }
@@ -164,6 +181,16 @@ bool PoolingOff(const std::map<AnsiString, AnsiString>& params) {
 }
 
 }  // namespace
+
+AnsiString SavepointName(const AnsiString& name) {
+  bool plain = !name.IsEmpty();
+  for (char c : name)
+    plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+  if (!plain) throw EDatabaseError("\"" + name + "\" is no savepoint name");
+  return "\"" + name + "\"";
+}
+
+void SetStatementProbe(StatementProbe probe) { CurrentProbe() = std::move(probe); }
 
 std::unique_ptr<Connection> Connect(const AnsiString& connectionString) {
   if (PoolingOff(ParseConnectionString(connectionString))) return ConnectNew(connectionString);

@@ -1,6 +1,7 @@
 #pragma once
 // The small interface behind TADOConnection: one implementation per database server. Statements
 // take positional parameters written as '?' and bound as values, never spliced into the text.
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -37,6 +38,11 @@ class Connection {
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
+  // A named savepoint inside the open transaction, rolled back to (and released) or released; the
+  // name is a plain identifier of the caller's own.
+  virtual void Savepoint(const AnsiString& name) = 0;
+  virtual void RollbackToSavepoint(const AnsiString& name) = 0;
+  virtual void ReleaseSavepoint(const AnsiString& name) = 0;
   virtual bool TableExists(const AnsiString& table) = 0;
   // The columns that identify a row: the primary key, else the first unique constraint, else none.
   virtual std::vector<AnsiString> KeyColumns(const AnsiString& table) = 0;
@@ -50,12 +56,22 @@ class Connection {
   virtual bool ResetForReuse() = 0;
 };
 
+// A savepoint's name quoted for a statement; a name that is not a plain identifier is refused.
+AnsiString SavepointName(const AnsiString& name);
+
 // Parses an ADO-style connection string ("Provider=SQLite;Data Source=FILE",
 // "Provider=PostgreSQL;Host=…;Port=…;Database=…;User ID=…;Password=…") and connects: to an idle
 // connection of the process's pool for that string when one answers (ConnectionPool.h), else anew.
 // "Pooling=false" in the string always connects anew and closes the connection at the end. Throws
 // EDatabaseError for an unknown provider or a failed connection; the message never holds the password.
 std::unique_ptr<Connection> Connect(const AnsiString& connectionString);
+
+// A test seam: when set, every connection calls it before each statement it runs (Execute), with the
+// statement's text and whether the connection is inside a transaction; it may throw EDatabaseError to
+// refuse the statement, as a server would. Set it on one thread while no other connection is in use;
+// an empty function clears it.
+using StatementProbe = std::function<void(const AnsiString& sql, bool inTransaction)>;
+void SetStatementProbe(StatementProbe probe);
 
 // The connection string with every password value replaced, for messages and logs. Pairs right
 // after a password whose keys no driver reads count as part of it (an unquoted password with ';').

@@ -325,6 +325,22 @@ class PostgresConnection final : public Connection {
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
   }
 
+  void Savepoint(const AnsiString& name) override {
+    lostTransaction_.CheckUsable();
+    if (!InTransaction()) throw EDatabaseError("No transaction is active");
+    Run("SAVEPOINT " + SavepointName(name));
+  }
+
+  void RollbackToSavepoint(const AnsiString& name) override {
+    lostTransaction_.CheckUsable();
+    Run("ROLLBACK TO SAVEPOINT " + SavepointName(name) + "; RELEASE SAVEPOINT " + SavepointName(name));
+  }
+
+  void ReleaseSavepoint(const AnsiString& name) override {
+    lostTransaction_.CheckUsable();
+    Run("RELEASE SAVEPOINT " + SavepointName(name));
+  }
+
   bool TableExists(const AnsiString& table) override {
     return !Execute(FindTableSql, {table, table}).Rows.empty();
   }

@@ -520,6 +520,22 @@ class SqliteConnection final : public Connection {
 
   bool InTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
 
+  void Savepoint(const AnsiString& name) override {
+    CheckTransactionUsable();
+    if (!InTransaction()) throw EDatabaseError("No transaction is active");
+    Run("SAVEPOINT " + SavepointName(name));
+  }
+
+  void RollbackToSavepoint(const AnsiString& name) override {
+    CheckTransactionUsable();
+    Run("ROLLBACK TO " + SavepointName(name) + "; RELEASE " + SavepointName(name));
+  }
+
+  void ReleaseSavepoint(const AnsiString& name) override {
+    CheckTransactionUsable();
+    Run("RELEASE " + SavepointName(name));
+  }
+
   bool TableExists(const AnsiString& table) override {
     ResultSet r = Execute(
         "SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND lower(name) = lower(?) "

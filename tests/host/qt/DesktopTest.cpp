@@ -33,7 +33,9 @@
 #include "core/Host.h"
 #include "core/Users.h"
 #include "core/ModuleLibrary.h"
+#include "accounts/Changeitems.h"
 #include "accounts/Currencycodes.h"
+#include "accounts/Itemedits.h"
 #include "vouchers/Voucherformats.h"
 #include "books/Detailledgeropens.h"
 #include "books/Detailledgers.h"
@@ -463,6 +465,86 @@ TEST_F(DesktopTest, AppendsACurrencyOnTheCurrenciesScreenAndSavesIt) {
 
   QImage shot = window->grab().toImage();
   ASSERT_TRUE(shot.save(QString::fromStdString(ShotFolder() + "/zelhost-currencies.png")));
+  WidgetAdapter::Of(screen)->Widget()->close();
+  QApplication::processEvents();
+}
+
+// An account's code changed as a user does it: the chart of accounts opened from its menu, the
+// toolbar's 改编码 pressed, the new code typed into the dialog and OK clicked; the account and its
+// balance row carry the new code and the tree shows it.
+TEST_F(DesktopTest, ChangesAnAccountCodeThroughTheToolbarAndTheDialog) {
+  StartAndLogOn();
+  MainWindow* window = desktop->Window();
+  window->resize(1100, 700);
+  auto sql = [this](const char* statement) { desktop->Database()->Execute(statement, {}); };
+  sql("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) SELECT MIN(Inc), 'RMB', '人民币', 1 FROM SYS_INC");
+  sql("INSERT INTO QM_A_ITEM (Inc, Id, Name, IsClass, Ledger) SELECT MIN(Inc), '1001', '现金', 0, 0 FROM SYS_INC");
+  sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0) SELECT MIN(Inc), 2008, "
+      "'1001..', '1001', '', '', 'RMB', 12.5 FROM SYS_INC");
+  std::vector<AnsiString> messages;
+  TMessageHook shown = Application->MessageHook;
+  Application->MessageHook = [&messages](const TMessageRecord& m) {
+    messages.push_back(m.Text);
+    return IDOK;
+  };
+
+  QAction* entry = window->ScreenAction("ItemEditForm");
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  QApplication::processEvents();
+  auto* screen = dynamic_cast<TItemEdit*>(window->ActiveScreen());
+  ASSERT_NE(screen, nullptr);
+  QAction* change = nullptr;
+  for (QAction* a : window->CommandBar()->actions())
+    if (a->text() == "改编码") change = a;
+  ASSERT_NE(change, nullptr);
+  // The user picks the accounts' list in the tree, which shows the account's row.
+  auto* tree = WidgetOf<QTreeWidget>(screen->ItemTree);
+  ASSERT_NE(tree, nullptr);
+  QTreeWidgetItem* root = tree->topLevelItem(0);
+  ASSERT_NE(root, nullptr);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
+  QApplication::processEvents();
+  ASSERT_EQ(screen->ItemTree->Selected(), screen->RootNode);
+  // The toolbar was rebuilt: look the action up again.
+  for (QAction* a : window->CommandBar()->actions())
+    if (a->text() == "改编码") change = a;
+  QWidget* button = window->CommandBar()->widgetForAction(change);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isEnabled());
+
+  bool okWasOff = false;
+  WhenModal([&](QWidget* modal) {
+    TChangeItemDialog* dialog = screen->ChangeDialog;
+    ASSERT_NE(dialog, nullptr);
+    auto* newItem = WidgetOf<QLineEdit>(dialog->NewItem);
+    auto* ok = WidgetOf<QPushButton>(dialog->BtnOk);
+    ASSERT_NE(newItem, nullptr);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(WidgetOf<QLineEdit>(dialog->OldItem)->text(), "1001");
+    okWasOff = !ok->isEnabled();
+    QTest::keyClicks(newItem, "1001");  // the code itself: OK stays off
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClick(newItem, Qt::Key_Backspace);
+    QTest::keyClicks(newItem, "9");
+    EXPECT_EQ(newItem->text(), "1009");
+    EXPECT_TRUE(ok->isEnabled());
+    modal->grab().save(QString::fromStdString(ShotFolder() + "/zelhost-codechange.png"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  QTest::mouseClick(button, Qt::LeftButton);
+  QApplication::processEvents();
+  Application->MessageHook = shown;
+  EXPECT_TRUE(okWasOff);
+  EXPECT_EQ(messages, (std::vector<AnsiString>{"代码更新已经成功!"}));
+  auto ids = desktop->Database()->Execute("SELECT Id FROM QM_A_ITEM", {}).Rows;
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(ids[0][0].AsString(), "1009");
+  auto balance = desktop->Database()->Execute("SELECT Item, ItemList FROM QM_A_BALANCE", {}).Rows;
+  ASSERT_EQ(balance.size(), 1u);
+  EXPECT_EQ(balance[0][1].AsString(), "1009..");
+  ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "1009 现金");
   WidgetAdapter::Of(screen)->Widget()->close();
   QApplication::processEvents();
 }

@@ -1,0 +1,336 @@
+// Code changes on the chart of accounts against a books database: each change is all or nothing
+// (a statement refused at any point leaves every table as it was), and after each step the books
+// still agree with the journal and the openings.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "accounts/Changeitems.h"
+#include "ado/Driver.h"
+#include "module/codechange/CodeChangeFixture.h"
+#include "rtl/Exceptions.h"
+#include "vouchers/Macrodialogs.h"
+
+namespace {
+
+using codechange::BooksTest;
+
+class CodeChange : public BooksTest {
+ protected:
+  // Runs `change` with the n-th statement inside a transaction refused, for n = 1, 2, ... until the
+  // change runs through; every refused run must leave the database as it was. Returns the runs.
+  int FailEachStatement(const std::function<void()>& change) {
+    for (int n = 1; n < 1000; ++n) {
+      std::string before = Dump();
+      int seen = 0;
+      bool fired = false;
+      adodriver::SetStatementProbe([&](const AnsiString& sql, bool inTransaction) {
+        if (!inTransaction || ++seen != n) return;
+        fired = true;
+        throw EDatabaseError("refused by the test: " + sql);
+      });
+      change();
+      adodriver::SetStatementProbe(nullptr);
+      host->Script.ModalAnswers.clear();
+      host->Script.MessageAnswers.clear();
+      if (!fired) return n;
+      EXPECT_EQ(Dump(), before) << "statement " << n << " refused";
+      if (::testing::Test::HasFailure()) return n;
+    }
+    ADD_FAILURE() << "the change never ran through";
+    return 0;
+  }
+
+  void SwitchSubItemsOn(const char* account, const char* code) {
+    Select(account);
+    ShowPage(screen->SubItem);
+    host->Script.ModalAnswers.push_back([code](TCustomForm* form) {
+      auto* dialog = dynamic_cast<TUpgradeDialog*>(form);
+      EXPECT_NE(dialog, nullptr);
+      if (!dialog) return static_cast<int>(mrCancel);
+      EXPECT_FALSE(dialog->BtnOk->Enabled());
+      dialog->ItemId->SetText(code);
+      EXPECT_FALSE(dialog->BtnOk->Enabled());
+      dialog->ItemName->SetText("项目");
+      dialog->ItemNotes->SetText("自动");
+      EXPECT_TRUE(dialog->BtnOk->Enabled());
+      return static_cast<int>(mrOk);
+    });
+    screen->UseSubItem->SetChecked(true);
+  }
+
+  void SwitchSubItemsOff(const char* account) {
+    Select(account);
+    ShowPage(screen->SubItem);
+    host->Script.MessageAnswers.push_back(IDYES);
+    screen->UseSubItem->SetChecked(false);
+  }
+
+  // The lines of a template as the voucher screen reads them: "account.sub-item.section" each.
+  std::vector<AnsiString> Template(const char* id) {
+    std::vector<AnsiString> lines;
+    for (const TMacroRow& row :
+         ReadMacroDataRows(Column("SELECT DataRows FROM QM_A_MACRO WHERE Id = ?", {Variant(id)}).at(0)))
+      lines.push_back(row.Item + "." + row.Sub_Id + "." + row.Sec_Id);
+    return lines;
+  }
+
+  int Named(const char* item) {
+    int n = 0;
+    for (const char* table : {"QM_A_ITEM", "QM_A_SUBITEM", "QM_A_SECTION", "QM_A_BOOKS", "QM_A_BALANCE",
+                              "QM_A_GENERAL", "QM_A_PAGES"}) {
+      const char* column = AnsiString(table) == "QM_A_ITEM" ? "Id" : "Item";
+      n += Rows(AnsiString("SELECT COUNT(*) FROM ") + table + " WHERE " + column + " = ?", {Variant(item)});
+    }
+    return n;
+  }
+  int SubNamed(const char* field, const char* item, const char* code) {
+    int n = 0;
+    for (const char* table : {"QM_A_BOOKS", "QM_A_BALANCE", "QM_A_PAGES"})
+      n += Rows(AnsiString("SELECT COUNT(*) FROM ") + table + " WHERE Item = ? AND " + field + " = ?",
+                {Variant(item), Variant(code)});
+    return n;
+  }
+};
+
+TEST_P(CodeChange, AnAccountChangeIsAllOrNothing) {
+  Launch();
+  int runs = FailEachStatement([&] { ChangeAccount("1002", "1003"); });
+  EXPECT_GT(runs, 8);
+  EXPECT_EQ(Named("1002"), 0);
+  EXPECT_GT(Named("1003"), 10);
+  openingTotals["1003"] = openingTotals["1002"];
+  openingTotals.erase("1002");
+  ExpectBooksAgree();
+}
+
+TEST_P(CodeChange, ASubItemRenameIsAllOrNothing) {
+  Launch();
+  int runs = FailEachStatement([&] { ChangeEntry("1002", screen->SubItem, "01", "03", false); });
+  EXPECT_GT(runs, 4);
+  EXPECT_EQ(SubNamed("Sub_Id", "1002", "01"), 0);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM QM_A_SUBITEM WHERE Item = '1002' AND Id = '03'"), 1);
+  ExpectBooksAgree();
+}
+
+TEST_P(CodeChange, AMergeIsAllOrNothing) {
+  Launch();
+  int runs = FailEachStatement([&] { ChangeEntry("1002", screen->SubItem, "01", "02", true); });
+  EXPECT_GT(runs, 4);
+  EXPECT_EQ(SubNamed("Sub_Id", "1002", "01"), 0);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM QM_A_SUBITEM WHERE Item = '1002' AND Id = '01'"), 0);
+  // The other account's sub-item 01 is its own.
+  EXPECT_EQ(SubNamed("Sub_Id", "1001", "01"), 3);
+  ExpectBooksAgree();
+}
+
+TEST_P(CodeChange, ASwitchIsAllOrNothing) {
+  Launch();
+  int runs = FailEachStatement([&] { SwitchSubItemsOn("5101", "P1"); });
+  EXPECT_GT(runs, 4);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM QM_A_ITEM WHERE Id = '5101' AND IsSub = 1"), 1);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM QM_A_SUBITEM WHERE Item = '5101' AND Id = 'P1' AND BookCol = 0"), 1);
+  runs = FailEachStatement([&] { SwitchSubItemsOff("5101"); });
+  EXPECT_GT(runs, 4);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM QM_A_ITEM WHERE Id = '5101' AND IsSub = 0"), 1);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM QM_A_SUBITEM WHERE Item = '5101'"), 0);
+  ExpectBooksAgree();
+}
+
+// The road of a chart that is reorganised: after each step the books agree with the journal.
+TEST_P(CodeChange, EveryStepKeepsTheBooksAgreeing) {
+  Launch();
+  ExpectBooksAgree();
+
+  ChangeAccount("5101", "5102");
+  openingTotals["5102"] = openingTotals["5101"];
+  openingTotals.erase("5101");
+  EXPECT_EQ(Named("5101"), 0);
+  EXPECT_NE(screen->FindItemNode(screen->RootNode, "5102"), nullptr);
+  EXPECT_EQ(screen->FindItemNode(screen->RootNode, "5101"), nullptr);
+  EXPECT_EQ(Column("SELECT ItemList FROM QM_A_VOUCHER ORDER BY Id"),
+            (std::vector<AnsiString>{"1001;1002;5102", "5102;1001"}));
+  EXPECT_EQ(Template("0001"), (std::vector<AnsiString>{"1002.01.S1", "5102..", "1002.02."}));
+  ExpectBooksAgree();
+
+  ChangeEntry("1002", screen->SubItem, "01", "03", false);
+  EXPECT_EQ(SubNamed("Sub_Id", "1002", "01"), 0);
+  EXPECT_TRUE(screen->SubItemTable->Locate("Id", Variant("03")));
+  // The other account's sub-item 01 keeps its code in the templates too.
+  EXPECT_EQ(Template("0001"), (std::vector<AnsiString>{"1002.03.S1", "5102..", "1002.02."}));
+  EXPECT_EQ(Template("0002"), (std::vector<AnsiString>{"1001.01.", "1002.03.S2"}));
+  ExpectBooksAgree();
+
+  ChangeEntry("1002", screen->SubItem, "03", "02", true);
+  EXPECT_EQ(Template("0001"), (std::vector<AnsiString>{"1002.02.S1", "5102..", "1002.02."}));
+  EXPECT_EQ(SubNamed("Sub_Id", "1002", "03"), 0);
+  EXPECT_EQ(Column("SELECT Id FROM QM_A_SUBITEM WHERE Item = '1002'"), (std::vector<AnsiString>{"02"}));
+  // 1000.10 + 2000.20 opening of S1 in one row.
+  EXPECT_EQ(Column("SELECT Amt_0 FROM QM_A_BALANCE WHERE Item = '1002' AND Sec_Id = 'S1'").size(), 1u);
+  ExpectBooksAgree();
+
+  ChangeEntry("1002", screen->Section, "S1", "S2", true);
+  EXPECT_EQ(SubNamed("Sec_Id", "1002", "S1"), 0);
+  EXPECT_EQ(Column("SELECT ItemList FROM QM_A_BALANCE WHERE Item = '1002'"), (std::vector<AnsiString>{"1002.02.S2"}));
+  EXPECT_EQ(Rows("SELECT RecCount FROM QM_A_BALANCE WHERE Item = '1002'"), 4);
+  EXPECT_EQ(Template("0001"), (std::vector<AnsiString>{"1002.02.S2", "5102..", "1002.02."}));
+  ExpectBooksAgree();
+
+  SwitchSubItemsOn("5102", "P1");
+  EXPECT_EQ(SubNamed("Sub_Id", "5102", ""), 0);
+  EXPECT_EQ(Template("0001"), (std::vector<AnsiString>{"1002.02.S2", "5102.P1.", "1002.02."}));
+  EXPECT_TRUE(screen->UseSubItem->Checked());
+  ExpectBooksAgree();
+  SwitchSubItemsOff("5102");
+  EXPECT_EQ(SubNamed("Sub_Id", "5102", "P1"), 0);
+  EXPECT_FALSE(screen->UseSubItem->Checked());
+  EXPECT_EQ(Template("0001"), (std::vector<AnsiString>{"1002.02.S2", "5102..", "1002.02."}));
+  ExpectBooksAgree();
+  // Every page record of a moved code is gone; the other account's stays.
+  EXPECT_EQ(Column("SELECT Item FROM QM_A_PAGES"), (std::vector<AnsiString>{"1001"}));
+}
+
+TEST_P(CodeChange, SiblingModulesRewriteTheirCodesAndABrokenOneUndoesOnlyItself) {
+  host->Script.ModuleLines = {AnsiString(SIBLING_BROKEN) + "=UpdateInterfaceCode",
+                              AnsiString(SIBLING_GOOD) + "=UpdateInterfaceCode",
+                              "/nowhere/libmissing.so=UpdateInterfaceCode"};
+  Launch();
+  ChangeAccount("1002", "1003");
+  EXPECT_EQ(Named("1002"), 0);
+  EXPECT_EQ(Column("SELECT Code FROM SIB_CODES WHERE Module = 'good' ORDER BY Code"),
+            (std::vector<AnsiString>{"1001.01", "1003.02", "7,1003.01.S1.RMB", "9,5101..."}));
+  EXPECT_EQ(Column("SELECT Code FROM SIB_CODES WHERE Module = 'broken' ORDER BY Code"),
+            (std::vector<AnsiString>{"1001.01", "1002.02", "7,1002.01.S1.RMB", "9,5101..."}));
+  EXPECT_EQ(host->LoadedLibraries.size(), 3u);
+  EXPECT_EQ(screen->InterfaceCodeProc, nullptr);
+
+  // A sub-item change rewrites the sub-item part of the account's own codes only.
+  ChangeEntry("1001", screen->SubItem, "01", "05", false);
+  EXPECT_EQ(Column("SELECT Code FROM SIB_CODES WHERE Module = 'good' ORDER BY Code"),
+            (std::vector<AnsiString>{"1001.05", "1003.02", "7,1003.01.S1.RMB", "9,5101..."}));
+}
+
+TEST_P(CodeChange, RefusedAndDeclinedChangesLeaveEverything) {
+  Launch();
+  std::string before = Dump();
+  // Into a class sub-item: refused.
+  host->Sql("UPDATE QM_A_SUBITEM SET IsClass = 1 WHERE Item = '1002' AND Id = '02'");
+  before = Dump();
+  ChangeEntry("1002", screen->SubItem, "01", "02", false);
+  ASSERT_FALSE(host->Messages.empty());
+  EXPECT_EQ(host->Messages.back().Caption, "编码不能合并");
+  EXPECT_EQ(Dump(), before);
+  host->Sql("UPDATE QM_A_SUBITEM SET IsClass = 0 WHERE Item = '1002' AND Id = '02'");
+  before = Dump();
+  // No to the merge question.
+  Select("1002");
+  ShowPage(screen->SubItem);
+  screen->SubItemTable->Locate("Id", Variant("01"));
+  AnswerNewCode("02");
+  host->Script.MessageAnswers.push_back(IDNO);
+  screen->BtnChange->Click();
+  EXPECT_EQ(host->Messages.back().Caption, "编码合并");
+  EXPECT_EQ(Dump(), before);
+  // A look-up that fails ends the change: it does not mean the code is free.
+  host->Script.FailStatement = [](const AnsiString& s) { return s.Pos("IsClass") > 0; };
+  ChangeEntry("1002", screen->SubItem, "01", "03", false);
+  EXPECT_EQ(Dump(), before);
+  host->Script.FailStatement = nullptr;
+  // A failed account change says so.
+  adodriver::SetStatementProbe([](const AnsiString& sql, bool inTransaction) {
+    if (inTransaction && sql.Pos("QM_A_PAGES") > 0) throw EDatabaseError("refused");
+  });
+  ChangeAccount("1001", "1009");
+  adodriver::SetStatementProbe(nullptr);
+  EXPECT_EQ(host->Messages.back().Text, "代码更新不成功，已经回滚!");
+  EXPECT_EQ(Dump(), before);
+  EXPECT_NE(screen->FindItemNode(screen->RootNode, "1001"), nullptr);
+  // Codes with quotes, "%" and "_" are plain values.
+  ChangeAccount("1001", "1'%_");
+  EXPECT_EQ(host->Messages.back().Text, "代码更新已经成功!");
+  EXPECT_EQ(Named("1001"), 0);
+  EXPECT_GT(Named("1'%_"), 5);
+}
+
+TEST_P(CodeChange, TheNewCodeIsCheckedAsItIsTyped) {
+  Launch();
+  struct Case {
+    const char* code;
+    bool account;  // checked for an account (else for a sub-item)
+    bool ok;
+  } cases[] = {
+      {"", true, false},     {"0", true, false},     {"0000", true, false}, {"00", false, false},
+      {"1 2", true, false},  {"12 ", false, false},  {"1001", true, false}, {"1", true, false},
+      {"100", true, true},   {"2001", true, true},   {"01", false, true},   {"0010", true, true},
+  };
+  for (const Case& c : cases) {
+    if (c.account)
+      Select(nullptr);
+    else
+      Select("1002");
+    EXPECT_EQ(screen->CheckNewCode(c.code), c.ok) << "'" << c.code << "'";
+  }
+  // The dialog follows every change of the text.
+  Select(nullptr);
+  screen->ItemTable->Locate("Id", Variant("1001"));
+  host->Script.ModalAnswers.push_back([](TCustomForm* form) {
+    auto* dialog = dynamic_cast<TChangeItemDialog*>(form);
+    EXPECT_EQ(dialog->Caption(), "更改编码");
+    EXPECT_EQ(dialog->OldItem->Text(), "1001");
+    EXPECT_EQ(dialog->ItemName->Text(), "现金");
+    EXPECT_EQ(dialog->NewItem->MaxLength(), 4);
+    EXPECT_FALSE(dialog->BtnOk->Enabled());
+    dialog->NewItem->SetText("1002");
+    EXPECT_FALSE(dialog->BtnOk->Enabled());
+    dialog->NewItem->SetText("1009");
+    EXPECT_TRUE(dialog->BtnOk->Enabled());
+    return static_cast<int>(mrCancel);
+  });
+  std::string before = Dump();
+  screen->BtnChange->Click();
+  EXPECT_EQ(Dump(), before);
+}
+
+TEST_P(CodeChange, TheCallbackRewritesCodeTexts) {
+  Launch();
+  struct Case {
+    unsigned char kind;
+    const char* item;
+    const char* oldCode;
+    const char* newCode;
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {0, "", "1002", "1003", "12,1002.01..", "12,1003.01"},
+      {0, "", "1002", "1003", "1002.01\r\n1001", "1003.01\r\n1001\r\n"},
+      {0, "", "1002", "1003", "1001\r\n5101.x", "1001\r\n5101.x"},
+      {0, "", "1002", "1003", "", ""},
+      {1, "1002", "01", "05", "1002.01.S1.RMB.extra", "1002.05.S1.RMB"},
+      {1, "1002", "01", "05", "1001.01", "1001.01"},
+      {1, "1002", "", "P1", "1002", "1002.P1"},
+      {2, "1002", "S1", "S9", "3,1002.01.S1", "3,1002.01.S9"},
+  };
+  for (const Case& c : cases) {
+    screen->ChangeKind = c.kind;
+    screen->ChangeItem = c.item;
+    screen->OldCode = c.oldCode;
+    screen->NewCode = c.newCode;
+    EXPECT_EQ(screen->TranslateCode(c.in), c.out) << c.in;
+  }
+}
+
+TEST_P(CodeChange, AMoveToTheSameCodeDoesNothing) {
+  Launch();
+  std::string before = Dump();
+  EXPECT_FALSE(screen->MoveSubCode("Sub_Id", "1002", "01", "01"));
+  EXPECT_EQ(Dump(), before);
+  // Back to the empty code: ItemList keeps its empty part.
+  EXPECT_TRUE(screen->MoveSubCode("Sec_Id", "1001", "", "K1"));
+  EXPECT_TRUE(screen->MoveSubCode("Sec_Id", "1001", "K1", ""));
+  EXPECT_EQ(Column("SELECT ItemList FROM QM_A_BALANCE WHERE Item = '1001'"), (std::vector<AnsiString>{"1001.01."}));
+  ExpectBooksAgree();
+}
+
+ZEL_INSTANTIATE_BOTH_SERVERS(CodeChange);
+
+}  // namespace
