@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "AccountSets.h"
+#include "CommandSteps.h"
 #include "DatabaseFiles.h"
 #include "DataCommands.h"
 #include "FirstStart.h"
@@ -15,9 +16,7 @@ namespace zelhost {
 
 namespace {
 
-struct UsageError {
-  AnsiString Message;
-};
+using UsageError = CommandUsageError;
 
 class SecretGuard {
  public:
@@ -40,14 +39,6 @@ std::unique_ptr<HostDatabase> OpenDatabase(const AnsiString& connectionString) {
 
 void RequireReady(HostDatabase& db) {
   if (!DatabaseReady(db)) throw Exception("数据库还没有初始化: 请先运行 zelhost init");
-}
-
-// The account sets a grant or revoke applies to: --inc, else the only one there is.
-int ChosenInc(const CommandLine& line, HostDatabase& db) {
-  if (line.Inc) return *line.Inc;
-  std::vector<AccountSet> sets = AccountSets(db).List();
-  if (sets.size() == 1) return sets.front().Inc;
-  throw UsageError{"有多个帐套: 请用 --inc 指定帐套号"};
 }
 
 // The shape of each command's arguments, checked before any database is touched, so that a line
@@ -119,7 +110,7 @@ int GrantOrRevoke(const CommandLine& line, AdminContext& c, HostDatabase& db) {
   RequireReady(db);
   const std::vector<std::string>& w = line.Words;
   bool grant = w[0] == "grant";
-  int inc = ChosenInc(line, db);
+  int inc = CommandAccountSet(line, db);  // a grant or revoke applies to one set
   Users users(db);
   db.InTransaction([&] {
     for (size_t i = 2; i < w.size(); ++i) {
@@ -160,7 +151,7 @@ int RunAdminCommand(const CommandLine& line, AdminContext& c) {
     return line.Help ? 0 : 2;
   }
   const std::string& command = line.Words[0];
-  try {
+  return RunCommandReporting(c.Err, UsageText, [&] {
     CheckArguments(line);
     AnsiString connectionString = ResolveConnectionString(line);
     if (AnsiString warning = UnknownKeysWarning(connectionString); !warning.IsEmpty()) c.Err << warning << "\n";
@@ -188,16 +179,7 @@ int RunAdminCommand(const CommandLine& line, AdminContext& c) {
     if (command == "user") return User(line, c, *db);
     if (command == "grant" || command == "revoke") return GrantOrRevoke(line, c, *db);
     return Incs(line, c, *db);
-  } catch (const UsageError& e) {
-    c.Err << e.Message << "\n" << UsageText;
-    return 2;
-  } catch (const Exception& e) {
-    c.Err << e.Message << "\n";
-    return 1;
-  } catch (const std::exception& e) {
-    c.Err << e.what() << "\n";
-    return 1;
-  }
+  });
 }
 
 }  // namespace zelhost

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "AccountSets.h"
+#include "CommandSteps.h"
+#include "CommandUi.h"
 #include "DataInterface.h"
 #include "FirstStart.h"
 #include "Host.h"
@@ -16,33 +18,13 @@ namespace zelhost {
 
 namespace {
 
-struct DataUsageError {
-  AnsiString Message;
-};
-
-// The front end of a command: errors the module reports are kept for the exit code, the host's own
-// failures go to the error stream.
-class CommandUi : public HostUi {
- public:
-  explicit CommandUi(std::ostream& err) : Err(err) {}
-  int ChooseAccountSet(const std::vector<AccountSet>&, const AnsiString&) override { return 0; }
-  void ShowError(const AnsiString& message) override { Errors.push_back(message); }
-  void ProgressStart(int) override {}
-  void ProgressStep(int) override {}
-  void ProgressEnd() override {}
-  bool KeepGoing(int) override { return true; }
-  void PrintGrid(TWinControl*, const AnsiString&, const AnsiString&, bool) override {}
-  void Log(const AnsiString& message) override { Err << "zelhost: " << message << "\n"; }
-
-  std::ostream& Err;
-  std::vector<AnsiString> Errors;
-};
+using DataUsageError = CommandUsageError;
 
 // The host without a display around one plain screen of the module, for the account set `inc`.
 class CommandSession {
  public:
   CommandSession(HostDatabase& db, std::ostream& err, int inc)
-      : FHost(db, HostOptions{}), FUi(err), FData(FModule.Library()) {
+      : FHost(db, HostOptions{}), FUi(&err), FData(FModule.Library()) {
     FHost.SetUi(&FUi);
     FHost.SetModule(&FModule);
     FMainForm = InstallMainForm(FHost);
@@ -72,14 +54,8 @@ class CommandSession {
 };
 
 int ChosenSet(const CommandLine& line, HostDatabase& db) {
-  AccountSets sets(db);
-  if (line.Inc) {
-    if (!sets.Find(*line.Inc)) throw Exception("没有帐套 " + IntToStr(*line.Inc));
-    return *line.Inc;
-  }
-  std::vector<AccountSet> all = sets.List();
-  if (all.size() == 1) return all.front().Inc;
-  throw DataUsageError{"有多个帐套: 请用 --inc 指定帐套号"};
+  if (line.Inc && !AccountSets(db).Find(*line.Inc)) throw Exception("没有帐套 " + IntToStr(*line.Inc));
+  return CommandAccountSet(line, db);
 }
 
 std::string Option(const CommandLine& line, const char* name) {

@@ -3,6 +3,8 @@
 #include <iostream>
 #include <memory>
 
+#include "CommandSteps.h"
+#include "CommandUi.h"
 #include "FirstStart.h"
 #include "Host.h"
 #include "MainForm.h"
@@ -20,33 +22,11 @@ namespace zelhost {
 
 namespace {
 
-struct UsageError {
-  AnsiString Message;
-};
+using UsageError = CommandUsageError;
 
 const char* const UsageLine =
     "export-vouchers 年度 起始月 终止月 [文件] [--code 科目代码...] | import-voucher 文件 | show-voucher 文件\n"
     "  [--inc 帐套号] [--user 用户名]";
-
-// The host's dialogs on the terminal: errors are kept for the command to print, nothing is asked.
-class TerminalUi : public HostUi {
- public:
-  std::vector<AnsiString> Errors;
-  int ChooseAccountSet(const std::vector<AccountSet>&, const AnsiString&) override { return 0; }
-  void ShowError(const AnsiString& message) override { Errors.push_back(message); }
-  void ProgressStart(int) override {}
-  void ProgressStep(int) override {}
-  void ProgressEnd() override {}
-  bool KeepGoing(int) override { return true; }
-  void PrintGrid(TWinControl*, const AnsiString&, const AnsiString&, bool) override {}
-  void Log(const AnsiString&) override {}
-  AnsiString TakeErrors() {
-    AnsiString text;
-    for (const AnsiString& e : Errors) text += (text.IsEmpty() ? "" : "; ") + e;
-    Errors.clear();
-    return text;
-  }
-};
 
 int Number(const std::string& word, const char* what, int low, int high) {
   int value = 0;
@@ -61,14 +41,7 @@ class Session {
   Session(const CommandLine& line, VoucherCommandContext& c)
       : FDb(ResolveConnectionString(line)), FHost(FDb, HostOptions{}) {
     if (!DatabaseReady(FDb)) throw Exception("数据库还没有初始化: 请先运行 zelhost init");
-    int inc = 0;
-    if (line.Inc) {
-      inc = *line.Inc;
-    } else {
-      std::vector<AccountSet> sets = AccountSets(FDb).List();
-      if (sets.size() != 1) throw UsageError{"有多个帐套: 请用 --inc 指定帐套号"};
-      inc = sets.front().Inc;
-    }
+    int inc = CommandAccountSet(line, FDb);
     AnsiString user = line.User.IsEmpty() ? AnsiString(DefaultAdminName) : line.User;
     AnsiString password = c.Passwords.Read("用户 " + user + " 的口令: ", false);
     LogonResult logon = FHost.Logon(user, password, inc);
@@ -93,7 +66,7 @@ class Session {
   }
   HostMainForm* Form() const { return FForm; }
 
-  TerminalUi Ui;
+  CommandUi Ui;  // the host's own failures are not shown
 
  private:
   HostDatabase FDb;
@@ -255,21 +228,12 @@ int RunVoucherCommand(const CommandLine& line, VoucherCommandContext& c) {
     c.Err << line.Error << "\n" << UsageLine << "\n";
     return 2;
   }
-  try {
+  return RunCommandReporting(c.Err, AnsiString(UsageLine) + "\n", [&] {
     const std::string& command = line.Words[0];
     if (command == "export-vouchers") return ExportVouchers(line, c);
     if (command == "import-voucher") return ImportVoucher(line, c);
     return ShowVoucherCommand(line, c);
-  } catch (const UsageError& e) {
-    c.Err << e.Message << "\n" << UsageLine << "\n";
-    return 2;
-  } catch (const Exception& e) {
-    c.Err << e.Message << "\n";
-    return 1;
-  } catch (const std::exception& e) {
-    c.Err << e.what() << "\n";
-    return 1;
-  }
+  });
 }
 
 }  // namespace zelhost

@@ -12,15 +12,6 @@ extern "C" TForm* DetailLedgerForm(TComponent* Owner) { return LaunchScreen<TDet
 
 using accounts::AddColumn;
 
-namespace {
-
-void AddDirectionLists(TColumnEh* column) {
-  for (const char* key : {"1", "2", "3"}) column->KeyList()->Add(key);
-  for (const char* text : {"借", "贷", "平"}) column->PickList()->Add(text);
-}
-
-}  // namespace
-
 TDetailLedger::TDetailLedger(TComponent* Owner) : TZELLedger(Owner) {
   SetName("DetailLedger");
   SetCaption("明细帐");
@@ -32,13 +23,8 @@ TDetailLedger::TDetailLedger(TComponent* Owner) : TZELLedger(Owner) {
   for (const char* mode : LedgerPrintModeNames) OutputType->Items()->Add(mode);
   OutputType->SetItemIndex(0);
 
-  LedgerGrid = Create<TDBGridEh>(this);
-  LedgerGrid->SetName("LedgerGrid");
-  LedgerGrid->SetParent(BookSheet);
-  LedgerGrid->SetAlign(alClient);
-  LedgerGrid->SetDataSource(DataSource2);
+  LedgerGrid = CreateBookGrid("LedgerGrid", BookSheet, DataSource2);
   LedgerGrid->SetReadOnly(true);
-  LedgerGrid->SetUseMultiTitle(true);
   LedgerGrid->OnDrawColumnCell = [this](TObject* s, const TRect& r, int c, TColumnEh* col, TGridDrawState st) {
     DBGridEhDrawColumnCell(s, r, c, col, st);
   };
@@ -57,12 +43,7 @@ TDetailLedger::TDetailLedger(TComponent* Owner) : TZELLedger(Owner) {
   BtnVoucher->SetEnabled(false);
   BtnVoucher->OnClick = [this](TObject* s) { BtnVoucherClick(s); };
 
-  BookListGrid = Create<TDBGridEh>(this);
-  BookListGrid->SetName("BookListGrid");
-  BookListGrid->SetParent(ItemSheet);
-  BookListGrid->SetAlign(alClient);
-  BookListGrid->SetDataSource(DataSource1);
-  BookListGrid->SetUseMultiTitle(true);
+  BookListGrid = CreateBookGrid("BookListGrid", ItemSheet, DataSource1);
   BookListGrid->AllowedOperations = TDBGridEhAllowedOperations{alopUpdateEh};
   AddColumn(BookListGrid, "Sub_Id", "明细帐薄|明细科目", 151)->SetReadOnly(true);
   AddColumn(BookListGrid, "Sec_Id", "明细帐薄|分类", 60)->SetReadOnly(true);
@@ -83,13 +64,7 @@ TDetailLedger::TDetailLedger(TComponent* Owner) : TZELLedger(Owner) {
   defs->Add("LogonName", ftString, 16);
   defs->Add("PrintTime", ftDateTime);
 
-  TaskList->Columns()->Clear();
-  const std::pair<const char*, int> columns[] = {{"明细帐薄名", 373}, {"状态", 75}, {"打印模式", 93}, {"帐簿格式", 140}};
-  for (const auto& [caption, width] : columns) {
-    TListColumn* column = TaskList->Columns()->Add();
-    column->SetCaption(caption);
-    column->SetWidth(width);
-  }
+  SetTaskColumns({{"明细帐薄名", 373}, {"状态", 75}, {"打印模式", 93}, {"帐簿格式", 140}});
   TaskList->Tag = 2;
   LedgerTable->Tag = 1;
 }
@@ -157,11 +132,7 @@ void TDetailLedger::OpenClick() {
   PageControl->SetActivePage(ItemSheet);
   ItemDataSet->Close();
   ItemDataSet->CreateDataSet();
-  ItemDataSet->DisableControls();
-  struct TControlsBack {
-    TDataSet* DataSet;
-    ~TControlsBack() { DataSet->EnableControls(); }
-  } controlsBack{ItemDataSet};
+  TControlsHold hold(ItemDataSet);
 
   // 4. and 5.
   Year = year;
@@ -343,7 +314,7 @@ void TDetailLedger::BuildColumns() {
       money("Col_2", "外币|贷方", 80);
       TColumnEh* direction = AddColumn(LedgerGrid, "Col_3", "外币|借贷", 30);
       direction->SetAlignment(taCenter);
-      AddDirectionLists(direction);
+      SetDirectionLists(direction);
       money("Col_4", "外币|余额", 80);
       AddColumn(LedgerGrid, "Col_5", "兑换率", 60)->Font()->SetName("Tahoma");
     }
@@ -352,7 +323,7 @@ void TDetailLedger::BuildColumns() {
     money("Col_7", home + "贷方", 80);
     TColumnEh* direction = AddColumn(LedgerGrid, "Col_8", (home + "借贷").c_str(), 30);
     direction->SetAlignment(taCenter);
-    AddDirectionLists(direction);
+    SetDirectionLists(direction);
     money("Col_9", home + "余额", 80);
   } else if (Ledger == 3) {
     const char* groups[] = {"收    入", "支    出", "结    存"};
@@ -422,14 +393,10 @@ void TDetailLedger::PageControlChange(TObject*) {
         for (int i = 1; i <= 5; ++i)
           if (TColumnEh* c = LedgerGrid->FindFieldColumn("Col_" + IntToStr(i))) c->SetVisible(foreign);
       }
-      LedgerTable->DisableControls();
-      try {
+      {
+        TControlsHold hold(LedgerTable);
         BuildLedger(LedgerTable, BookDataSet, ADOQuery, Book, false);
-      } catch (...) {
-        LedgerTable->EnableControls();
-        throw;
       }
-      LedgerTable->EnableControls();
 
       FillPageList(Book->PageCount);
 
@@ -457,21 +424,7 @@ void TDetailLedger::PageControlChange(TObject*) {
 
 void TDetailLedger::DBGridEhDrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColumnEh* Column,
                                            TGridDrawState State) {
-  TCanvas* canvas = LedgerGrid->Canvas();
-  AnsiString name = Column->FieldName().UpperCase();
-  bool changed = false;
-  // 1. Carry and total lines.
-  if (LedgerTable->FieldByName("Vou_No")->AsInteger() == 0) {
-    canvas->Brush()->SetColor(OnGetColor(ucTotalBack));
-    if (name.Pos("VOU_NO") > 0) canvas->Font()->SetColor(canvas->Brush()->Color());
-    changed = true;
-  }
-  // 2. Zero amounts are not shown.
-  if (name.Pos("COL_") > 0 && name != "COL_NOTE" && LedgerTable->FieldByName(Column->FieldName())->AsCurrency().IsZero()) {
-    canvas->Font()->SetColor(canvas->Brush()->Color());
-    changed = true;
-  }
-  if (changed) LedgerGrid->DefaultDrawColumnCell(Rect, DataCol, Column, State);
+  DrawLedgerCell(LedgerGrid, Rect, DataCol, Column, State);
 }
 
 void TDetailLedger::LedgerTableAfterScroll(TDataSet* DataSet) {
@@ -499,14 +452,7 @@ void TDetailLedger::BtnVoucherClick(TObject*) {
 // Printing and the queue
 
 void TDetailLedger::PrintCurrent(bool Preview) {
-  TTabSheet* page = PageControl->ActivePage();
-  if (page == ItemSheet) {
-    TUserEntry* entry = OnGetEntry(this);
-    OnPrintGrid(BookListGrid, (entry ? entry->Title : AnsiString()) + ItemSheet->Caption(), "会计科目: " + ItemText,
-                Preview);
-  } else if (page == BookSheet && LedgerTable->Active() && !LedgerTable->IsEmpty()) {
-    OutputToExcel(LedgerTable, Book, LedgerTable->FieldByName("Page_No")->AsInteger(), Preview);
-  }
+  PrintCatalogueOrBook(BookListGrid, "会计科目: " + ItemText, Book, Preview);
 }
 
 void TDetailLedger::AddTask(TDataSet* Catalogue) {

@@ -6,7 +6,6 @@
 
 #include "books/Detailledgers.h"
 #include "books/Ledgeroutputs.h"
-#include "vcl/Application.h"
 
 namespace {
 
@@ -31,12 +30,7 @@ TTemplateNames TemplateOf(const AnsiString& ledgerFormat, int kind) {
 
 int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page, bool Preview) {
   bool worker = Table != LedgerTable;
-  // What went wrong: the worker keeps it with the task, the screen tells the user.
-  auto failed = [&](const AnsiString& why) {
-    if (worker) OutputError = why;
-    else Application->MessageBox("打印没有完成: " + why, Caption(), MB_OK | MB_ICONWARNING);
-    return 0;
-  };
+  auto failed = [&](const AnsiString& why) { return OutputFailed(worker, why); };
 
   // 1.
   TPageRange range = LedgerPageRange(*Book, Page);
@@ -56,14 +50,8 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
   try {
     // 6. The template, by the host or by the spreadsheet library; its name is resolved in the
     // host's template folder only.
-    Variant excel;
-    if (!worker) {
-      excel = OnOpenExcel(names.File, names.Sheet);
-    } else {
-      if (!OnCheckTemplate(names.File)) return failed("模板 " + names.File + " 不能使用");
-      OpenLedgerTemplateByLibrary(this, ExcelApp, names.File, names.Sheet);
-      excel = ExcelApp;
-    }
+    if (worker && !OnCheckTemplate(names.File)) return failed("模板 " + names.File + " 不能使用");
+    Variant excel = OpenOutputTemplate(worker, names.File, names.Sheet);
     if (VarType(excel) != varDispatch) return failed("模板 " + names.File + " 打不开");
 
     // 7. and 8. The sheet and its headings.
@@ -97,19 +85,13 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
 
     // 9. Page by page.
     TField* pageNo = Table->FieldByName("Page_No");
-    TField* vouNo = Table->FieldByName("Vou_No");
     int page = range.First;
     for (;;) {
       auto orNone = [](const AnsiString& code, const char* none) { return code.IsEmpty() ? AnsiString(none) : code; };
       SetLedgerCell(sheet, 2, 13,
               Book->Item + " - " + orNone(Book->Sub_Id, "000") + " - " + orNone(Book->Sec_Id, "00") + " - " +
                   orNone(Book->Curr_Id, "00") + " - " + IntToStr(page));
-      sheet.OlePropertyGet("Range", "A7:P32").OleProcedure("ClearContents");
-      for (int r = FirstPageRow; r < LastPageRow; ++r) {
-        Variant border = LedgerRowBorder(sheet, r, names.LastColumn);
-        border.OlePropertySet("LineStyle", 1);
-        border.OlePropertySet("Weight", r % 5 == 1 ? 2 : 1);
-      }
+      ClearLedgerPage(sheet, "A7:P32", FirstPageRow, LastPageRow, names.LastColumn);
       int row = FirstPageRow;
       for (;;) {
         auto number = [&](const char* field, int column) {
@@ -137,10 +119,7 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
           for (int n = 0; n <= 9; ++n) amount(n, 6 + n);
           text(Table->FieldByName("Col_Note")->AsString(), 16);
         }
-        bool totalLine = vouNo->AsInteger() == 0;
-        Table->Next();
-        if (totalLine && row < LastPageRow && (Table->Eof() || vouNo->AsInteger() != 0))
-          LedgerRowBorder(sheet, row, names.LastColumn).OlePropertySet("LineStyle", 9);
+        NextLedgerLine(Table, sheet, row, LastPageRow, names.LastColumn);
         ++row;
         if (Table->Eof() || pageNo->AsInteger() != page || row > LastPageRow) break;
       }

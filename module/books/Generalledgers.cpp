@@ -18,12 +18,7 @@ TGeneralLedger::TGeneralLedger(TComponent* Owner) : TZELLedger(Owner) {
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
   PageControl->OnChange = [this](TObject* s) { PageControlChange(s); };
 
-  BookListGrid = Create<TDBGridEh>(this);
-  BookListGrid->SetName("BookListGrid");
-  BookListGrid->SetParent(ItemSheet);
-  BookListGrid->SetAlign(alClient);
-  BookListGrid->SetDataSource(DataSource1);
-  BookListGrid->SetUseMultiTitle(true);
+  BookListGrid = CreateBookGrid("BookListGrid", ItemSheet, DataSource1);
   BookListGrid->AllowedOperations = TDBGridEhAllowedOperations{alopUpdateEh};
   AddColumn(BookListGrid, "Item", "会计科目|编码", 60)->SetReadOnly(true);
   AddColumn(BookListGrid, "Name", "会计科目|名称", 160)->SetReadOnly(true);
@@ -42,13 +37,8 @@ TGeneralLedger::TGeneralLedger(TComponent* Owner) : TZELLedger(Owner) {
   defs->Add("PageBegin", ftInteger);
   defs->Add("PageEnd", ftInteger);
 
-  LedgerGrid = Create<TDBGridEh>(this);
-  LedgerGrid->SetName("LedgerGrid");
-  LedgerGrid->SetParent(BookSheet);
-  LedgerGrid->SetAlign(alClient);
-  LedgerGrid->SetDataSource(DataSource2);
+  LedgerGrid = CreateBookGrid("LedgerGrid", BookSheet, DataSource2);
   LedgerGrid->SetReadOnly(true);
-  LedgerGrid->SetUseMultiTitle(true);
   LedgerGrid->OnDrawColumnCell = [this](TObject* s, const TRect& r, int c, TColumnEh* col, TGridDrawState st) {
     DBGridEhDrawColumnCell(s, r, c, col, st);
   };
@@ -66,18 +56,11 @@ TGeneralLedger::TGeneralLedger(TComponent* Owner) : TZELLedger(Owner) {
   money("Col_2", "发生额|贷方");
   TColumnEh* direction = AddColumn(LedgerGrid, "Col_3", "余额|符号", 30);
   direction->SetAlignment(taCenter);
-  for (const char* key : {"1", "2", "3"}) direction->KeyList()->Add(key);
-  for (const char* text : {"借", "贷", "平"}) direction->PickList()->Add(text);
+  SetDirectionLists(direction);
   money("Col_4", "余额|金额");
   LedgerGrid->SetFrozenCols(3);
 
-  TaskList->Columns()->Clear();
-  const std::pair<const char*, int> columns[] = {{"明细帐薄名", 373}, {"状态", 75}, {"打印模式", 93}};
-  for (const auto& [caption, width] : columns) {
-    TListColumn* column = TaskList->Columns()->Add();
-    column->SetCaption(caption);
-    column->SetWidth(width);
-  }
+  SetTaskColumns({{"明细帐薄名", 373}, {"状态", 75}, {"打印模式", 93}});
 }
 
 TGeneralLedger::~TGeneralLedger() = default;
@@ -200,35 +183,15 @@ void TGeneralLedger::PageControlChange(TObject*) {
 
 void TGeneralLedger::DBGridEhDrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColumnEh* Column,
                                             TGridDrawState State) {
-  TCanvas* canvas = LedgerGrid->Canvas();
-  AnsiString name = Column->FieldName().UpperCase();
-  bool changed = false;
-  // 1. Every line that is not a summary: the total colour, its 0 number hidden.
-  if (LedgerTable->FieldByName("Vou_No")->AsInteger() == 0) {
-    canvas->Brush()->SetColor(OnGetColor(ucTotalBack));
-    if (name == "VOU_NO") canvas->Font()->SetColor(canvas->Brush()->Color());
-    changed = true;
-  }
-  // 2. Zero amounts, counts and directions are not shown.
-  if (name.Pos("COL_") > 0 && LedgerTable->FieldByName(Column->FieldName())->AsCurrency().IsZero()) {
-    canvas->Font()->SetColor(canvas->Brush()->Color());
-    changed = true;
-  }
-  if (changed) LedgerGrid->DefaultDrawColumnCell(Rect, DataCol, Column, State);
+  // Every line that is not a summary is drawn as a total; zero counts and directions are hidden too.
+  DrawLedgerCell(LedgerGrid, Rect, DataCol, Column, State);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Printing and the queue
 
 void TGeneralLedger::PrintCurrent(bool Preview) {
-  TTabSheet* page = PageControl->ActivePage();
-  if (page == ItemSheet) {
-    TUserEntry* entry = OnGetEntry(this);
-    OnPrintGrid(BookListGrid, (entry ? entry->Title : AnsiString()) + ItemSheet->Caption(),
-                "年度: " + IntToStr(Year) + " 年度", Preview);
-  } else if (page == BookSheet && LedgerTable->Active() && !LedgerTable->IsEmpty()) {
-    OutputToExcel(LedgerTable, Book, LedgerTable->FieldByName("Page_No")->AsInteger(), Preview);
-  }
+  PrintCatalogueOrBook(BookListGrid, "年度: " + IntToStr(Year) + " 年度", Book, Preview);
 }
 
 void TGeneralLedger::AddTask(TDataSet* Catalogue) {

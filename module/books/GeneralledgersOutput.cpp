@@ -5,7 +5,6 @@
 // resolves in the host's template folder on every print.
 #include "books/Generalledgers.h"
 #include "books/Ledgeroutputs.h"
-#include "vcl/Application.h"
 
 namespace {
 
@@ -17,12 +16,7 @@ const char* const LastColumn = "I";
 
 int TGeneralLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page, bool Preview) {
   bool worker = Table != LedgerTable;
-  // What went wrong: the worker keeps it with the task, the screen tells the user.
-  auto failed = [&](const AnsiString& why) {
-    if (worker) OutputError = why;
-    else Application->MessageBox("打印没有完成: " + why, Caption(), MB_OK | MB_ICONWARNING);
-    return 0;
-  };
+  auto failed = [&](const AnsiString& why) { return OutputFailed(worker, why); };
   auto refused = [&] { return failed("模板 " + FileName + " 不能使用"); };
 
   // 1. The given page, or every page of the book.
@@ -38,13 +32,7 @@ int TGeneralLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page
 
   try {
     // 6.
-    Variant excel;
-    if (!worker) {
-      excel = OnOpenExcel(FileName, Sheet);
-    } else {
-      OpenLedgerTemplateByLibrary(this, ExcelApp, FileName, Sheet);
-      excel = ExcelApp;
-    }
+    Variant excel = OpenOutputTemplate(worker, FileName, Sheet);
     if (VarType(excel) != varDispatch) return failed("模板 " + FileName + " 打不开");
 
     // 7. and 8.
@@ -55,16 +43,10 @@ int TGeneralLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page
 
     // 9. Page by page.
     TField* pageNo = Table->FieldByName("Page_No");
-    TField* vouNo = Table->FieldByName("Vou_No");
     int page = first;
     for (;;) {
       SetLedgerCell(sheet, 2, 8, Book->Item + " - " + IntToStr(page));
-      sheet.OlePropertyGet("Range", "A7:I47").OleProcedure("ClearContents");
-      for (int r = FirstPageRow; r < LastPageRow; ++r) {
-        Variant border = LedgerRowBorder(sheet, r, LastColumn);
-        border.OlePropertySet("LineStyle", 1);
-        border.OlePropertySet("Weight", r % 5 == 1 ? 2 : 1);
-      }
+      ClearLedgerPage(sheet, "A7:I47", FirstPageRow, LastPageRow, LastColumn);
       int row = FirstPageRow;
       for (;;) {
         auto number = [&](const char* field, int column) {
@@ -81,10 +63,7 @@ int TGeneralLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page
           if (value.IsZero()) continue;
           SetLedgerCell(sheet, row, 5 + n, n == 3 ? DirectionText(static_cast<int>(value.ToInt64())) : value.ToString());
         }
-        bool totalLine = vouNo->AsInteger() == 0;
-        Table->Next();
-        if (totalLine && row < LastPageRow && (Table->Eof() || vouNo->AsInteger() != 0))
-          LedgerRowBorder(sheet, row, LastColumn).OlePropertySet("LineStyle", 9);
+        NextLedgerLine(Table, sheet, row, LastPageRow, LastColumn);
         ++row;
         if (Table->Eof() || pageNo->AsInteger() != page || row > LastPageRow) break;
       }

@@ -19,6 +19,24 @@ Variant LedgerRowBorder(const Variant& sheet, int row, const AnsiString& lastCol
   return sheet.OlePropertyGet("Range", address).OlePropertyGet("Borders", 4);
 }
 
+void ClearLedgerPage(const Variant& sheet, const AnsiString& range, int firstRow, int lastRow,
+                     const AnsiString& lastColumn) {
+  sheet.OlePropertyGet("Range", range).OleProcedure("ClearContents");
+  for (int r = firstRow; r < lastRow; ++r) {
+    Variant border = LedgerRowBorder(sheet, r, lastColumn);
+    border.OlePropertySet("LineStyle", 1);
+    border.OlePropertySet("Weight", r % 5 == 1 ? 2 : 1);
+  }
+}
+
+void NextLedgerLine(TDataSet* table, const Variant& sheet, int row, int lastRow, const AnsiString& lastColumn) {
+  TField* vouNo = table->FieldByName("Vou_No");
+  bool totalLine = vouNo->AsInteger() == 0;
+  table->Next();
+  if (totalLine && row < lastRow && (table->Eof() || vouNo->AsInteger() != 0))
+    LedgerRowBorder(sheet, row, lastColumn).OlePropertySet("LineStyle", 9);
+}
+
 TLedgerTableHold::TLedgerTableHold(TDataSet* table) : Table(table), RecNo(table->RecNo()) {
   Table->DisableControls();
 }

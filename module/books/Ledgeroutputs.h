@@ -12,6 +12,16 @@ void SetLedgerCell(const Variant& sheet, int row, int column, const Variant& val
 // Borders item 4 (the bottom edge) of the range from column A to `lastColumn` in `row`.
 Variant LedgerRowBorder(const Variant& sheet, int row, const AnsiString& lastColumn);
 
+// A page of the template made ready: `range` cleared, and rows `firstRow` up to `lastRow` ruled
+// below, every fifth in a heavier line.
+void ClearLedgerPage(const Variant& sheet, const AnsiString& range, int firstRow, int lastRow,
+                     const AnsiString& lastColumn);
+
+// Moves the table to the line after the one written in `row`; a carry or total line (voucher
+// number 0) that the book's end or an entry follows, above the page's last row, gets a double
+// bottom edge.
+void NextLedgerLine(TDataSet* table, const Variant& sheet, int row, int lastRow, const AnsiString& lastColumn);
+
 // Disables the table's controls; puts the table back on its record and gives its controls back,
 // however the output ends.
 class TLedgerTableHold {

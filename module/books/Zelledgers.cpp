@@ -1,7 +1,9 @@
 #include "books/Zelledgers.h"
 
 #include "dbctrls/GridColumnsEh.h"
+#include "books/Ledgeroutputs.h"
 #include "rtl/Exceptions.h"
+#include "vcl/Application.h"
 #include "vcl/Threads.h"
 #include "winapi/Library.h"
 #include "winapi/Time.h"
@@ -265,6 +267,73 @@ void TZELLedger::FormDestroy(TObject*) {
   while (Running || FWorkerPending) CheckSynchronize(1000);
   // 3.
   for (int i = TaskList->Items()->Count() - 1; i >= 0; --i) DeleteTask(TaskList->Items()->Item(i));
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the heirs' screens share
+
+void SetDirectionLists(TColumnEh* Column) {
+  for (const char* key : {"1", "2", "3"}) Column->KeyList()->Add(key);
+  for (const char* text : {"借", "贷", "平"}) Column->PickList()->Add(text);
+}
+
+TDBGridEh* TZELLedger::CreateBookGrid(const char* Name, TWinControl* Parent, TDataSource* Source) {
+  auto* grid = Create<TDBGridEh>(this);
+  grid->SetName(Name);
+  grid->SetParent(Parent);
+  grid->SetAlign(alClient);
+  grid->SetDataSource(Source);
+  grid->SetUseMultiTitle(true);
+  return grid;
+}
+
+void TZELLedger::SetTaskColumns(std::initializer_list<std::pair<const char*, int>> Columns) {
+  TaskList->Columns()->Clear();
+  for (const auto& [caption, width] : Columns) {
+    TListColumn* column = TaskList->Columns()->Add();
+    column->SetCaption(caption);
+    column->SetWidth(width);
+  }
+}
+
+void TZELLedger::DrawLedgerCell(TDBGridEh* Grid, const TRect& Rect, int DataCol, TColumnEh* Column,
+                                TGridDrawState State) {
+  TCanvas* canvas = Grid->Canvas();
+  AnsiString name = Column->FieldName().UpperCase();
+  bool changed = false;
+  if (LedgerTable->FieldByName("Vou_No")->AsInteger() == 0) {
+    canvas->Brush()->SetColor(OnGetColor(ucTotalBack));
+    if (name == "VOU_NO") canvas->Font()->SetColor(canvas->Brush()->Color());
+    changed = true;
+  }
+  if (name.Pos("COL_") > 0 && name != "COL_NOTE" && LedgerTable->FieldByName(Column->FieldName())->AsCurrency().IsZero()) {
+    canvas->Font()->SetColor(canvas->Brush()->Color());
+    changed = true;
+  }
+  if (changed) Grid->DefaultDrawColumnCell(Rect, DataCol, Column, State);
+}
+
+void TZELLedger::PrintCatalogueOrBook(TDBGridEh* Catalogue, const AnsiString& Subtitle, _LedgerStruct* Book,
+                                      bool Preview) {
+  TTabSheet* page = PageControl->ActivePage();
+  if (page == ItemSheet) {
+    TUserEntry* entry = OnGetEntry(this);
+    OnPrintGrid(Catalogue, (entry ? entry->Title : AnsiString()) + ItemSheet->Caption(), Subtitle, Preview);
+  } else if (page == BookSheet && LedgerTable->Active() && !LedgerTable->IsEmpty()) {
+    OutputToExcel(LedgerTable, Book, LedgerTable->FieldByName("Page_No")->AsInteger(), Preview);
+  }
+}
+
+int TZELLedger::OutputFailed(bool Worker, const AnsiString& Why) {
+  if (Worker) OutputError = Why;
+  else Application->MessageBox("打印没有完成: " + Why, Caption(), MB_OK | MB_ICONWARNING);
+  return 0;
+}
+
+Variant TZELLedger::OpenOutputTemplate(bool Worker, const AnsiString& File, const AnsiString& Sheet) {
+  if (!Worker) return OnOpenExcel(File, Sheet);
+  OpenLedgerTemplateByLibrary(this, ExcelApp, File, Sheet);
+  return ExcelApp;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "ado/ADODB.h"
 #include "books/Ledgerstructs.h"
 #include "db/DataSource.h"
+#include "dbctrls/DBGridEh.h"
 #include "frame/Userforms.h"
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
@@ -26,6 +27,9 @@ class TThread;
 
 // Where a print task stands. Kept beside the task, never read back from its picture.
 enum TPrintTaskState { ptsWaiting, ptsPrinting, ptsFailed };
+
+// A balance direction column's codes and texts: 1 借, 2 贷, 3 平.
+void SetDirectionLists(TColumnEh* Column);
 
 class TZELLedger : public TUserForm {
  public:
@@ -114,6 +118,24 @@ class TZELLedger : public TUserForm {
   bool HasWaitingTask() const;
 
  protected:
+  // What the book screens build alike: a grid named `Name` filling `Parent` over `Source` with
+  // two-line titles, and the queue's columns.
+  TDBGridEh* CreateBookGrid(const char* Name, TWinControl* Parent, TDataSource* Source);
+  void SetTaskColumns(std::initializer_list<std::pair<const char*, int>> Columns);
+  // The book tab's lines: carry and total lines (voucher number 0) in the total colour with their 0
+  // hidden, and zero amounts not shown.
+  void DrawLedgerCell(TDBGridEh* Grid, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawState State);
+  // The catalogue through the host's grid printing, under `Subtitle`; or the book tab's current page
+  // through the template.
+  void PrintCatalogueOrBook(TDBGridEh* Catalogue, const AnsiString& Subtitle, _LedgerStruct* Book, bool Preview);
+
+  // An output that went wrong: the worker keeps the reason with the task, the screen tells the
+  // user. Returns 0, the output's result for nothing printed.
+  int OutputFailed(bool Worker, const AnsiString& Why);
+  // The template opened by the host for the screen, by the spreadsheet library for the worker (kept
+  // in ExcelApp from one task to the next).
+  Variant OpenOutputTemplate(bool Worker, const AnsiString& File, const AnsiString& Sheet);
+
   // Set by an heir's output on the worker path when it fails (template refused, spreadsheet
   // missing, an error while filling or printing): the task is then kept as failed with this text.
   AnsiString OutputError;

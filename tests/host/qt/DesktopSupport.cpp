@@ -51,16 +51,17 @@ class QtEnvironment : public ::testing::Environment {
 
 }  // namespace
 
-void WhenModal(std::function<void(QWidget*)> act) {
+void WhenModal(std::function<void(QWidget*)> act, QWidget* other) {
   auto* timer = new QTimer;
   timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+  QPointer<QWidget> skip(other);
+  QObject::connect(timer, &QTimer::timeout, [timer, act, skip] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
+    if (!modal || modal == skip.data()) return;
     timer->stop();
     timer->deleteLater();
-    act(modal);
     QPointer<QWidget> left(modal);
+    act(modal);
     QTimer::singleShot(5000, [left] {
       if (!left || !left->isVisible()) return;
       ADD_FAILURE() << "a modal window stayed open: " << left->windowTitle().toStdString();
@@ -69,6 +70,27 @@ void WhenModal(std::function<void(QWidget*)> act) {
     });
   });
   timer->start();
+}
+
+void StartAsAdmin(Desktop& desktop) {
+  WhenModal([](QWidget* w) {
+    auto* dialog = dynamic_cast<FirstStartDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    dialog->PasswordEdit()->setText(AdminPassword);
+    dialog->ConfirmEdit()->setText(AdminPassword);
+    dialog->accept();
+  });
+  QString error;
+  ASSERT_TRUE(desktop.Start(error)) << error.toStdString();
+  WhenModal([](QWidget* w) {
+    auto* dialog = dynamic_cast<LogonDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    dialog->UserEdit()->setText("admin");
+    dialog->PasswordEdit()->setText(AdminPassword);
+    dialog->accept();
+  });
+  ASSERT_TRUE(desktop.Logon());
+  desktop.Show();
 }
 
 void Settle() {

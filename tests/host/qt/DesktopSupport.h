@@ -27,10 +27,16 @@ namespace desktoptest {
 
 using namespace zelqt;
 
-// Runs `act` on the next modal window that comes up (a dialog's exec, a modal form, a message box).
-// A window that `act` leaves open is closed after a few seconds, and the test fails instead of
-// hanging.
-void WhenModal(std::function<void(QWidget*)> act);
+// Runs `act` on the next modal window other than `other` that comes up (a dialog's exec, a modal
+// form, a message box). A window that `act` leaves open is closed after a few seconds, and the test
+// fails instead of hanging.
+void WhenModal(std::function<void(QWidget*)> act, QWidget* other = nullptr);
+
+// The administrator's password of the desktops that StartAsAdmin starts.
+inline const char* const AdminPassword = "管理员的口令很长很长";
+// Starts `desktop` on its fresh database through the first-start dialog, logs on as admin with
+// AdminPassword, and shows the window.
+void StartAsAdmin(Desktop& desktop);
 
 // Lets both event loops (Qt's and the component model's) run, and gives the main window back its
 // activation when a dialog closed (the offscreen platform has no window system to do it).

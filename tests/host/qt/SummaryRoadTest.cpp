@@ -36,6 +36,7 @@ using namespace zelqt;
 
 using desktoptest::ButtonOf;
 using desktoptest::Settle;
+using desktoptest::StartAsAdmin;
 using desktoptest::WhenModal;
 
 class SummaryRoad : public ::testing::Test {
@@ -47,24 +48,7 @@ class SummaryRoad : public ::testing::Test {
     options.ConnectionString = db.ConnectionString();
     options.TemplatesFolder = zelhost::ExecutableFolder();
     desktop = std::make_unique<Desktop>(options);
-    WhenModal([](QWidget* w) {
-      auto* dialog = dynamic_cast<FirstStartDialog*>(w);
-      ASSERT_NE(dialog, nullptr);
-      dialog->PasswordEdit()->setText("管理员的口令很长很长");
-      dialog->ConfirmEdit()->setText("管理员的口令很长很长");
-      dialog->accept();
-    });
-    QString error;
-    ASSERT_TRUE(desktop->Start(error)) << error.toStdString();
-    WhenModal([](QWidget* w) {
-      auto* dialog = dynamic_cast<LogonDialog*>(w);
-      ASSERT_NE(dialog, nullptr);
-      dialog->UserEdit()->setText("admin");
-      dialog->PasswordEdit()->setText("管理员的口令很长很长");
-      dialog->accept();
-    });
-    ASSERT_TRUE(desktop->Logon());
-    desktop->Show();
+    ASSERT_NO_FATAL_FAILURE(StartAsAdmin(*desktop));
     desktop->Window()->resize(1200, 800);
     Settle();
   }
@@ -97,10 +81,7 @@ class SummaryRoad : public ::testing::Test {
   }
   // A toolbar button pressed with the mouse; it must be enabled.
   void Press(int command) {
-    QWidget* tool = Window()->CommandBar()->widgetForAction(Window()->CommandAction(command));
-    ASSERT_NE(tool, nullptr);
-    ASSERT_TRUE(tool->isEnabled()) << "toolbar button " << command;
-    QTest::mouseClick(tool, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(desktoptest::PressCommand(Window(), command));
     Settle();
   }
   // The dialog that Open brings up, accepted with its OK button as offered.

@@ -24,6 +24,7 @@
 #include "qt/Desktop.h"
 #include "qt/Dialogs.h"
 #include "qt/MainWindow.h"
+#include "host/qt/DesktopSupport.h"
 #include "qt/VoucherXmlActions.h"
 #include "support/db/TestDatabase.h"
 #include "vcl/Application.h"
@@ -33,27 +34,8 @@ namespace {
 
 using namespace zelqt;
 
-// Runs `act` on the next modal window other than `other` that comes up; one left open fails the
-// test after a few seconds instead of hanging it.
-void OnNextModal(std::function<void(QWidget*)> act, QWidget* other = nullptr) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QPointer<QWidget> skip(other);
-  QObject::connect(timer, &QTimer::timeout, [timer, act, skip] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == skip.data()) return;
-    timer->stop();
-    timer->deleteLater();
-    QPointer<QWidget> shown(modal);
-    act(modal);
-    QTimer::singleShot(5000, [shown] {
-      if (!shown || !shown->isVisible()) return;
-      ADD_FAILURE() << "a modal window stayed open: " << shown->windowTitle().toStdString();
-      shown->close();
-    });
-  });
-  timer->start();
-}
+using desktoptest::StartAsAdmin;
+using desktoptest::WhenModal;
 
 // What the modal voucher view shows.
 AnsiString ViewText(const char* name) {
@@ -78,24 +60,7 @@ class VoucherXmlDesktop : public ::testing::Test {
     DesktopOptions options;
     options.ConnectionString = db.ConnectionString();
     desktop = std::make_unique<Desktop>(options);
-    OnNextModal([](QWidget* w) {
-      auto* dialog = dynamic_cast<FirstStartDialog*>(w);
-      ASSERT_NE(dialog, nullptr);
-      dialog->PasswordEdit()->setText("管理员的口令很长很长");
-      dialog->ConfirmEdit()->setText("管理员的口令很长很长");
-      dialog->accept();
-    });
-    QString error;
-    ASSERT_TRUE(desktop->Start(error)) << error.toStdString();
-    OnNextModal([](QWidget* w) {
-      auto* dialog = dynamic_cast<LogonDialog*>(w);
-      ASSERT_NE(dialog, nullptr);
-      dialog->UserEdit()->setText("admin");
-      dialog->PasswordEdit()->setText("管理员的口令很长很长");
-      QTest::keyClick(dialog->PasswordEdit(), Qt::Key_Return);
-    });
-    ASSERT_TRUE(desktop->Logon());
-    desktop->Show();
+    ASSERT_NO_FATAL_FAILURE(StartAsAdmin(*desktop));
 
     zelhost::HostDatabase& h = *desktop->Database();
     h.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, '1001', '现金')");
@@ -127,7 +92,7 @@ TEST_F(VoucherXmlDesktop, AStoredVoucherOpensInTheModalViewFromTheVoucherList) {
   QAction* list = Action("VoucherList");
   ASSERT_NE(list, nullptr);
   bool listed = false, viewed = false;
-  OnNextModal([&](QWidget* w) {
+  WhenModal([&](QWidget* w) {
     auto* dialog = dynamic_cast<VoucherListDialog*>(w);
     ASSERT_NE(dialog, nullptr);
     // Only February: the user types the months and asks for the list.
@@ -142,7 +107,7 @@ TEST_F(VoucherXmlDesktop, AStoredVoucherOpensInTheModalViewFromTheVoucherList) {
     EXPECT_EQ(table->item(0, 4)->text(), "销售收现");
     EXPECT_EQ(table->item(0, 5)->text(), "2");
     listed = true;
-    OnNextModal(
+    WhenModal(
         [&](QWidget* view) {
           EXPECT_EQ(view->windowTitle(), "凭证游览");
           EXPECT_EQ(ViewText("V_Excerpta"), "销售收现");
@@ -170,12 +135,12 @@ TEST_F(VoucherXmlDesktop, ADocumentIsPreviewedFromTheMenuAndNothingIsStored) {
   QAction* preview = Action("VoucherPreview");
   ASSERT_NE(preview, nullptr);
   bool viewed = false;
-  OnNextModal([&](QWidget* w) {
+  WhenModal([&](QWidget* w) {
     auto* chooser = dynamic_cast<QFileDialog*>(w);
     ASSERT_NE(chooser, nullptr);
     auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
-    OnNextModal(
+    WhenModal(
         [&](QWidget* view) {
           EXPECT_EQ(view->windowTitle(), "凭证游览");
           EXPECT_EQ(ViewText("V_Excerpta"), "外来凭证");

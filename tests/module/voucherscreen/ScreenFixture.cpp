@@ -14,15 +14,8 @@ namespace vstest {
 Currency Money(const char* text) { return Currency::Parse(text); }
 
 void VoucherScreenTest::SetUp() {
-  BothServers::SetUp();
-  if (IsSkipped()) return;
-  TDateTime today = EncodeDate(2008, 6, 15);
-  TDateTime::SetClock([today] { return today; });
-  host = std::make_unique<zeltest::TestHost>(db);
-  {
-    std::unique_ptr<TUserForm> maintenance(host->NewHostForm());
-    ASSERT_TRUE(TableMaintenance(maintenance.get()));
-  }
+  ModuleHostTest::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
   const char* accounts[][2] = {{"1001", "现金"}, {"1002", "银行存款"}, {"2121", "应付帐款"}, {"5501", "管理费用"}};
   for (auto& a : accounts)
     host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, ?, ?)", {Variant(a[0]), Variant(a[1])});
@@ -33,11 +26,6 @@ void VoucherScreenTest::SetUp() {
   host->Sql("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, ItemList, LockYear, LockMonth) "
             "VALUES (1, '02', '付款凭证', '付', 2, '1001, 1002', 2008, 3)");
   host->ClearRecords();
-}
-
-void VoucherScreenTest::TearDown() {
-  host.reset();
-  TDateTime::SetClock(nullptr);
 }
 
 bool VoucherScreenTest::ToolOn(TObject* sender, TUserToolBar button) const {

@@ -19,7 +19,7 @@
 
 #include "rtl/Currency.h"
 #include "support/db/TestDatabase.h"
-#include "support/host/TestHost.h"
+#include "support/host/ModuleHostTest.h"
 #include "vouchers/Voucherformats.h"
 
 namespace vstest {
@@ -41,10 +41,9 @@ struct Counters {
   bool operator==(const Counters&) const = default;
 };
 
-class VoucherScreenTest : public zeltest::BothServers {
+class VoucherScreenTest : public zeltest::ModuleHostTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // A screen as the host's menu opens it: the launcher with the host's main form as owner.
   template <class T>
@@ -109,7 +108,6 @@ class VoucherScreenTest : public zeltest::BothServers {
   // as a lost connection does.
   void LoseConnectionOn(const char* table, const char* event, const char* item);
 
-  std::unique_ptr<zeltest::TestHost> host;
 };
 
 }  // namespace vstest

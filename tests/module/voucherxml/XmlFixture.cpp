@@ -24,15 +24,8 @@ std::string VoucherText(const std::string& header, const std::string& records, c
 }
 
 void VoucherXmlTest::SetUp() {
-  BothServers::SetUp();
-  if (IsSkipped()) return;
-  TDateTime today = EncodeDate(2008, 6, 15);
-  TDateTime::SetClock([today] { return today; });
-  host = std::make_unique<zeltest::TestHost>(db);
-  {
-    std::unique_ptr<TUserForm> maintenance(host->NewHostForm());
-    ASSERT_TRUE(TableMaintenance(maintenance.get()));
-  }
+  ModuleHostTest::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
   for (int inc : {1, 2}) {
     const Variant i(inc);
     host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '1001', '现金', 0, 0, 0)", {i});
@@ -56,11 +49,6 @@ void VoucherXmlTest::SetUp() {
               {i});
   }
   host->ClearRecords();
-}
-
-void VoucherXmlTest::TearDown() {
-  host.reset();
-  TDateTime::SetClock(nullptr);
 }
 
 int VoucherXmlTest::PostVoucher(int inc, const char* kind, int year, int month, const char* summary,

@@ -17,7 +17,7 @@
 
 #include "rtl/Currency.h"
 #include "support/db/TestDatabase.h"
-#include "support/host/TestHost.h"
+#include "support/host/ModuleHostTest.h"
 #include "xmldoc/XMLDoc.h"
 
 namespace vxtest {
@@ -35,10 +35,9 @@ struct Line {
   const char* CR = "";
 };
 
-class VoucherXmlTest : public zeltest::BothServers {
+class VoucherXmlTest : public zeltest::ModuleHostTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Enters and posts a voucher in account set `inc` through a view screen, as the next number of
   // its kind and month; returns that number.
@@ -54,7 +53,6 @@ class VoucherXmlTest : public zeltest::BothServers {
   // QM_A_BOOKS and QM_A_NUMBER of the whole database as text, to tell whether anything changed.
   std::vector<std::string> Snapshot();
 
-  std::unique_ptr<zeltest::TestHost> host;
 };
 
 // A document that the test owns, holding the text (inactive unless `active`).
