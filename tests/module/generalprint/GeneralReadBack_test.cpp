@@ -4,13 +4,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "books/Generalledgers.h"
 #include "host/qt/SheetPainter.h"
 #include "module/books/BooksFixture.h"
 #include "oleauto/Spreadsheet.h"
+#include "module/generalprint/PdfPrinter.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -22,28 +22,6 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace bookstest {
 namespace {
-
-// Keeps the workbook and a PDF of the pages of every PrintOut.
-class PdfKeepingPrinter : public KeepingPrinter {
- public:
-  using KeepingPrinter::KeepingPrinter;
-  void PrintOut(const TSheetPrintJob& job) override {
-    KeepingPrinter::PrintOut(job);
-    Pdfs.push_back(Folder + "/printed-" + std::to_string(Kept.size()) + ".pdf");
-    zelqt::WriteSheetPdf(QString::fromStdString(Pdfs.back()), job.Pages, QString::fromStdString(job.DocumentName));
-  }
-  std::vector<std::string> Pdfs;
-};
-
-std::string PdfText(const std::string& path) {
-  std::string text;
-  FILE* p = popen(("pdftotext -layout '" + path + "' -").c_str(), "r");
-  if (!p) return text;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-  EXPECT_EQ(pclose(p), 0) << "pdftotext could not read " << path;
-  return text;
-}
 
 class GeneralReadBack : public BooksTest {
  protected:
