@@ -30,23 +30,11 @@ status=0
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 || status=1
 echo "== tests under the sanitizers"
-export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-asan_log=$(mktemp)
-if ! ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 2>&1 | tee "$asan_log"; then
-  # The leak checker's own tracer can crash at a process's exit under load ("LeakSanitizer has
-  # encountered a fatal error") after the test itself passed. Only then are the failed tests run
-  # once more, alone; any other failure stands.
-  if grep -q "LeakSanitizer has encountered a fatal error" "$asan_log" &&
-     ! grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer: detected\|runtime error:\|\[  FAILED  \]" "$asan_log"; then
-    echo "== the leak checker's tracer crashed at exit: the failed tests once more"
-    ctest --test-dir build-asan --output-on-failure --rerun-failed --timeout 900 || status=1
-  else
-    status=1
-  fi
-fi
-rm -f "$asan_log"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 || status=1
 echo "== vouchers from randomly mutated XML documents, a minute under the sanitizers"
-ZEL_FUZZ_SECONDS=60 build-asan/bin/test_voucherxml --gtest_filter='*XmlFuzz*' || status=1
+ZEL_FUZZ_SECONDS=60 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  build-asan/bin/test_voucherxml --gtest_filter='*XmlFuzz*' || status=1
 echo "== the Release build runs"
 ctest --test-dir build-release --output-on-failure -j "$jobs" -R '^(ModuleSchema|DaysInMonth)\.' || status=1
 echo "== the account books under ThreadSanitizer"
