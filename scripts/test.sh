@@ -30,11 +30,12 @@ status=0
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 || status=1
 echo "== tests under the sanitizers"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 || status=1
+# intercept_tls_get_addr=0: with it on, the leak checker's tracer follows a bogus dynamic-TLS range
+# of a library the Qt suites load and crashes at exit after the test passed; leaks are still found.
+export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 || status=1
 echo "== vouchers from randomly mutated XML documents, a minute under the sanitizers"
-ZEL_FUZZ_SECONDS=60 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  build-asan/bin/test_voucherxml --gtest_filter='*XmlFuzz*' || status=1
+ZEL_FUZZ_SECONDS=60 build-asan/bin/test_voucherxml --gtest_filter='*XmlFuzz*' || status=1
 echo "== the Release build runs"
 ctest --test-dir build-release --output-on-failure -j "$jobs" -R '^(ModuleSchema|DaysInMonth)\.' || status=1
 echo "== the account books under ThreadSanitizer"
