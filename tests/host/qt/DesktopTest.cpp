@@ -662,14 +662,9 @@ TEST_F(DesktopTest, PrintsAndPreviewsAVoucherThroughItsTemplate) {
   QApplication::processEvents();
 }
 
-// The detail ledger as a user opens it: from its menu line, the toolbar's Open, the account chosen
-// in the dialog by key, OK clicked, then the book tab clicked; the book's lines show in the grid.
-TEST_F(DesktopTest, OpensTheDetailLedgerOfAnAccountAndShowsItsBook) {
-  StartAndLogOn();
-  MainWindow* window = desktop->Window();
-  window->resize(1200, 760);
-  QApplication::processEvents();
-  zelhost::HostDatabase* data = desktop->Database();
+// The home currency, kind 01 open from January 2008, and the accounts 1001 现金 and 1002 银行存款
+// with an opening of 500 each in 2008: what the ledger tests' books start from.
+void AddCashAndBankWithOpenings(zelhost::HostDatabase* data) {
   data->Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'RMB', '人民币', 1)");
   data->Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', '记', 2008, 0)");
   for (const char* item : {"1001", "1002"}) {
@@ -679,6 +674,17 @@ TEST_F(DesktopTest, OpensTheDetailLedgerOfAnAccountAndShowsItsBook) {
                   "VALUES (1, 2008, ?, ?, '', '', 'RMB', 500)",
                   {Variant(item), Variant(item)});
   }
+}
+
+// The detail ledger as a user opens it: from its menu line, the toolbar's Open, the account chosen
+// in the dialog by key, OK clicked, then the book tab clicked; the book's lines show in the grid.
+TEST_F(DesktopTest, OpensTheDetailLedgerOfAnAccountAndShowsItsBook) {
+  StartAndLogOn();
+  MainWindow* window = desktop->Window();
+  window->resize(1200, 760);
+  QApplication::processEvents();
+  zelhost::HostDatabase* data = desktop->Database();
+  AddCashAndBankWithOpenings(data);
   for (int i = 1; i <= 3; ++i)
     data->Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, "
                   "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped) "
@@ -751,15 +757,7 @@ TEST_F(DesktopTest, OpensTheGeneralLedgerAndShowsTheBookOfAnAccount) {
   window->resize(1200, 760);
   QApplication::processEvents();
   zelhost::HostDatabase* data = desktop->Database();
-  data->Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'RMB', '人民币', 1)");
-  data->Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', '记', 2008, 0)");
-  for (const char* item : {"1001", "1002"}) {
-    data->Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger) VALUES (1, ?, ?, 0)",
-                  {Variant(item), Variant(AnsiString(item) == "1001" ? "现金" : "银行存款")});
-    data->Execute("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0) "
-                  "VALUES (1, 2008, ?, ?, '', '', 'RMB', 500)",
-                  {Variant(item), Variant(item)});
-  }
+  AddCashAndBankWithOpenings(data);
   data->Execute("INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, IsDay, Sum_No, Vou_Id, Begin_No, End_No, Item, "
                 "DBAmount, CRAmount, Original) VALUES (1, 2008, 2, 10, 1, '01', 1, 3, '1002', 300, 20, 3)");
 

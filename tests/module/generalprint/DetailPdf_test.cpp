@@ -1,9 +1,7 @@
 // One detail-ledger page printed from the screen into the shipped template, read back from the PDF
 // that the desktop's painter draws of it.
-#include <QApplication>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "books/Detailledgers.h"
@@ -16,34 +14,13 @@
 namespace bookstest {
 namespace {
 
-class DetailPdf : public BooksTest {
+class DetailPdf : public PdfPrintTest {
  protected:
-  static void SetUpTestSuite() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_generalprint";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
   void SetUp() override {
     BooksTest::SetUp();
     if (IsSkipped()) return;
-    folder = std::filesystem::temp_directory_path() /
-             ("zel-detail-pdf-" + std::to_string(::getpid()) + "-" + zeltest::ServerName(GetParam()));
-    std::filesystem::create_directories(folder);
-    SetSpreadsheetTemplateFolder(ZEL_TEMPLATE_DIR);
-    printer = std::make_shared<PdfKeepingPrinter>(folder.string());
-    previous = SetSheetPrinter(printer);
-    host->Settings["ZELModule.LedgerFormat"] = "DetailedLedger.FileName=明细帐.xlsx\nDetailedLedger.Sheet=明细帐";
+    SetUpPrinting("zel-detail-pdf", "DetailedLedger.FileName=明细帐.xlsx\nDetailedLedger.Sheet=明细帐");
   }
-  void TearDown() override {
-    if (printer) SetSheetPrinter(previous);
-    std::filesystem::remove_all(folder);
-    BooksTest::TearDown();
-  }
-  std::filesystem::path folder;
-  std::shared_ptr<PdfKeepingPrinter> printer;
-  std::shared_ptr<TSheetPrinter> previous;
 };
 
 TEST_P(DetailPdf, APrintedPageShowsTheBookInThePdf) {

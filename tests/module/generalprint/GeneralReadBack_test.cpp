@@ -1,13 +1,10 @@
 // One general-ledger page printed by the print worker into the shipped template, read back by
 // independent readers: the kept workbook with openpyxl, the page's PDF with pdftotext.
-#include <QApplication>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "books/Generalledgers.h"
-#include "host/qt/SheetPainter.h"
 #include "module/books/BooksFixture.h"
 #include "oleauto/Spreadsheet.h"
 #include "module/generalprint/PdfPrinter.h"
@@ -23,34 +20,13 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace bookstest {
 namespace {
 
-class GeneralReadBack : public BooksTest {
+class GeneralReadBack : public PdfPrintTest {
  protected:
-  static void SetUpTestSuite() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_generalprint";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-  }
   void SetUp() override {
     BooksTest::SetUp();
     if (IsSkipped()) return;
-    folder = std::filesystem::temp_directory_path() /
-             ("zel-general-read-" + std::to_string(::getpid()) + "-" + zeltest::ServerName(GetParam()));
-    std::filesystem::create_directories(folder);
-    SetSpreadsheetTemplateFolder(ZEL_TEMPLATE_DIR);
-    printer = std::make_shared<PdfKeepingPrinter>(folder.string());
-    previous = SetSheetPrinter(printer);
-    host->Settings["ZELModule.LedgerFormat"] = "GeneralLedger.FileName=总帐.xlsx\nGeneralLedger.Sheet=总帐";
+    SetUpPrinting("zel-general-read", "GeneralLedger.FileName=总帐.xlsx\nGeneralLedger.Sheet=总帐");
   }
-  void TearDown() override {
-    if (printer) SetSheetPrinter(previous);
-    std::filesystem::remove_all(folder);
-    BooksTest::TearDown();
-  }
-  std::filesystem::path folder;
-  std::shared_ptr<PdfKeepingPrinter> printer;
-  std::shared_ptr<TSheetPrinter> previous;
 };
 
 TEST_P(GeneralReadBack, OnePrintedPageHoldsTheBookAsPlainTextAndTextStaysText) {

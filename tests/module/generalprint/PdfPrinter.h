@@ -1,9 +1,13 @@
 #pragma once
 // A test printer that keeps the workbook and a PDF of the pages of every PrintOut, the PDF drawn by
 // the desktop's own painter, and the PDF's text as pdftotext (Debian's poppler-utils) reads it.
+#include <QApplication>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,5 +36,35 @@ inline std::string PdfText(const std::string& path) {
   EXPECT_EQ(pclose(p), 0) << "pdftotext could not read " << path;
   return text;
 }
+
+// A books suite whose prints go to a PdfKeepingPrinter in a folder of its own, with the shipped
+// templates and the ledger setting `LedgerFormat`; Qt runs offscreen for the painter.
+class PdfPrintTest : public BooksTest {
+ protected:
+  static void SetUpTestSuite() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_generalprint";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+  void SetUpPrinting(const char* folderName, const char* ledgerFormat) {
+    folder = std::filesystem::temp_directory_path() /
+             (std::string(folderName) + "-" + std::to_string(::getpid()) + "-" + zeltest::ServerName(GetParam()));
+    std::filesystem::create_directories(folder);
+    SetSpreadsheetTemplateFolder(ZEL_TEMPLATE_DIR);
+    printer = std::make_shared<PdfKeepingPrinter>(folder.string());
+    previous = SetSheetPrinter(printer);
+    host->Settings["ZELModule.LedgerFormat"] = ledgerFormat;
+  }
+  void TearDown() override {
+    if (printer) SetSheetPrinter(previous);
+    std::filesystem::remove_all(folder);
+    BooksTest::TearDown();
+  }
+  std::filesystem::path folder;
+  std::shared_ptr<PdfKeepingPrinter> printer;
+  std::shared_ptr<TSheetPrinter> previous;
+};
 
 }  // namespace bookstest
