@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "ado/LostTransaction.h"
+#include "ado/StatementText.h"
 #include "rtl/Exceptions.h"
 
 namespace adodriver {
@@ -469,13 +470,11 @@ class PostgresConnection final : public Connection {
   // A statement that changes tables makes the keys read so far unreliable; one that names
   // temporary objects makes the kept statements unreliable once a reset drops them.
   void NoteSchemaEffects(const AnsiString& sql) {
-    size_t at = sql.find_first_not_of(" \t\r\n(");
-    if (at == AnsiString::npos) return;
-    AnsiString head = UpperCase(AnsiString(sql.substr(at, 6)));
-    if (head.rfind("CREATE", 0) == 0 || head.rfind("ALTER", 0) == 0 || head.rfind("DROP", 0) == 0) keys_.clear();
+    if (adosql::ChangesSchema(sql)) keys_.clear();
     if (UpperCase(sql).find("TEMP") != AnsiString::npos) usedTemporary_ = true;
     // The caller's own DEALLOCATE or DISCARD may take the kept statements with it.
-    if (head.rfind("DEALLO", 0) == 0 || head.rfind("DISCAR", 0) == 0) prepared_.clear();
+    AnsiString word = adosql::LeadingWord(sql);
+    if (word == "DEALLOCATE" || word == "DISCARD") prepared_.clear();
   }
 
   void Run(const AnsiString& sql) {
@@ -576,10 +575,8 @@ class PostgresConnection final : public Connection {
 
   // Statements that run again and again are kept prepared; others go as unnamed statements.
   static bool Keepable(const Request& q) {
-    size_t at = q.Text.find_first_not_of(" \t\r\n(");
-    if (at == std::string::npos) return false;
-    AnsiString head = UpperCase(AnsiString(q.Text.substr(at, 6)));
-    return head == "SELECT" || head == "INSERT" || head == "UPDATE" || head == "DELETE" || head.rfind("WITH", 0) == 0;
+    AnsiString word = adosql::LeadingWord(AnsiString(q.Text));
+    return word == "SELECT" || word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "WITH";
   }
 
   static std::string PreparedKey(const Request& q) {

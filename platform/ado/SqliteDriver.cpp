@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "ado/LostTransaction.h"
+#include "ado/StatementText.h"
 #include "rtl/Exceptions.h"
 
 // Money on SQLite: the host declares money columns MONEY (numeric affinity), so amounts are stored as
@@ -401,7 +402,7 @@ class SqliteConnection final : public Connection {
     CheckTransactionUsable();
     CheckText(sql);
     AnsiString createdTable = CreatedTableName(sql);
-    NoteSchemaEffects(sql);
+    if (adosql::ChangesSchema(sql)) schemaTouched_ = true;
     // A single statement is prepared once per connection and kept; a text of several statements
     // is prepared anew each time.
     sqlite3_stmt* single = createdTable.IsEmpty() ? CachedStatement(sql) : nullptr;
@@ -649,13 +650,6 @@ class SqliteConnection final : public Connection {
       return keys;
     }
     return keys;
-  }
-
-  void NoteSchemaEffects(const AnsiString& sql) {
-    size_t at = sql.find_first_not_of(" \t\r\n");
-    if (at == AnsiString::npos) return;
-    AnsiString head = UpperCase(AnsiString(sql.substr(at, 6)));
-    if (head.rfind("CREATE", 0) == 0 || head.rfind("ALTER", 0) == 0 || head.rfind("DROP", 0) == 0) schemaTouched_ = true;
   }
 
   long long SchemaVersion() {

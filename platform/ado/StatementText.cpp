@@ -196,4 +196,17 @@ AnsiString UpdatableTable(const AnsiString& sql) {
   return IsPlainIdentifier(table) ? table : AnsiString();
 }
 
+AnsiString LeadingWord(const AnsiString& sql) {
+  size_t at = sql.find_first_not_of(" \t\r\n(");
+  if (at == AnsiString::npos) return AnsiString();
+  size_t end = at;
+  while (end < sql.size() && std::isalpha(static_cast<unsigned char>(sql[end]))) ++end;
+  return UpperCase(AnsiString(sql.substr(at, end - at)));
+}
+
+bool ChangesSchema(const AnsiString& sql) {
+  AnsiString word = LeadingWord(sql);
+  return word == "CREATE" || word == "ALTER" || word == "DROP";
+}
+
 }  // namespace adosql

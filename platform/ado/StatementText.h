@@ -22,6 +22,12 @@ std::vector<AnsiString> ParameterNames(const AnsiString& sql);
 // GROUP BY, HAVING, DISTINCT, UNION, INTERSECT or EXCEPT, no subquery in FROM); '' otherwise.
 AnsiString UpdatableTable(const AnsiString& sql);
 
+// The statement's first word in upper case ("SELECT", "CREATE" …), past blanks and opening
+// parentheses; '' when there is none.
+AnsiString LeadingWord(const AnsiString& sql);
+// Whether the statement makes, alters or drops a schema object (CREATE, ALTER, DROP).
+bool ChangesSchema(const AnsiString& sql);
+
 // Letters, digits and '_', not starting with a digit; an optional "schema." before it.
 bool IsPlainIdentifier(const AnsiString& name);
 
