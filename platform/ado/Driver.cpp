@@ -87,7 +87,7 @@ bool IsSecretKey(const AnsiString& key) { return key == "pwd" || key.Pos("passwo
 const char* const KnownKeys[] = {
     "provider", "data source", "host", "server", "hostname", "address", "port", "database", "initial catalog",
     "dbname", "user id", "uid", "user", "username", "user name", "password", "pwd", "schema", "search path",
-    "connect timeout", "connection timeout", "timeout"};
+    "connect timeout", "connection timeout", "timeout", "pooling"};
 
 bool IsKnownKey(const AnsiString& key) {
   for (const char* known : KnownKeys)

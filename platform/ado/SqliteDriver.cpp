@@ -615,8 +615,8 @@ class SqliteConnection final : public Connection {
   // sets only what its last user changed.
   bool ApplySessionSettings() {
     sqlite3_busy_timeout(db_, 10000);
-    for (const char* setting : {"foreign_keys", "synchronous"}) {
-      int wanted = AnsiString(setting) == "foreign_keys" ? 1 : 2;  // ON, FULL
+    static const std::pair<const char*, int> settings[] = {{"foreign_keys", 1}, {"synchronous", 2}};  // ON, FULL
+    for (const auto& [setting, wanted] : settings) {
       sqlite3_stmt* raw = nullptr;
       if (sqlite3_prepare_v2(db_, ("PRAGMA " + AnsiString(setting)).c_str(), -1, &raw, nullptr) != SQLITE_OK)
         return false;

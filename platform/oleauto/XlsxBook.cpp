@@ -27,7 +27,7 @@ const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
 XmlDoc ParseXml(const std::string& bytes) {
   return XmlDoc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_HUGE));
+                              XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR));
 }
 
 std::string Serialise(xmlDoc* doc) {

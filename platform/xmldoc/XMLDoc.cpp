@@ -81,13 +81,6 @@ xmlDocPtr Parse(const AnsiString& text, size_t maxSize) {
 // ---------------------------------------------------------------------------------------------
 // Nodes
 
-std::vector<TXMLNode*> TXMLNodeList::Elements() const {
-  std::vector<TXMLNode*> list;
-  for (xmlNodePtr child = AsNode(FOwner->FNode)->children; child; child = child->next)
-    if (child->type == XML_ELEMENT_NODE) list.push_back(FOwner->FDocument->Wrap(child));
-  return list;
-}
-
 int TXMLNodeList::Count() const {
   int n = 0;
   for (xmlNodePtr child = AsNode(FOwner->FNode)->children; child; child = child->next)

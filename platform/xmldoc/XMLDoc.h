@@ -46,7 +46,6 @@ class TXMLNodeList {
  private:
   friend class TXMLNode;
   explicit TXMLNodeList(TXMLNode* owner) : FOwner(owner) {}
-  std::vector<TXMLNode*> Elements() const;
   TXMLNode* FOwner;
 };
 
