@@ -1,4 +1,5 @@
 #include "vouchers/Itemsumtables.h"
+#include "vouchers/Querylines.h"
 
 #include <map>
 #include <string>
@@ -19,11 +20,6 @@ namespace {
 struct TSummaryRefused {
   AnsiString Reason;
 };
-
-void SetLines(TADOQuery* query, std::initializer_list<AnsiString> lines) {
-  query->SQL()->Clear();
-  for (const AnsiString& line : lines) query->SQL()->Add(line);
-}
 
 TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* title) {
   TColumnEh* column = grid->Columns()->Add();
@@ -267,14 +263,8 @@ bool TItemSumTable::OpenCounters() {
 }
 
 int TItemSumTable::ReadKindLock() {
-  SetLines(TransQuery, {"SELECT LockYear, LockMonth FROM QM_A_VOUCHER", "WHERE Inc = " + IntToStr(OnGetInc()),
-                        "AND Id = :Id"});
-  TransQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
-  TransQuery->Open();
-  int lock = TransQuery->IsEmpty() ? KindLockPeriod(0, 0)
-                                   : KindLockPeriod(TransQuery->FieldByName("LockYear")->AsInteger(),
-                                                    TransQuery->FieldByName("LockMonth")->AsInteger());
-  TransQuery->Close();
+  int lock = 0;
+  ReadKindLockPeriod(TransQuery, OnGetInc(), Vou_Id, lock);
   return lock;
 }
 

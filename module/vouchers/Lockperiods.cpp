@@ -2,6 +2,7 @@
 
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
+#include "vouchers/Querylines.h"
 
 namespace {
 
@@ -30,4 +31,16 @@ int KindLockPeriod(int LockYear, int LockMonth) {
 bool PeriodOpen(int LockPeriod, int Year, int Month) {
   int period = PeriodIndex(Year, Month);
   return LockPeriod < period && period < LockPeriod + 3;
+}
+
+bool ReadKindLockPeriod(TADOQuery* query, int Inc, const AnsiString& Id, int& LockPeriod) {
+  SetLines(query, {"SELECT LockYear, LockMonth FROM QM_A_VOUCHER", "WHERE Inc = " + IntToStr(Inc), "AND Id = :Id"});
+  query->Parameters()->ParamByName("Id")->Value = Variant(Id);
+  query->Open();
+  bool found = !query->IsEmpty();
+  LockPeriod = found ? KindLockPeriod(query->FieldByName("LockYear")->AsInteger(),
+                                      query->FieldByName("LockMonth")->AsInteger())
+                     : KindLockPeriod(0, 0);
+  query->Close();
+  return found;
 }

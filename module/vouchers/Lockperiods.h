@@ -7,6 +7,10 @@
 // months goes through KindLockPeriod, so the months the selection dialog offers are exactly the
 // months in which a voucher can be saved, posted or summarised.
 
+#include "rtl/AnsiString.h"
+
+class TADOQuery;
+
 // year × 12 + month − 1.
 int PeriodIndex(int Year, int Month);
 // The year and month (1 to 12) of a period index.
@@ -25,3 +29,8 @@ int KindLockPeriod(int LockYear, int LockMonth);
 // Whether vouchers may be entered, changed, posted or un-posted in Year/Month:
 // LockPeriod < period < LockPeriod + 3.
 bool PeriodOpen(int LockPeriod, int Year, int Month);
+
+// Reads the lock period of kind Id of account set Inc through `query` (so inside the caller's
+// transaction when the query runs on its connection). False when the kind has no row; LockPeriod
+// is then that of a kind never locked.
+bool ReadKindLockPeriod(TADOQuery* query, int Inc, const AnsiString& Id, int& LockPeriod);

@@ -2,6 +2,7 @@
 // and the stored lines, and every state that follows from them; the Open command and the
 // navigation buttons.
 #include "accounts/Itemdialogs.h"
+#include "vouchers/Querylines.h"
 #include "vcl/Application.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucheropens.h"
@@ -25,11 +26,6 @@ class TCloseOnExit {
   TDataSet* FDataSet;
   TADOConnection* FConnection;
 };
-
-void SetLines(TADOQuery* query, std::initializer_list<AnsiString> lines) {
-  query->SQL()->Clear();
-  for (const AnsiString& line : lines) query->SQL()->Add(line);
-}
 
 // The kind's account list: codes separated by ";" or ",", blanks around them and empty entries
 // dropped, in their order.

@@ -8,17 +8,8 @@ AnsiString TVoucherFormat::SummaryRefusal(int dbSum, bool checkLock) {
   if (Vou_No <= dbSum) return "第 " + IntToStr(Vou_No) + " 号凭证已经汇总, 不能修改";
   if (!checkLock) return AnsiString();
   // A summary on another connection may have locked the month since the voucher was loaded.
-  TransQuery->SQL()->Clear();
-  TransQuery->SQL()->Add("SELECT LockYear, LockMonth FROM QM_A_VOUCHER");
-  TransQuery->SQL()->Add("WHERE Inc = " + IntToStr(OnGetInc()));
-  TransQuery->SQL()->Add("AND Id = :Id");
-  TransQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
-  TransQuery->Open();
-  bool found = !TransQuery->IsEmpty();
-  int lock = found ? KindLockPeriod(TransQuery->FieldByName("LockYear")->AsInteger(),
-                                    TransQuery->FieldByName("LockMonth")->AsInteger())
-                   : 0;
-  TransQuery->Close();
+  int lock = 0;
+  bool found = ReadKindLockPeriod(TransQuery, OnGetInc(), Vou_Id, lock);
   if (!found || !PeriodOpen(lock, Year, Month)) return IntToStr(Year) + " 年 " + IntToStr(Month) + " 月已经结帐";
   return AnsiString();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "accounts/Itemdialogs.h"
+#include "vouchers/Querylines.h"
 #include "rtl/CodePage.h"
 #include "rtl/Exceptions.h"
 #include "vouchers/Lockperiods.h"
@@ -34,12 +35,6 @@ Currency CutToCents(TExact a) {
 // Balance minus foreign balance valued at `rate`, exactly.
 TExact ExchangeDifference(Currency amount, Currency quantity, Currency rate) {
   return Exact(amount) - static_cast<TExact>(quantity.Val) * rate.Val;
-}
-
-void SetLines(TADOQuery* query, std::initializer_list<AnsiString> lines) {
-  query->Close();
-  query->SQL()->Clear();
-  for (const AnsiString& line : lines) query->SQL()->Add(line);
 }
 
 void Bind(TADOQuery* query, const char* name, const AnsiString& value) {

@@ -1,6 +1,7 @@
 // Saving and posting the voucher shown, and erasing or un-posting it again, each in one
 // transaction on the screen's own connection.
 #include "vcl/Application.h"
+#include "vouchers/Querylines.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucherformats.h"
 
@@ -13,11 +14,6 @@ struct TVoucherRefused {
 };
 
 const char* const ChangedMeanwhile = "凭证已被其他用户修改、记帐或删除, 请重新打开";
-
-void SetLines(TADOQuery* query, std::initializer_list<AnsiString> lines) {
-  query->SQL()->Clear();
-  for (const AnsiString& line : lines) query->SQL()->Add(line);
-}
 
 // The stored lines of a voucher in the shape of grid lines, for the balance poster.
 void AddStoredLineSelect(TADOQuery* query) {

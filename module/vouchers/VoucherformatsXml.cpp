@@ -8,6 +8,7 @@
 // outside its month, a missing or wrong year or month, a kind that does not exist, the kind's
 // account rule broken, a user without the right to enter vouchers.
 #include "accounts/Itemdialogs.h"
+#include "vouchers/Querylines.h"
 #include "rtl/CodePage.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucherformats.h"
@@ -25,11 +26,6 @@ constexpr int ItemWidth = 4, SubIdWidth = 8, SecIdWidth = 4, CurrIdWidth = 3, Vo
 constexpr int HandlersWidth = 16, ExcerptaWidth = 40;
 // Rec_No and Original are small integers.
 constexpr int MaxSmallint = 32767;
-
-void SetLines(TADOQuery* query, std::initializer_list<AnsiString> lines) {
-  query->SQL()->Clear();
-  for (const AnsiString& line : lines) query->SQL()->Add(line);
-}
 
 // The text of the first child of that exact name; false when there is none.
 bool ChildText(TXMLNode* node, const char* name, AnsiString& text) {

@@ -1,4 +1,5 @@
 #include "vouchers/Yearbalances.h"
+#include "vouchers/Querylines.h"
 
 #include <algorithm>
 #include <memory>
@@ -14,11 +15,6 @@
 TYearBalance* _YearBalance = nullptr;
 
 namespace {
-
-void SetLines(TADOQuery* query, std::initializer_list<AnsiString> lines) {
-  query->SQL()->Clear();
-  for (const AnsiString& line : lines) query->SQL()->Add(line);
-}
 
 // Closes the query (and the connection) when the block ends, also by an exception.
 class TCloseOnExit {
