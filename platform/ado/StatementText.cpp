@@ -1,6 +1,7 @@
 #include "ado/StatementText.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace adosql {
 
@@ -197,11 +198,12 @@ AnsiString UpdatableTable(const AnsiString& sql) {
 }
 
 AnsiString LeadingWord(const AnsiString& sql) {
-  size_t at = sql.find_first_not_of(" \t\r\n(");
-  if (at == AnsiString::npos) return AnsiString();
+  std::string_view text = sql;
+  size_t at = text.find_first_not_of(" \t\r\n(");
+  if (at == std::string_view::npos) return AnsiString();
   size_t end = at;
-  while (end < sql.size() && std::isalpha(static_cast<unsigned char>(sql[end]))) ++end;
-  return UpperCase(AnsiString(sql.substr(at, end - at)));
+  while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) ++end;
+  return UpperCase(AnsiString(text.substr(at, end - at)));
 }
 
 bool ChangesSchema(const AnsiString& sql) {
