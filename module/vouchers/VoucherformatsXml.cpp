@@ -121,8 +121,12 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
     } else {
       int year = 0;
       const bool number = TryStrToInt(text, year);
-      if (!number) year = 0;
-      if (!number || year < 1900 || year > 9999) refuse("Year (年度) \"" + text.SubString(1, 20) + "\" 不是有效的年度");
+      if (!number || year < 1900 || year > 9999) {
+        refuse("Year (年度) \"" + text.SubString(1, 20) + "\" 不是有效的年度");
+        // The rest of the document is still read for the display; periods are counted from a year
+        // that cannot overflow them.
+        year = 0;
+      }
       Year = year;
     }
     V_Year->SetCaption(IntToStr(Year));

@@ -183,6 +183,7 @@ std::vector<BadDocument> BadDocuments() {
       {"period not yet open", VoucherText(Header("2008", "6", "20", "01", "导入"), GoodLines), "月份"},
       {"no year", VoucherText(Header("", "4", "20", "01", "导入"), GoodLines), "Year"},
       {"year no number", VoucherText(Header("二〇〇八", "4", "20", "01", "导入"), GoodLines), "Year"},
+      {"year past every period", VoucherText(Header("200810011", "4", "20", "01", "导入"), GoodLines), "Year"},
       {"no month", VoucherText(Header("2008", "", "20", "01", "导入"), GoodLines), "Month"},
       {"month 0", VoucherText(Header("2008", "0", "20", "01", "导入"), GoodLines), "Month"},
       {"day outside the month", VoucherText(Header("2008", "4", "31", "01", "导入"), GoodLines), "Day"},
