@@ -7,6 +7,9 @@ root=$(pwd)
 
 bash scripts/setup.sh
 
+# Headers included against the layer order fail the run before anything is built.
+python3 scripts/check-layers.py
+
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
