@@ -1,6 +1,28 @@
 #pragma once
-// Money: a signed 64-bit integer scaled by 10,000. Sums and differences are exact; products and
-// quotients go through a 128-bit intermediate.
+// Money.
+//
+// An amount is a signed 64-bit count of 1/10,000 (four decimals, ±922,337,203,685,477.5807), never a
+// floating-point number: books must agree to the last cent however many lines are added. Sums and
+// differences are exact and checked: a result outside the range throws EOverflow (an EConvertError)
+// instead of wrapping, so an overflowing footer or balance is refused, never stored.
+//
+// Rounding, each in one place:
+// - From a double (a value read from a spreadsheet, a rate typed as a float): the double's shortest
+//   round-trip decimal text, rounded half even to four decimals, so 0.1 + 0.2 is 0.3.
+// - From a decimal text (`TryParse`, `Parse`): exact; a fifth decimal rounds half even.
+// - Products and quotients go through a 128-bit intermediate: a product rounds half even to four
+//   decimals, a quotient truncates toward zero.
+// - Computed amounts of the books are worked out exactly in 128 bits at eight decimals and then
+//   brought to cents once: quantity × rate on a voucher line rounds half even, an automatic amount of
+//   a template is cut toward zero (`RoundCents` and `TruncCents` do the same for an amount at hand).
+//
+// Storage: PostgreSQL keeps NUMERIC(19,4), the whole range. The embedded SQLite database stores an
+// amount as INTEGER when it is whole and otherwise as the double nearest to it, which reads back
+// exactly by rounding to 1/10,000 only while it lies within ±900,719,925,474 (2^53 units): a larger
+// amount with decimals is refused by the driver with a message, and the driver's SUM adds exactly.
+//
+// Display goes through the format texts of the screens and prints (`FormatCurr` with "#0.00",
+// "#0.000" and the three-section formats), from the exact decimal value, halves away from zero.
 #include <compare>
 #include <cstdint>
 
