@@ -105,7 +105,6 @@ class TListItem : public TObject {
   int FStateIndex = -1;
   bool FSelected = false;
   bool FChecked = false;
-  bool FSubItemsChanging = false;
 };
 
 class TListItems : public TObject {
