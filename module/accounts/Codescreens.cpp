@@ -119,6 +119,7 @@ int CopyRows(TDataSet* source, TDataSet* target, const std::vector<AnsiString>& 
 AnsiString CodeFault(const AnsiString& code, int width) {
   if (code.Trim().IsEmpty()) return "代码不能为空";
   if (code.Pos(" ") > 0) return "代码中不能有空格";
+  if (HasControlCharacter(code)) return "代码中不能有控制字符";
   if (AnsiWidth(code) > width) return TooWideText(width);
   return AnsiString();
 }
