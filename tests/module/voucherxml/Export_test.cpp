@@ -142,9 +142,10 @@ TEST_P(XmlExport, AControlCharacterIsRefusedWhereItEntersAndNamedWhereItLies) {
   {
     std::unique_ptr<TVoucherView> view(host->CreateScreen<TVoucherView>());
     view->LoadVoucher(2008, 4, "01", 1);
+    view->LoadVoucher(2008, 4, "01", view->EditCount + 1);
     for (const char* item : {"1001", "5501"}) {
       TDataSet* g = view->GridDataSet;
-      g->Append();
+      if (g->State() != dsInsert) g->Append();
       g->FieldByName("Item")->SetAsString(item);
       if (AnsiString(item) == "5501") {
         g->FieldByName("Sub_Id")->SetAsString("D01");
