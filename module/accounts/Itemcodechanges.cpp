@@ -261,7 +261,10 @@ void TItemEdit::ChangeEntryCode(TDataSet* table, const AnsiString& field) {
                    {Variant(newCode), Variant(account), Variant(oldCode)});
     if (ADOQuery->ExecSQL() != 1) throw EDatabaseError("the entry " + oldCode + " was not found");
   });
-  if (!moved) return;
+  if (!moved) {
+    Application->MessageBox("代码更新不成功，已经回滚!", ChangeCaption, MB_OK | MB_ICONWARNING);
+    return;
+  }
   // 6. and 7.
   TStringList* used = UsedListOf(table);
   int i = used->IndexOf(oldCode);

@@ -241,7 +241,13 @@ TEST_P(CodeChange, RefusedAndDeclinedChangesLeaveEverything) {
     if (inTransaction && sql.Pos("QM_A_PAGES") > 0) throw EDatabaseError("refused");
   });
   ChangeAccount("1001", "1009");
+  EXPECT_EQ(host->Messages.back().Text, "代码更新不成功，已经回滚!");
+  EXPECT_EQ(Dump(), before);
+  // And so does a failed sub-item change.
+  host->Messages.clear();
+  ChangeEntry("1002", screen->SubItem, "01", "03", false);
   adodriver::SetStatementProbe(nullptr);
+  ASSERT_FALSE(host->Messages.empty());
   EXPECT_EQ(host->Messages.back().Text, "代码更新不成功，已经回滚!");
   EXPECT_EQ(Dump(), before);
   EXPECT_NE(screen->FindItemNode(screen->RootNode, "1001"), nullptr);
