@@ -47,6 +47,11 @@ class CurrencyScreen : public zeltest::BothServers {
     screen->CodeTable->FieldByName("Id")->SetAsString(id);
     screen->CodeTable->FieldByName("Name")->SetAsString(name);
   }
+  void NewRate(int year, int month) {
+    screen->AppendClick();
+    screen->RateTable->FieldByName("IsYear")->SetAsInteger(year);
+    screen->RateTable->FieldByName("IsMonth")->SetAsInteger(month);
+  }
   std::vector<AnsiString> Nodes() const {
     std::vector<AnsiString> out;
     for (TTreeNode* n = screen->RootNode->getFirstChild(); n; n = n->getNextSibling()) out.push_back(n->Text());
@@ -190,9 +195,7 @@ TEST_P(CurrencyScreen, UnusableRowsSayWhy) {
 
   host->Messages.clear();
   Select(Node("USD"));
-  screen->AppendClick();
-  screen->RateTable->FieldByName("IsYear")->SetAsInteger(2009);
-  screen->RateTable->FieldByName("IsMonth")->SetAsInteger(13);
+  NewRate(2009, 13);
   screen->SaveClick();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_CURRRATE WHERE Inc = 1"), 2);
   ASSERT_EQ(host->Messages.size(), 1u);
@@ -224,9 +227,7 @@ TEST_P(CurrencyScreen, ARefusedRowStaysEditableOrIsGivenUpWithAMessage) {
 
   host->Messages.clear();
   Select(Node("USD"));
-  screen->AppendClick();
-  screen->RateTable->FieldByName("IsYear")->SetAsInteger(2009);
-  screen->RateTable->FieldByName("IsMonth")->SetAsInteger(13);
+  NewRate(2009, 13);
   screen->SaveClick();
   ASSERT_EQ(host->Messages.size(), 1u);
   Select(Node("EUR"));
@@ -252,9 +253,7 @@ TEST_P(CurrencyScreen, TheRatePeriodIsCheckedAtBothBounds) {
                           Period{2010, 1, true}, Period{2010, 12, true}, Period{1, 6, true}}) {
     SCOPED_TRACE(std::to_string(p.year) + "/" + std::to_string(p.month));
     host->Messages.clear();
-    screen->AppendClick();
-    screen->RateTable->FieldByName("IsYear")->SetAsInteger(p.year);
-    screen->RateTable->FieldByName("IsMonth")->SetAsInteger(p.month);
+    NewRate(p.year, p.month);
     screen->SaveClick();
     EXPECT_EQ(host->Messages.empty(), p.taken);
     if (!p.taken) screen->CancelClick();

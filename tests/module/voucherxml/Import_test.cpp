@@ -2,13 +2,29 @@
 // and the table of documents that must store nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "module/voucherxml/XmlFixture.h"
 #include "vouchers/Voucherviews.h"
 
 namespace vxtest {
 namespace {
 
-class XmlImport : public VoucherXmlTest {};
+class XmlImport : public VoucherXmlTest {
+ protected:
+  // The next preview window is looked at by `look` and closed; `shown` tells that it came.
+  void LookAtPreview(bool& shown, std::function<void(TVoucherView*)> look) {
+    host->Script.ModalAnswers.push_back([&shown, look](TCustomForm* form) {
+      auto* view = dynamic_cast<TVoucherView*>(form);
+      EXPECT_TRUE(view);
+      if (view) {
+        shown = true;
+        look(view);
+      }
+      return static_cast<int>(mrCancel);
+    });
+  }
+};
 
 TEST_P(XmlImport, StoresEachDocumentUnderTheNextNumberOfItsKindAndMonth) {
   auto doc = Document(VoucherText(std::string(GoodHeader) + "<Number>77</Number>", GoodLines));
@@ -97,11 +113,7 @@ TEST_P(XmlImport, AForeignLineOfAKindOneAccountKeepsItsQuantityAtTheRateOfItsPer
                                   "<Amount>65</Amount></R>"
                                   "<R><Item>5501.D01.A</Item><Symbol>1</Symbol><Amount>65</Amount></R>"));
   bool shown = false;
-  host->Script.ModalAnswers.push_back([&](TCustomForm* form) {
-    auto* view = dynamic_cast<TVoucherView*>(form);
-    EXPECT_TRUE(view);
-    if (!view) return static_cast<int>(mrCancel);
-    shown = true;
+  LookAtPreview(shown, [&](TVoucherView* view) {
     EXPECT_FALSE(view->Modified);
     EXPECT_TRUE(view->BtnPrinter->Enabled());
     EXPECT_TRUE(view->BtnPreview->Enabled());
@@ -112,7 +124,6 @@ TEST_P(XmlImport, AForeignLineOfAKindOneAccountKeepsItsQuantityAtTheRateOfItsPer
     EXPECT_EQ(g->FieldByName("Quantity")->AsCurrency(), Money("10"));
     EXPECT_EQ(g->FieldByName("ExRate")->AsCurrency(), Money("6.5")) << "the rate of March, the newest before April";
     EXPECT_EQ(g->FieldByName("DBAmount")->AsCurrency(), Money("65"));
-    return static_cast<int>(mrCancel);
   });
   EXPECT_EQ(Import(1, doc.get(), false), 1);
   EXPECT_TRUE(shown);
@@ -132,11 +143,7 @@ TEST_P(XmlImport, PreviewShowsTheVoucherReadOnlyAndStoresNothing) {
             "(1, '01', 2008, 2, 4, 4, 0)");
   const auto before = Snapshot();
   bool shown = false;
-  host->Script.ModalAnswers.push_back([&](TCustomForm* form) {
-    auto* view = dynamic_cast<TVoucherView*>(form);
-    EXPECT_TRUE(view);
-    if (!view) return static_cast<int>(mrCancel);
-    shown = true;
+  LookAtPreview(shown, [&](TVoucherView* view) {
     EXPECT_EQ(view->Caption(), "凭证游览");
     EXPECT_EQ(view->V_Day->Caption(), "29");
     EXPECT_EQ(view->V_VouNumber->Caption(), "5");
@@ -145,7 +152,6 @@ TEST_P(XmlImport, PreviewShowsTheVoucherReadOnlyAndStoresNothing) {
     EXPECT_TRUE(view->V_Excerpta->ReadOnly());
     EXPECT_TRUE(view->V_Transactor->ReadOnly());
     EXPECT_FALSE(view->BtnSelDate->Visible());
-    return static_cast<int>(mrCancel);
   });
   EXPECT_EQ(Import(1, doc.get(), false), 5);
   EXPECT_TRUE(shown);
