@@ -255,6 +255,7 @@ std::vector<BadDocument> BadDocuments() {
        "不核算外币"},
       {"5 MB summary", VoucherText(Header("2008", "4", "20", "01", std::string(5u << 20, 'x').c_str()), GoodLines),
        "摘要 \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…\""},
+      {"a tag name of 45,000 characters", "<" + std::string(45000, 'V') + ">" + good, "无法读取"},
       {"5 MB amount", VoucherText(good, Lines("1001", std::string(5u << 20, '9').c_str(), "5501.D01.A", "5")), "…"},
   };
 }
