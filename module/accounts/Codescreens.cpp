@@ -119,6 +119,7 @@ int CopyRows(TDataSet* source, TDataSet* target, const std::vector<AnsiString>& 
 AnsiString CodeFault(const AnsiString& code, int width) {
   if (code.Trim().IsEmpty()) return "代码不能为空";
   if (code.Pos(" ") > 0) return "代码中不能有空格";
+  if (HasControlCharacter(code)) return "代码中不能有控制字符";
   if (AnsiWidth(code) > width) return TooWideText(width);
   return AnsiString();
 }
@@ -129,6 +130,7 @@ void TCodeScreen::TellRowNotStored(TDataSet* dataSet, const AnsiString& reason) 
   TField* id = dataSet->FindField("Id");
   AnsiString code = id ? id->AsString() : AnsiString();
   AnsiString text = (code.IsEmpty() ? AnsiString("记录") : "记录 " + code) + " 没有保存: " + reason;
+  if (FGivingUp) text += "\r\n\r\n该记录已经取消.";
   if (FCopyRefusals) {
     FCopyRefusals->push_back(text);
     return;
@@ -139,6 +141,20 @@ void TCodeScreen::TellRowNotStored(TDataSet* dataSet, const AnsiString& reason) 
 void TCodeScreen::RefuseRow(TDataSet* dataSet, const AnsiString& reason) {
   TellRowNotStored(dataSet, reason);
   Abort();
+}
+
+bool TCodeScreen::StorePendingRow(TDataSet* dataSet) {
+  if (!dataSet || !dataSet->Active() || !Editing(dataSet)) return true;
+  FGivingUp = true;
+  try {
+    dataSet->Post();
+    FGivingUp = false;
+    return true;
+  } catch (const std::exception&) {
+    FGivingUp = false;
+    dataSet->Cancel();
+    return false;
+  }
 }
 
 void TCodeScreen::RowNotStored(TDataSet* dataSet, const EDatabaseError& error) {

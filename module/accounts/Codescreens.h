@@ -47,12 +47,16 @@ class TCodeScreen : public TUserForm {
   // rows are copied from another account set the reasons are gathered into one message instead.
   [[noreturn]] void RefuseRow(TDataSet* dataSet, const AnsiString& reason);
   void RowNotStored(TDataSet* dataSet, const EDatabaseError& error);
+  // A row still being typed is stored before the screen shows something else; when it is refused,
+  // the one message says why and that it is given up, and it is cancelled. False then.
+  bool StorePendingRow(TDataSet* dataSet);
   // CopyRows into `target`, then one message for the rows that were not stored.
   void CopyRowsFrom(TDataSet* source, TDataSet* target, const std::vector<AnsiString>& skipped);
 
  private:
   void TellRowNotStored(TDataSet* dataSet, const AnsiString& reason);
   std::vector<AnsiString>* FCopyRefusals = nullptr;
+  bool FGivingUp = false;  // a refused row is about to be cancelled (StorePendingRow)
 };
 
 // The message of a delete that the server refused (the entry is still referred to).

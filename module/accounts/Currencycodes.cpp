@@ -164,6 +164,10 @@ void TCurrencyCode::FormCreate(TObject*) {
 
 void TCurrencyCode::ItemTreeChange(TObject*, TTreeNode* Node) {
   if (!Node) return;
+  // A rate still being typed belongs to the currency on view: it is stored (or, refused, given up
+  // with a message) before another node is shown. A currency still being typed stays as it is,
+  // editable and savable when the list comes back.
+  if (Node != CurrentNode) StorePendingRow(RateTable);
   MarkCurrentNode(Node);
   if (Node == RootNode) {
     CurrentGrid = EditGrid;
@@ -205,11 +209,12 @@ void TCurrencyCode::ADODataSetAfterCancel(TDataSet* DataSet) {
     bool readOnly = CurrentGrid->ReadOnly();
     if (DataSet->Active()) {
       bool records = !DataSet->IsEmpty();
-      Tool(tbOpen, CurrentGrid == EditGrid && !readOnly && !records);
-      Tool(tbSave, false);
+      const bool pending = Editing(DataSet);
+      Tool(tbOpen, CurrentGrid == EditGrid && !readOnly && !records && !pending);
+      Tool(tbSave, pending);
       Tool(tbAppend, !readOnly);
       Tool(tbInsert, records && !readOnly);
-      Tool(tbCancel, false);
+      Tool(tbCancel, pending);
       Tool(tbDelete, DataSet == CodeTable ? CurrencyDeletable() : records && !readOnly);
       Tool(tbPrinter, records);
       Tool(tbPreview, records);
@@ -219,7 +224,8 @@ void TCurrencyCode::ADODataSetAfterCancel(TDataSet* DataSet) {
     }
   }
   if (CurrentGrid == EditGrid && DataSet == CodeTable) {
-    if (TColumnEh* id = EditGrid->FindFieldColumn("Id")) id->SetReadOnly(CodeTable->Active() && !CodeTable->IsEmpty());
+    if (TColumnEh* id = EditGrid->FindFieldColumn("Id"))
+      id->SetReadOnly(CodeTable->Active() && !CodeTable->IsEmpty() && CodeTable->State() != dsInsert);
   }
 }
 

@@ -261,7 +261,10 @@ void TItemEdit::ChangeEntryCode(TDataSet* table, const AnsiString& field) {
                    {Variant(newCode), Variant(account), Variant(oldCode)});
     if (ADOQuery->ExecSQL() != 1) throw EDatabaseError("the entry " + oldCode + " was not found");
   });
-  if (!moved) return;
+  if (!moved) {
+    Application->MessageBox("代码更新不成功，已经回滚!", ChangeCaption, MB_OK | MB_ICONWARNING);
+    return;
+  }
   // 6. and 7.
   TStringList* used = UsedListOf(table);
   int i = used->IndexOf(oldCode);
@@ -518,8 +521,26 @@ bool TItemEdit::SwitchUsedAccount(TCheckBox* box) {
       Application->MessageBox(fault, UpgradeDialog->Caption(), MB_OK | MB_ICONWARNING);
       return false;
     }
+    // An entry of that code may be left from an earlier switch off: it receives the records, as
+    // long as it is no class (which holds no records).
+    SetStatement({"SELECT Id, Name, IsClass FROM " + tableName, "WHERE Inc = " + n, "AND Item = :P1", "AND Id = :P2"},
+                 {Variant(account), Variant(code)});
+    if (!OnOpenDataSet(ADOQuery)) return false;
+    const bool exists = !ADOQuery->IsEmpty();
+    const bool isClass = exists && OnFieldAsBool(ADOQuery->FieldByName("IsClass"));
+    AnsiString existing = exists ? ADOQuery->FieldByName("Name")->AsString() : AnsiString();
+    ADOQuery->Close();
+    if (isClass) {
+      Application->MessageBox("编码 [" + code + " " + existing + "] 已经存在, 是一个类!\r\n\r\n数据不能合并到一个类中",
+                              UpgradeDialog->Caption(), MB_OK | MB_ICONWARNING);
+      return false;
+    }
     ok = MoveSubCodeWith(field, account, AnsiString(), code, [&] {
-      if (subItems)
+      if (exists)
+        SetStatement({"UPDATE " + tableName, "SET Name = :P1, Notes = :P2", "WHERE Inc = " + n, "AND Item = :P3",
+                      "AND Id = :P4"},
+                     {Variant(name), Variant(notes), Variant(account), Variant(code)});
+      else if (subItems)
         SetStatement({"INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name, IsClass, BookCol, Notes)",
                       "VALUES (" + n + ", :P1, :P2, :P3, 0, 0, :P4)"},
                      {Variant(account), Variant(code), Variant(name), Variant(notes)});
@@ -527,7 +548,7 @@ bool TItemEdit::SwitchUsedAccount(TCheckBox* box) {
         SetStatement({"INSERT INTO QM_A_SECTION (Inc, Item, Id, Name, IsClass, Notes)",
                       "VALUES (" + n + ", :P1, :P2, :P3, 0, :P4)"},
                      {Variant(account), Variant(code), Variant(name), Variant(notes)});
-      ADOQuery->ExecSQL();
+      if (ADOQuery->ExecSQL() != 1) throw EDatabaseError("the entry " + code + " was not written");
       writeFlag();
     });
     if (ok && UsedListOf(table)->IndexOf(code) < 0) UsedListOf(table)->Add(code);
@@ -549,7 +570,11 @@ bool TItemEdit::SwitchUsedAccount(TCheckBox* box) {
     ok = code.IsEmpty() ? InChangeTransaction(removeEntry) : MoveSubCodeWith(field, account, code, AnsiString(), removeEntry);
     if (ok) UsedListOf(table)->Clear();
   }
-  if (!ok) return false;
+  if (!ok) {
+    Application->MessageBox(page->Caption() + (on ? "没有启用" : "没有取消") + ", 记录没有更改!\r\n\r\n更改不成功，已经回滚!",
+                            (on ? "启用 " : "取消 ") + page->Caption(), MB_OK | MB_ICONWARNING);
+    return false;
+  }
   // The written rows are read again: the entry table by the closing steps, the account's row here.
   if (table->Active()) table->Close();
   ReloadAccountRow();

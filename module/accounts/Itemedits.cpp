@@ -549,6 +549,9 @@ void TItemEdit::ReplaceItemNode(TTreeNode* Parent, const AnsiString& OldId, cons
 
 void TItemEdit::ItemTreeChange(TObject*, TTreeNode* Node) {
   if (!Node) return;
+  // An account row still being typed is stored before another account is shown (finding that
+  // account would store it anyway, and a refusal there would leave the screen half-switched).
+  if (Node != RootNode) StorePendingRow(ItemTable);
   // 1. The state mark.
   MarkCurrentNode(Node);
 
@@ -564,13 +567,7 @@ void TItemEdit::ItemTreeChange(TObject*, TTreeNode* Node) {
   // 3. Pending sub-item and section rows are stored; a refused one, whose reason the user was
   // shown, goes with the account it was typed for.
   for (TADOTable* table : {SubItemTable, SectionTable}) {
-    if (table->Active() && Editing(table)) {
-      try {
-        table->Post();
-      } catch (const std::exception&) {
-        table->Cancel();
-      }
-    }
+    StorePendingRow(table);
     table->Close();
   }
 

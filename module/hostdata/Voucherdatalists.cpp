@@ -74,6 +74,15 @@ void StartDocument(TXMLDocument* document) {
 
 void AddText(TXMLNode* parent, const char* name, const AnsiString& text) { parent->AddChild(name)->SetText(text); }
 
+// A stored text no XML document can carry (written by other means than the screens) would make
+// the whole list unreadable for its receiver: the export names where it lies instead.
+void AddStoredText(TXMLNode* parent, const char* name, const AnsiString& text, const AnsiString& voucher,
+                   const AnsiString& field) {
+  if (HasControlCharacter(text))
+    throw Exception("凭证 " + voucher + " 的" + field + " \"" + CutForMessage(text) + "\" 中含有控制字符");
+  AddText(parent, name, text);
+}
+
 }  // namespace
 
 void GetVoucherDataList(TUserForm* host, TXMLDocument* document, int year, int firstMonth, int lastMonth,
@@ -108,14 +117,15 @@ void GetVoucherDataList(TUserForm* host, TXMLDocument* document, int year, int f
       const int isMonth = query->FieldByName("IsMonth")->AsInteger();
       const AnsiString vouId = query->FieldByName("Vou_Id")->AsString();
       const int vouNo = query->FieldByName("Vou_No")->AsInteger();
+      const AnsiString where = IntToStr(isYear) + "年" + IntToStr(isMonth) + "月 " + vouId + " 第 " + IntToStr(vouNo) + " 号";
       TXMLNode* voucher = root->AddChild("Voucher");
       voucher->SetAttribute("Id", IntToStr(++number));
       AddText(voucher, "Year", IntToStr(isYear));
       AddText(voucher, "Month", IntToStr(isMonth));
       AddText(voucher, "Day", IntToStr(query->FieldByName("IsDay")->AsInteger()));
-      AddText(voucher, "Code", vouId);
+      AddStoredText(voucher, "Code", vouId, where, "凭证类别");
       AddText(voucher, "Number", IntToStr(vouNo));
-      AddText(voucher, "Excerpta", query->FieldByName("Excerpta")->AsString());
+      AddStoredText(voucher, "Excerpta", query->FieldByName("Excerpta")->AsString(), where, "摘要");
       TXMLNode* records = voucher->AddChild("Records");
       for (; !query->Eof() && query->FieldByName("IsYear")->AsInteger() == isYear &&
              query->FieldByName("IsMonth")->AsInteger() == isMonth && query->FieldByName("Vou_Id")->AsString() == vouId &&
@@ -133,7 +143,8 @@ void GetVoucherDataList(TUserForm* host, TXMLDocument* document, int year, int f
         }
         TXMLNode* row = records->AddChild("Rows");
         row->SetAttribute("RecNo", IntToStr(query->FieldByName("Rec_No")->AsInteger()));
-        AddText(row, "Item", ExportedPostingCode(query.get(), isSub, isSec, ledger));
+        AddStoredText(row, "Item", ExportedPostingCode(query.get(), isSub, isSec, ledger), where,
+                      "第 " + IntToStr(query->FieldByName("Rec_No")->AsInteger()) + " 行的科目代码");
         AddText(row, "Symbol", credit ? "1" : "0");
         if (!quantity.IsZero()) AddText(row, "Quantity", quantity.ToString());
         AddText(row, "Amount", amount.ToString());

@@ -295,6 +295,9 @@ void TVoucherFormat::TakeNextFreeNumber(int editCount) {
 AnsiString TVoucherFormat::SaveRefusal() {
   if (!Balanced) return "借贷不平衡, 或有未完成的分录";
   if (V_Excerpta->Text().IsEmpty()) return "摘要为空";
+  // Such a text would make every export of the month unreadable for its receiver.
+  if (HasControlCharacter(V_Excerpta->Text())) return "摘要中含有控制字符, 请删除后再保存";
+  if (HasControlCharacter(V_Transactor->Text())) return "经手人中含有控制字符, 请删除后再保存";
   if (!PeriodIsOpen()) return "凭证所在的月份不在可录入的期间内";
   // The screen offers nothing else, and other callers (the XML import) get the same rule.
   if (!MeetsItemRule()) return "分录不符合凭证类型的科目规则";

@@ -3,8 +3,10 @@
 // whether it may be stored.
 //
 // A document is outside input, so whatever would make the stored voucher differ from the document
-// refuses it (XmlRefusal): a text that does not fit its column, an amount or quantity that is no
-// number or lies past the money range, a line whose codes are not a posting account's, a date
+// refuses it (XmlRefusal): a text that does not fit its column or holds a control character, an
+// amount or quantity that is no number, has more than four decimals or lies past the money range, a
+// negative amount, a line whose codes are not a posting account's or name a sub-item, section or
+// currency its account does not keep, a date
 // outside its month, a missing or wrong year or month, a kind that does not exist, the kind's
 // account rule broken, a user without the right to enter vouchers.
 #include "accounts/Itemdialogs.h"
@@ -35,19 +37,33 @@ bool ChildText(TXMLNode* node, const char* name, AnsiString& text) {
   return true;
 }
 
-void RequireWidth(const AnsiString& text, int width, const AnsiString& what) {
+// A text goes into the voucher as it stands: it must fit its column and hold nothing that no XML
+// document can carry again.
+void RequireText(const AnsiString& text, int width, const AnsiString& what) {
   if (AnsiWidth(text) > width)
-    throw TXmlVoucherFailure{what + " \"" + text + "\" 太长 (最多 " + IntToStr(width) + " 个字节宽)"};
+    throw TXmlVoucherFailure{what + " \"" + CutForMessage(text) + "\" 太长 (最多 " + IntToStr(width) + " 个字节宽)"};
+  if (HasControlCharacter(text))
+    throw TXmlVoucherFailure{what + " \"" + CutForMessage(text) + "\" 含有控制字符"};
 }
 
-// A decimal number rounded to four places; a missing element is 0, any other text fails the reading.
+// More decimals than an amount keeps: taking the number would change it.
+bool HasMoreThanFourDecimals(const AnsiString& text) {
+  AnsiString number = text.Trim();
+  int point = number.Pos(".");
+  if (point == 0) return false;
+  AnsiString decimals = number.SubString(point + 1, number.Length() - point);
+  while (!decimals.IsEmpty() && decimals.back() == '0') decimals.pop_back();
+  return decimals.Length() > 4;
+}
+
+// A decimal number of at most four places; a missing element is 0, any other text fails the reading.
 Currency LineNumber(TXMLNode* line, const char* name, const AnsiString& what, int lineNo) {
   AnsiString text;
   if (!ChildText(line, name, text)) return Currency();
   Currency value;
-  if (!Currency::TryParse(text, value))
-    throw TXmlVoucherFailure{"第 " + IntToStr(lineNo) + " 行的" + what + " \"" + text.SubString(1, 40) +
-                             "\" 不是数字或超出金额范围"};
+  const AnsiString where = "第 " + IntToStr(lineNo) + " 行的" + what + " \"" + CutForMessage(text) + "\" ";
+  if (!Currency::TryParse(text, value)) throw TXmlVoucherFailure{where + "不是数字或超出金额范围"};
+  if (HasMoreThanFourDecimals(text)) throw TXmlVoucherFailure{where + "超过四位小数"};
   return value;
 }
 
@@ -122,7 +138,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
       int year = 0;
       const bool number = TryStrToInt(text, year);
       if (!number || year < 1900 || year > 9999) {
-        refuse("Year (年度) \"" + text.SubString(1, 20) + "\" 不是有效的年度");
+        refuse("Year (年度) \"" + CutForMessage(text) + "\" 不是有效的年度");
         // The rest of the document is still read for the display; periods are counted from a year
         // that cannot overflow them.
         year = 0;
@@ -135,7 +151,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
     } else {
       int month = 0;
       if (!TryStrToInt(text, month) || month < 1 || month > 12) {
-        refuse("Month (月份) \"" + text.SubString(1, 20) + "\" 不在 1 到 12 之间");
+        refuse("Month (月份) \"" + CutForMessage(text) + "\" 不在 1 到 12 之间");
         month = 1;
       }
       Month = month;
@@ -150,18 +166,18 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
     }
     V_Day->SetCaption(IntToStr(day));
     if (ChildText(voucher, "Code", text)) Vou_Id = text;
-    RequireWidth(Vou_Id, VouIdWidth, "凭证类别");
+    RequireText(Vou_Id, VouIdWidth, "凭证类别");
     if (ChildText(voucher, "Excerpta", text)) {
-      RequireWidth(text.Trim(), ExcerptaWidth, "摘要");
+      RequireText(text.Trim(), ExcerptaWidth, "摘要");
       V_Excerpta->SetText(text);
     }
     if (ChildText(voucher, "Handlers", text)) {
-      RequireWidth(text.Trim(), HandlersWidth, "经手人");
+      RequireText(text.Trim(), HandlersWidth, "经手人");
       V_Transactor->SetText(text);
     }
     if (ChildText(voucher, "Original", text)) {
       int original = StrToIntDef(text, 0);
-      if (original < 0 || original > MaxSmallint) refuse("附件数 " + text.SubString(1, 20) + " 超出范围");
+      if (original < 0 || original > MaxSmallint) refuse("附件数 " + CutForMessage(text) + " 超出范围");
       V_Original->SetValue(Variant(original));
     }
 
@@ -218,10 +234,13 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
         const Currency quantity = LineNumber(line, "Quantity", "数量", lineNo);
         const Currency amount = LineNumber(line, "Amount", "金额", lineNo);
         if (part[0].IsEmpty() || amount.IsZero()) continue;
-        RequireWidth(part[0], ItemWidth, "第 " + IntToStr(lineNo) + " 行的科目代码");
-        RequireWidth(part[1], SubIdWidth, "第 " + IntToStr(lineNo) + " 行的明细科目代码");
-        RequireWidth(part[2], SecIdWidth, "第 " + IntToStr(lineNo) + " 行的分类代码");
-        RequireWidth(part[3], CurrIdWidth, "第 " + IntToStr(lineNo) + " 行的币种代码");
+        const AnsiString row = "第 " + IntToStr(lineNo) + " 行的";
+        RequireText(part[0], ItemWidth, row + "科目代码");
+        RequireText(part[1], SubIdWidth, row + "明细科目代码");
+        RequireText(part[2], SecIdWidth, row + "分类代码");
+        RequireText(part[3], CurrIdWidth, row + "币种代码");
+        // As in the grid: an amount is positive on the side it stands on.
+        if (amount < Currency()) refuse(row + "金额 " + amount.ToString() + " 是负数 (金额按借贷方向填正数)");
 
         GridDataSet->Append();
         GridDataSet->FieldByName("Item")->SetAsString(part[0]);
@@ -236,7 +255,17 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
           GridDataSet->FieldByName("Quantity")->SetAsCurrency(quantity);
         GridDataSet->FieldByName(credit ? "CRAmount" : "DBAmount")->SetAsCurrency(amount);
         if (GridDataSet->FieldByName("RowDone")->AsInteger() != 0)
-          refuse("第 " + IntToStr(lineNo) + " 行的代码 \"" + code.SubString(1, 40) + "\" 不是有效的记帐科目");
+          refuse(row + "代码 \"" + CutForMessage(code) + "\" 不是有效的记帐科目");
+        // A code the account does not keep would be dropped by the row fill: the stored line
+        // would not be the document's.
+        const int subSec = GridDataSet->FieldByName("IsSubSec")->AsInteger();
+        const bool keepsCurrency = ledger == 1 || ledger == 2;
+        if (!part[1].Trim().IsEmpty() && subSec == 0)
+          refuse(row + "科目 " + part[0] + " 没有明细科目, 代码 \"" + CutForMessage(code) + "\" 不能使用");
+        else if (!part[2].Trim().IsEmpty() && subSec < 2)
+          refuse(row + "科目 " + part[0] + " 没有分类, 代码 \"" + CutForMessage(code) + "\" 不能使用");
+        else if (!part[3].Trim().IsEmpty() && !keepsCurrency && part[3] != BaseCurrId)
+          refuse(row + "科目 " + part[0] + " 不核算外币, 代码 \"" + CutForMessage(code) + "\" 不能使用");
         GridDataSet->Post();
       }
     }

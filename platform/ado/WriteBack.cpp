@@ -3,7 +3,8 @@
 // A row is found by its key (the primary key, else the first unique constraint) with the original
 // values, and for an UPDATE also by the original values of the columns it changes, so that a
 // read-modify-write loses nothing when someone else changed the same columns meanwhile: no row is
-// touched and the post fails. Without a usable key every column of the result is matched. An
+// touched and the post fails. Without a usable key every column of the result is matched. Money
+// is matched at the four decimals it reads with, whatever the server stored. An
 // INSERT names only the assigned columns, so the table's DEFAULTs apply; INSERT and UPDATE return
 // the stored row, which becomes the record's values and its originals for the next write.
 #include <algorithm>
@@ -64,6 +65,11 @@ AnsiString TCustomADODataSet::RowCondition(const std::vector<int>& columns, cons
     // "= ?" where there is a value keeps the server's indexes in use; NULL matches NULL.
     if (v.IsBlank()) {
       where += Fields()->Fields(i)->FieldName() + " IS NULL";
+    } else if (Fields()->Fields(i)->DataType() == ftCurrency) {
+      // A money column is matched as it reads: a REAL that SQL arithmetic left with more decimals
+      // (-23676.78999999999) reads as the amount -23676.79, and the row must be found by it.
+      where += "ROUND(" + Fields()->Fields(i)->FieldName() + ", 4) = ?";
+      params.push_back(v);
     } else {
       where += Fields()->Fields(i)->FieldName() + " = ?";
       params.push_back(v);

@@ -482,12 +482,16 @@ int TDataSet::FindRecord(const AnsiString& keyFields, const std::vector<Variant>
     for (size_t k = 0; k < fields.size(); ++k) {
       const Variant& have = r.Values.at(static_cast<size_t>(fields[k]->Index()));
       const Variant& want = keyValues[k];
-      if (want.IsBlank() || have.IsBlank()) {
+      const bool text = IsTextField(fields[k]);
+      // A text field reads NULL as '', and is found so: rows written by other programs may hold NULL
+      // where the system writes ''.
+      if (!text && (want.IsBlank() || have.IsBlank())) {
         if (want.IsBlank() != have.IsBlank()) return false;
         continue;
       }
-      if (IsTextField(fields[k])) {
-        AnsiString a = have.AsString(), b = want.AsString();
+      if (text) {
+        AnsiString a = have.IsBlank() ? AnsiString() : have.AsString();
+        AnsiString b = want.IsBlank() ? AnsiString() : want.AsString();
         if (caseless) {
           a = a.UpperCase();
           b = b.UpperCase();

@@ -42,7 +42,8 @@ AnsiString ParseErrorText(xmlParserCtxtPtr ctxt) {
   if (!error || !error->message) return "XML 文档无法读取";
   AnsiString message(error->message);
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-  return "XML 文档无法读取 (第 " + AnsiString(error->line) + " 行): " + message;
+  // The parser's words may quote the document (a tag name of any length): cut as outside text.
+  return "XML 文档无法读取 (第 " + AnsiString(error->line) + " 行): " + CutForMessage(message);
 }
 
 xmlDocPtr Parse(const AnsiString& text, size_t maxSize) {

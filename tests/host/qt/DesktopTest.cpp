@@ -469,6 +469,77 @@ TEST_F(DesktopTest, AppendsACurrencyOnTheCurrenciesScreenAndSavesIt) {
   QApplication::processEvents();
 }
 
+// A currency the screen refuses, as a user meets it: typed with a blank and saved, refused with the
+// reason; a look at another currency's rates by a click in the tree, back to the list by a click,
+// and the same row is still there to be corrected in its code cell and saved with the toolbar.
+TEST_F(DesktopTest, ARefusedCurrencyWaitsForItsCorrectionWhileTheUserLooksAtRates) {
+  StartAndLogOn();
+  MainWindow* window = desktop->Window();
+  window->resize(1100, 700);
+  auto sql = [this](const char* statement) { desktop->Database()->Execute(statement, {}); };
+  sql("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) SELECT MIN(Inc), 'RMB', '人民币', 1 FROM SYS_INC");
+  sql("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) SELECT MIN(Inc), 'USD', '美元', 0 FROM SYS_INC");
+  std::vector<AnsiString> messages;
+  TMessageHook shown = Application->MessageHook;
+  Application->MessageHook = [&messages](const TMessageRecord& m) {
+    messages.push_back(m.Text);
+    return IDOK;
+  };
+  window->ScreenAction("CurrencyCodeForm")->trigger();
+  QApplication::processEvents();
+  auto* screen = dynamic_cast<TCurrencyCode*>(window->ActiveScreen());
+  ASSERT_NE(screen, nullptr);
+  auto press = [window](int button) { PressCommand(window, button); };
+  QWidget* grid = WidgetAdapter::Of(screen->EditGrid)->Widget();
+  ASSERT_NE(grid, nullptr);
+  const int idCol = screen->EditGrid->Options().Contains(dgIndicator) ? 1 : 0;
+  auto typeCode = [&](const char* code) {
+    TRect cell = screen->EditGrid->CellRect(idCol, screen->EditGrid->Row());
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(cell.Left + 5, cell.Top + 5));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), code);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  };
+
+  press(tbAppend);
+  typeCode("E R");
+  QInputMethodEvent commit;
+  commit.setCommitString("欧元");
+  QApplication::sendEvent(QApplication::focusWidget(), &commit);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  press(tbSave);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_GT(messages[0].Pos("代码中不能有空格"), 0) << messages[0];
+
+  auto* tree = WidgetOf<QTreeWidget>(screen->ItemTree);
+  ASSERT_NE(tree, nullptr);
+  // The adapter may build its items anew after a change: each is looked up when it is clicked.
+  ASSERT_EQ(tree->topLevelItem(0)->childCount(), 2);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)->child(1)).center());
+  QApplication::processEvents();
+  ASSERT_EQ(screen->CurrentGrid, screen->RateGrid);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+  QApplication::processEvents();
+  ASSERT_EQ(screen->CurrentGrid, screen->EditGrid);
+  EXPECT_TRUE(window->CommandAction(tbSave)->isEnabled());
+  EXPECT_TRUE(window->CommandAction(tbCancel)->isEnabled());
+
+  typeCode("EUR");
+  QApplication::processEvents();
+  EXPECT_EQ(screen->CodeTable->FieldByName("Id")->AsString(), "EUR");
+  press(tbSave);
+  Application->MessageHook = shown;
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(screen->CodeTable->State(), dsBrowse);
+  auto rows = desktop->Database()->Execute("SELECT Name FROM QM_A_CURRENCY WHERE Id = 'EUR'", {}).Rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].AsString(), "欧元");
+  EXPECT_EQ(tree->topLevelItem(0)->childCount(), 3);
+  WidgetAdapter::Of(screen)->Widget()->close();
+  QApplication::processEvents();
+}
+
 // An account's code changed as a user does it: the chart of accounts opened from its menu, the
 // toolbar's 改编码 pressed, the new code typed into the dialog and OK clicked; the account and its
 // balance row carry the new code and the tree shows it.

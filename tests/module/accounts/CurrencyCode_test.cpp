@@ -47,6 +47,11 @@ class CurrencyScreen : public zeltest::BothServers {
     screen->CodeTable->FieldByName("Id")->SetAsString(id);
     screen->CodeTable->FieldByName("Name")->SetAsString(name);
   }
+  void NewRate(int year, int month) {
+    screen->AppendClick();
+    screen->RateTable->FieldByName("IsYear")->SetAsInteger(year);
+    screen->RateTable->FieldByName("IsMonth")->SetAsInteger(month);
+  }
   std::vector<AnsiString> Nodes() const {
     std::vector<AnsiString> out;
     for (TTreeNode* n = screen->RootNode->getFirstChild(); n; n = n->getNextSibling()) out.push_back(n->Text());
@@ -190,9 +195,7 @@ TEST_P(CurrencyScreen, UnusableRowsSayWhy) {
 
   host->Messages.clear();
   Select(Node("USD"));
-  screen->AppendClick();
-  screen->RateTable->FieldByName("IsYear")->SetAsInteger(2009);
-  screen->RateTable->FieldByName("IsMonth")->SetAsInteger(13);
+  NewRate(2009, 13);
   screen->SaveClick();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_CURRRATE WHERE Inc = 1"), 2);
   ASSERT_EQ(host->Messages.size(), 1u);
@@ -200,6 +203,63 @@ TEST_P(CurrencyScreen, UnusableRowsSayWhy) {
   screen->RateTable->FieldByName("IsMonth")->SetAsInteger(12);
   screen->SaveClick();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_CURRRATE WHERE Inc = 1"), 3);
+}
+
+// A refused currency survives a look at another currency's rates: back on the list it is still
+// editable (its code open) and Save and Cancel are on. A refused rate belongs to its currency: when
+// another one is selected it is given up, and the message says so.
+TEST_P(CurrencyScreen, ARefusedRowStaysEditableOrIsGivenUpWithAMessage) {
+  Launch();
+  NewCurrency("E R", "欧元");
+  screen->SaveClick();
+  ASSERT_EQ(host->Messages.size(), 1u);
+  Select(Node("USD"));
+  ASSERT_EQ(screen->CurrentGrid, screen->RateGrid);
+  Select(screen->RootNode);
+  EXPECT_EQ(screen->CodeTable->State(), dsInsert);
+  EXPECT_FALSE(screen->EditGrid->FieldColumns("Id")->ReadOnly());
+  EXPECT_EQ(Toolbar().substr(0, 5), "01111");
+  screen->CodeTable->FieldByName("Id")->SetAsString("EUR");
+  screen->SaveClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_CURRENCY WHERE Inc = 1 AND Id = 'EUR'"), 1);
+  EXPECT_EQ(Toolbar().substr(0, 2), "00");
+  EXPECT_TRUE(screen->EditGrid->FieldColumns("Id")->ReadOnly());
+
+  host->Messages.clear();
+  Select(Node("USD"));
+  NewRate(2009, 13);
+  screen->SaveClick();
+  ASSERT_EQ(host->Messages.size(), 1u);
+  Select(Node("EUR"));
+  ASSERT_EQ(host->Messages.size(), 2u);
+  EXPECT_GT(host->Messages[1].Text.Pos("月份只能是 1 到 12"), 0) << host->Messages[1].Text;
+  EXPECT_GT(host->Messages[1].Text.Pos("已经取消"), 0) << host->Messages[1].Text;
+  EXPECT_EQ(screen->RateTable->State(), dsBrowse);
+  EXPECT_EQ(Toolbar().substr(0, 2), "00");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_CURRRATE WHERE Inc = 1"), 2);
+}
+
+// A rate applies from a month of a year: months 1 and 12 and the year 1 are taken, month 0 or 13
+// and the year 0 are refused.
+TEST_P(CurrencyScreen, TheRatePeriodIsCheckedAtBothBounds) {
+  Launch();
+  Select(Node("USD"));
+  struct Period {
+    int year, month;
+    bool taken;
+  };
+  int stored = Count("SELECT COUNT(*) FROM QM_A_CURRRATE WHERE Inc = 1");
+  for (const Period& p : {Period{2010, 0, false}, Period{2010, 13, false}, Period{0, 6, false}, Period{-1, 6, false},
+                          Period{2010, 1, true}, Period{2010, 12, true}, Period{1, 6, true}}) {
+    SCOPED_TRACE(std::to_string(p.year) + "/" + std::to_string(p.month));
+    host->Messages.clear();
+    NewRate(p.year, p.month);
+    screen->SaveClick();
+    EXPECT_EQ(host->Messages.empty(), p.taken);
+    if (!p.taken) screen->CancelClick();
+    stored += p.taken ? 1 : 0;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_CURRRATE WHERE Inc = 1"), stored);
+  }
 }
 
 TEST_P(CurrencyScreen, ReferencedCurrencyIsNotDeleted) {

@@ -469,13 +469,24 @@ TEST_P(ItemScreen, ABadSubItemRowSaysWhy) {
   ASSERT_EQ(host->Messages.size(), 1u);
   EXPECT_GT(host->Messages[0].Text.Pos("代码太长, 最多 8 位"), 0) << host->Messages[0].Text;
   screen->SubItemGrid->UserEnterCell(0, row, "12345678");
-  screen->SubItemTable->FieldByName("BookCol")->SetAsInteger(10);
-  screen->SaveClick();
-  ASSERT_EQ(host->Messages.size(), 2u);
-  EXPECT_GT(host->Messages[1].Text.Pos("-9 到 9"), 0) << host->Messages[1].Text;
+  // The ledger column at both ends of -9 to 9.
+  for (int column : {10, -10}) {
+    host->Messages.resize(1);
+    screen->SubItemTable->FieldByName("BookCol")->SetAsInteger(column);
+    screen->SaveClick();
+    ASSERT_EQ(host->Messages.size(), 2u) << column;
+    EXPECT_GT(host->Messages[1].Text.Pos("-9 到 9"), 0) << host->Messages[1].Text;
+  }
   screen->SubItemTable->FieldByName("BookCol")->SetAsInteger(-9);
   screen->SaveClick();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_SUBITEM WHERE Item = '1201' AND Id = '12345678' AND BookCol = -9"), 1);
+  screen->AppendClick();
+  screen->SubItemTable->FieldByName("Id")->SetAsString("9");
+  screen->SubItemTable->FieldByName("Name")->SetAsString("九");
+  screen->SubItemTable->FieldByName("BookCol")->SetAsInteger(9);
+  screen->SaveClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_SUBITEM WHERE Item = '1201' AND Id = '9' AND BookCol = 9"), 1);
+  ASSERT_EQ(host->Messages.size(), 2u);
 
   // A refused row pending when another account is chosen goes, with its reason shown.
   screen->AppendClick();
@@ -484,7 +495,33 @@ TEST_P(ItemScreen, ABadSubItemRowSaysWhy) {
   Select("1001");
   ASSERT_EQ(host->Messages.size(), 3u);
   EXPECT_GT(host->Messages[2].Text.Pos("空格"), 0) << host->Messages[2].Text;
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_SUBITEM"), 1);
+  EXPECT_GT(host->Messages[2].Text.Pos("已经取消"), 0) << host->Messages[2].Text;
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_SUBITEM"), 2);
+}
+
+// A refused account row pending when another account is chosen: the message says why and that it is
+// given up, and the screen shows the chosen account whole.
+TEST_P(ItemScreen, ARefusedAccountRowIsGivenUpWhenAnotherAccountIsChosen) {
+  ASSERT_NE(Launch(), nullptr);
+  SelectRoot();
+  screen->AppendClick();
+  screen->ItemTable->FieldByName("Id")->SetAsString("1009");
+  screen->ItemTable->FieldByName("Name")->SetAsString("坏的");
+  screen->ItemTable->FieldByName("Ledger")->SetAsInteger(9);
+  screen->SaveClick();
+  ASSERT_EQ(host->Messages.size(), 1u);
+  EXPECT_EQ(screen->ItemTable->State(), dsInsert);
+  Select("1001");
+  ASSERT_EQ(host->Messages.size(), 2u);
+  EXPECT_GT(host->Messages[1].Text.Pos("已经取消"), 0) << host->Messages[1].Text;
+  EXPECT_EQ(screen->ItemTable->State(), dsBrowse);
+  EXPECT_EQ(screen->ItemTable->FieldByName("Id")->AsString(), "1001");
+  EXPECT_EQ(screen->LabelItemCode->Caption(), "1001");
+  EXPECT_TRUE(screen->PanelSub->Visible());
+  EXPECT_FALSE(screen->ItemGrid->Visible());
+  EXPECT_TRUE(screen->SubItem->TabVisible());
+  EXPECT_EQ(screen->CurrentGrid, screen->SubItemGrid);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_ITEM WHERE Id = '1009'"), 0);
 }
 
 TEST_P(ItemScreen, OpenCopiesTheAccountsOfAnotherAccountSet) {

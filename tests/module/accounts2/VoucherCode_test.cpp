@@ -183,17 +183,23 @@ TEST_P(KindScreen, ABadKindSaysWhyAndStaysForCorrection) {
     const char* id;
     int lockMonth;
     const char* reason;
+    int itemRule = 0;
   };
   const BadKind rows[] = {
       {"a duplicate code", "01", 0, "代码已经存在"},
       {"a lock month of 13", "02", 13, "结帐月份只能是 0 到 12"},
+      {"a lock month of -1", "02", -1, "结帐月份只能是 0 到 12"},
       {"a code with a blank", "0 ", 0, "代码中不能有空格"},
+      {"a code with a control character", "0\x01", 0, "控制字符"},
+      {"an account rule of 4", "02", 0, "科目规则只能是 0 到 3", 4},
+      {"an account rule of -1", "02", 0, "科目规则只能是 0 到 3", -1},
   };
   for (const BadKind& row : rows) {
     SCOPED_TRACE(row.name);
     host->Messages.clear();
     NewKind(row.id, "名称");
     screen->CodeTable->FieldByName("LockMonth")->SetAsInteger(row.lockMonth);
+    screen->CodeTable->FieldByName("ItemRule")->SetAsInteger(row.itemRule);
     screen->SaveClick();
     ASSERT_EQ(host->Messages.size(), 1u);
     EXPECT_GT(host->Messages[0].Text.Pos(row.reason), 0) << host->Messages[0].Text;
@@ -221,8 +227,9 @@ TEST_P(KindScreen, ABadKindSaysWhyAndStaysForCorrection) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_VOUCHER WHERE Id = '2' AND Name = ''"), 1);
   NewKind("02", "收款凭证");
   screen->CodeTable->FieldByName("LockMonth")->SetAsInteger(12);
+  screen->CodeTable->FieldByName("ItemRule")->SetAsInteger(3);
   screen->SaveClick();
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_VOUCHER WHERE Id = '02' AND LockMonth = 12"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_VOUCHER WHERE Id = '02' AND LockMonth = 12 AND ItemRule = 3"), 1);
   EXPECT_EQ(host->Messages.size(), 1u);
 }
 

@@ -241,7 +241,13 @@ TEST_P(CodeChange, RefusedAndDeclinedChangesLeaveEverything) {
     if (inTransaction && sql.Pos("QM_A_PAGES") > 0) throw EDatabaseError("refused");
   });
   ChangeAccount("1001", "1009");
+  EXPECT_EQ(host->Messages.back().Text, "代码更新不成功，已经回滚!");
+  EXPECT_EQ(Dump(), before);
+  // And so does a failed sub-item change.
+  host->Messages.clear();
+  ChangeEntry("1002", screen->SubItem, "01", "03", false);
   adodriver::SetStatementProbe(nullptr);
+  ASSERT_FALSE(host->Messages.empty());
   EXPECT_EQ(host->Messages.back().Text, "代码更新不成功，已经回滚!");
   EXPECT_EQ(Dump(), before);
   EXPECT_NE(screen->FindItemNode(screen->RootNode, "1001"), nullptr);
@@ -317,6 +323,122 @@ TEST_P(CodeChange, TheCallbackRewritesCodeTexts) {
     screen->NewCode = c.newCode;
     EXPECT_EQ(screen->TranslateCode(c.in), c.out) << c.in;
   }
+}
+
+// Rows written by another program with NULL where the system writes '': they move and merge as
+// rows of the empty code do.
+TEST_P(CodeChange, NullCodesMoveAndMergeAsTheEmptyCode) {
+  host->Sql("UPDATE QM_A_BOOKS SET Sub_Id = NULL, Sec_Id = NULL WHERE Item = '5101'");
+  host->Sql("UPDATE QM_A_BALANCE SET Sub_Id = NULL, Sec_Id = NULL WHERE Item = '5101'");
+  // 1001 keeps no sections: its sub-item 02 has a balance row whose Sec_Id is NULL, 01 one with ''.
+  SubItem("1001", "02", "借款");
+  Line(4, "1001", "02", "", "5.00", false);
+  Line(4, "5101", "", "", "5.00", true);
+  host->Sql("UPDATE QM_A_BALANCE SET RecCount = RecCount + 1, Amt_1 = Amt_1 - 5, Amt_12 = Amt_12 - 5 WHERE Item = '5101'");
+  host->Sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, RecCount, Amt_1, Amt_12, "
+            "DBAmt_1) VALUES (1, 2008, '1001.02.', '1001', '02', NULL, 'RMB', 1, 5, 5, 5)");
+  host->Sql("UPDATE QM_A_GENERAL SET DBAmount = DBAmount + 5 WHERE Item = '1001'");
+  host->Sql("UPDATE QM_A_GENERAL SET CRAmount = CRAmount + 5 WHERE Item = '5101'");
+  Launch();
+  ExpectBooksAgree();
+
+  SwitchSubItemsOn("5101", "P1");
+  EXPECT_TRUE(screen->UseSubItem->Checked());
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM QM_A_BALANCE WHERE Item = '5101' AND COALESCE(Sub_Id, '') = ''"), 0);
+  EXPECT_EQ(Column("SELECT ItemList FROM QM_A_BALANCE WHERE Item = '5101'"), (std::vector<AnsiString>{"5101.P1."}));
+  ExpectBooksAgree();
+
+  ChangeEntry("1001", screen->SubItem, "01", "02", true);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM QM_A_SUBITEM WHERE Item = '1001' AND Id = '01'"), 0);
+  EXPECT_EQ(Column("SELECT ItemList FROM QM_A_BALANCE WHERE Item = '1001'"), (std::vector<AnsiString>{"1001.02."}));
+  EXPECT_EQ(Column("SELECT RecCount FROM QM_A_BALANCE WHERE Item = '1001'"), (std::vector<AnsiString>{"2"}));
+  ExpectBooksAgree();
+}
+
+// An entry row left from an earlier switch off (of an account that had no records then) receives
+// the records when sub-items are switched on again under its code; a class refuses them, with the reason.
+TEST_P(CodeChange, SwitchingOnTakesAnEntryLeftFromEarlier) {
+  host->Sql("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name, IsClass) VALUES (1, '5101', 'K1', '类', 1)");
+  SubItem("5101", "P1", "旧名");
+  Launch();
+  std::string before = Dump();
+  SwitchSubItemsOn("5101", "K1");
+  EXPECT_FALSE(screen->UseSubItem->Checked());
+  EXPECT_EQ(Dump(), before);
+  ASSERT_FALSE(host->Messages.empty());
+  EXPECT_NE(host->Messages.back().Text.Pos("数据不能合并到一个类中"), 0) << host->Messages.back().Text;
+
+  host->Messages.clear();
+  SwitchSubItemsOn("5101", "P1");
+  EXPECT_TRUE(screen->UseSubItem->Checked());
+  EXPECT_TRUE(host->Messages.empty());
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM QM_A_ITEM WHERE Id = '5101' AND IsSub = 1"), 1);
+  EXPECT_EQ(Column("SELECT Name FROM QM_A_SUBITEM WHERE Item = '5101' AND Id = 'P1'"), (std::vector<AnsiString>{"项目"}));
+  EXPECT_EQ(SubNamed("Sub_Id", "5101", ""), 0);
+  EXPECT_GT(SubNamed("Sub_Id", "5101", "P1"), 0);
+  ExpectBooksAgree();
+}
+
+// A merge adds every money column: openings, monthly balances and debit turnovers, of amounts and of
+// quantities, for each year and currency the two entries have rows in; a year or currency only the
+// old entry has is re-coded.
+TEST_P(CodeChange, AMergeAddsEveryAmountAndQuantityPerYearAndCurrency) {
+  host->Sql("INSERT INTO QM_A_CURRENCY (Inc, Id, Name) VALUES (1, 'USD', '美元')");
+  host->Sql("DELETE FROM QM_A_BALANCE WHERE Item = '1002'");
+  std::vector<AnsiString> money = {"Amt_0", "Qty_0"};
+  for (int m = 1; m <= 12; ++m)
+    for (const char* name : {"Amt_", "Qty_", "DBAmt_", "DBQty_"}) money.push_back(name + IntToStr(m));
+  // Each column of each row holds its own value: the column's number, scaled by the row.
+  auto insert = [&](int year, const char* sub, const char* curr, int scale) {
+    AnsiString columns, values;
+    for (size_t c = 0; c < money.size(); ++c) {
+      columns += ", " + money[c];
+      values += ", " + IntToStr(static_cast<int>(c + 1) * scale) + ".0" + IntToStr(scale % 10);
+    }
+    host->Sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, RecCount" + columns +
+                  ") VALUES (1, ?, ?, '1002', ?, 'S1', ?, ?" + values + ")",
+              {Variant(year), Variant(AnsiString("1002.") + sub + ".S1"), Variant(sub), Variant(curr), Variant(scale)});
+  };
+  insert(2008, "01", "RMB", 1);
+  insert(2008, "02", "RMB", 3);
+  insert(2008, "01", "USD", 5);
+  insert(2008, "02", "USD", 7);
+  insert(2009, "01", "USD", 11);
+  insert(2009, "02", "RMB", 13);
+  auto row = [&](int year, const char* curr) {
+    std::vector<AnsiString> out;
+    AnsiString columns = "RecCount";
+    for (const AnsiString& name : money) columns += ", " + name;
+    adodriver::ResultSet r = host->Sql("SELECT ItemList, " + columns +
+                                           " FROM QM_A_BALANCE WHERE Item = '1002' AND IsYear = ? AND Curr_Id = ?",
+                                       {Variant(year), Variant(curr)});
+    EXPECT_EQ(r.Rows.size(), 1u) << year << curr;
+    if (r.Rows.size() == 1)
+      for (size_t c = 0; c < r.Rows[0].size(); ++c)
+        out.push_back(c == 0 ? r.Rows[0][c].AsString() : r.Rows[0][c].AsCurrency().ToString());
+    return out;
+  };
+  auto expected = [&](std::initializer_list<int> scales) {
+    std::vector<AnsiString> out = {"1002.02.S1"};
+    int count = 0;
+    for (int scale : scales) count += scale;
+    out.push_back(IntToStr(count));
+    for (size_t c = 0; c < money.size(); ++c) {
+      ::Currency sum;
+      for (int scale : scales)
+        sum += ::Currency::Parse(IntToStr(static_cast<int>(c + 1) * scale) + ".0" + IntToStr(scale % 10));
+      out.push_back(sum.ToString());
+    }
+    return out;
+  };
+  Launch();
+  ChangeEntry("1002", screen->SubItem, "01", "02", true);
+  EXPECT_EQ(SubNamed("Sub_Id", "1002", "01"), 0);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM QM_A_BALANCE WHERE Item = '1002'"), 4);
+  EXPECT_EQ(row(2008, "RMB"), expected({1, 3}));
+  EXPECT_EQ(row(2008, "USD"), expected({5, 7}));
+  EXPECT_EQ(row(2009, "USD"), expected({11}));
+  EXPECT_EQ(row(2009, "RMB"), expected({13}));
 }
 
 TEST_P(CodeChange, AMoveToTheSameCodeDoesNothing) {

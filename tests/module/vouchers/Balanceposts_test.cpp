@@ -269,6 +269,21 @@ TEST_P(BalancePost, RowWithNullCodesIsFoundAsEmptyCodes) {
   EXPECT_EQ(r.Rows[0][0].AsCurrency(), Currency(6));
 }
 
+// A balance that a report tool or an older version wrote by SQL arithmetic, stored on SQLite as a
+// REAL with more decimals than an amount has: it reads as the amount, and the next post finds it.
+TEST_P(BalancePost, RowWrittenBySqlArithmeticTakesTheNextPost) {
+  Line l;
+  l.DB = Money("10");
+  Post(l, 3);
+  reader->Execute("UPDATE QM_A_BALANCE SET Amt_3 = -23676.78999999999, Amt_12 = Amt_12 + 0.1 + 0.2", {});
+  ASSERT_EQ(Row(l)->Amt[3], Money("-23676.79"));
+  l.DB = Money("0.01");
+  EXPECT_NO_THROW(Post(l, 3));
+  EXPECT_EQ(Row(l)->Amt[3], Money("-23676.78"));
+  EXPECT_EQ(Row(l)->Amt[12], Money("10.31"));
+  EXPECT_EQ(Row(l)->DBAmt[3], Money("10.01"));
+}
+
 TEST_P(BalancePost, SumsAreExact) {
   Line cent, large;
   cent.DB = Money("0.01");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "module/voucherxml/XmlFixture.h"
+#include "accounts/Itemdialogs.h"
+#include "vouchers/Voucherviews.h"
 
 namespace vxtest {
 namespace {
@@ -131,6 +133,59 @@ TEST_P(XmlExport, TextsGB2312CannotHoldTravelAsCharacterReferences) {
   auto rows = host->Sql("SELECT Excerpta FROM QM_A_BOOKS WHERE Inc = 2").Rows;
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0][0].AsString(), summary);
+}
+
+// A control character (other than tab and line ends) that no XML document can carry: the screen and
+// the import refuse it with a message; one stored by other means makes the export name the voucher
+// and field that hold it and write no document its reader would refuse.
+TEST_P(XmlExport, AControlCharacterIsRefusedWhereItEntersAndNamedWhereItLies) {
+  {
+    std::unique_ptr<TVoucherView> view(host->CreateScreen<TVoucherView>());
+    view->LoadVoucher(2008, 4, "01", 1);
+    view->LoadVoucher(2008, 4, "01", view->EditCount + 1);
+    for (const char* item : {"1001", "5501"}) {
+      TDataSet* g = view->GridDataSet;
+      if (g->State() != dsInsert) g->Append();
+      g->FieldByName("Item")->SetAsString(item);
+      if (AnsiString(item) == "5501") {
+        g->FieldByName("Sub_Id")->SetAsString("D01");
+        g->FieldByName("Sec_Id")->SetAsString("A");
+      }
+      view->ItemDialog->FillData_Item(g);
+      g->FieldByName(AnsiString(item) == "1001" ? "DBAmount" : "CRAmount")->SetAsCurrency(Money("5"));
+      g->Post();
+    }
+    view->V_Excerpta->SetText("报\x01销");
+    view->Modified = true;
+    EXPECT_FALSE(view->SaveVoucher(false));
+    EXPECT_NE(view->WriteRefusal.find("控制字符"), std::string::npos) << view->WriteRefusal;
+    view->V_Excerpta->SetText("报销");
+    view->V_Transactor->SetText("李\x1F四");
+    EXPECT_FALSE(view->SaveVoucher(false));
+    EXPECT_NE(view->WriteRefusal.find("经手人"), std::string::npos) << view->WriteRefusal;
+  }
+  EXPECT_TRUE(host->Sql("SELECT * FROM QM_A_BOOKS").Rows.empty());
+
+  // A document built in memory by the peer holds what no document text could.
+  auto doc = Document(VoucherText(GoodHeader, GoodLines), true);
+  doc->DocumentElement()->ChildNodes()->FindNode("Excerpta")->SetText("导\x02入");
+  EXPECT_EQ(Import(1, doc.get()), 0);
+  ASSERT_EQ(host->Errors.size(), 1u);
+  EXPECT_NE(host->Errors[0].Message.find("控制字符"), std::string::npos) << host->Errors[0].Message;
+  EXPECT_TRUE(host->Sql("SELECT * FROM QM_A_BOOKS").Rows.empty());
+
+  PostThree();
+  host->Sql("UPDATE QM_A_BOOKS SET Excerpta = ? WHERE Vou_Id = '01' AND Vou_No = 2", {Variant("外\x01币")});
+  host->Errors.clear();
+  std::string bytes = Export(1, 2008, 4, 5);
+  EXPECT_EQ(bytes.find("<RootElement"), std::string::npos) << bytes;
+  ASSERT_EQ(host->Errors.size(), 1u);
+  const AnsiString message = host->Errors[0].Message;
+  EXPECT_NE(message.find("2008年4月 01 第 2 号"), std::string::npos) << message;
+  EXPECT_NE(message.find("摘要"), std::string::npos) << message;
+  // Without it the period exports again, and every reader takes it.
+  host->Sql("UPDATE QM_A_BOOKS SET Excerpta = '外币' WHERE Vou_Id = '01' AND Vou_No = 2");
+  EXPECT_NE(Rendered(Export(1, 2008, 4, 5)).find("Excerpta=外币"), std::string::npos);
 }
 
 TEST_P(XmlExport, AFailureLeavesNoDocumentElement) {

@@ -2,13 +2,29 @@
 // and the table of documents that must store nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "module/voucherxml/XmlFixture.h"
 #include "vouchers/Voucherviews.h"
 
 namespace vxtest {
 namespace {
 
-class XmlImport : public VoucherXmlTest {};
+class XmlImport : public VoucherXmlTest {
+ protected:
+  // The next preview window is looked at by `look` and closed; `shown` tells that it came.
+  void LookAtPreview(bool& shown, std::function<void(TVoucherView*)> look) {
+    host->Script.ModalAnswers.push_back([&shown, look](TCustomForm* form) {
+      auto* view = dynamic_cast<TVoucherView*>(form);
+      EXPECT_TRUE(view);
+      if (view) {
+        shown = true;
+        look(view);
+      }
+      return static_cast<int>(mrCancel);
+    });
+  }
+};
 
 TEST_P(XmlImport, StoresEachDocumentUnderTheNextNumberOfItsKindAndMonth) {
   auto doc = Document(VoucherText(std::string(GoodHeader) + "<Number>77</Number>", GoodLines));
@@ -50,11 +66,11 @@ TEST_P(XmlImport, StoresEachDocumentUnderTheNextNumberOfItsKindAndMonth) {
 
 TEST_P(XmlImport, ReadsLinesAsTheyWouldHaveBeenTyped) {
   const std::string lines =
-      "<R><Item>1001</Item><Symbol>2</Symbol><Quantity>3</Quantity><Amount>10.00005</Amount></R>"  // debit, no qty
+      "<R><Item>1001</Item><Symbol>2</Symbol><Quantity>3</Quantity><Amount>10.00000</Amount></R>"  // debit, no qty
       "<R><Symbol>1</Symbol><Amount>5</Amount></R>"                                                // no Item: skipped
       "<R><Item>1001</Item><Symbol>1</Symbol><Amount>0</Amount></R>"                               // zero: skipped
       "<R><Item>1201.M01.S1</Item><Symbol>x</Symbol><Quantity>2.5</Quantity><Amount>20</Amount></R>"  // stock, debit
-      "<R><Item>1002...USD</Item><Quantity>7</Quantity><Amount>50.00015</Amount></R>"             // foreign: qty kept
+      "<R><Item>1002...USD</Item><Quantity>7</Quantity><Amount>50.0002</Amount></R>"              // foreign: qty kept
       "<R><Item>1002</Item><Symbol>-1</Symbol><Quantity>4</Quantity><Amount>30</Amount></R>"      // home: qty dropped
       "<R><Item>1122.CU02</Item><Symbol>3</Symbol><Amount>50.0002</Amount></R>";                   // credit
   auto doc = Document(VoucherText(GoodHeader, lines));
@@ -68,7 +84,7 @@ TEST_P(XmlImport, ReadsLinesAsTheyWouldHaveBeenTyped) {
     const char *Quantity, *Amount;
   };
   const Want want[] = {
-      {"1001", "", "", "RMB", 0, "0", "10"},            // 10.00005 rounds half to even
+      {"1001", "", "", "RMB", 0, "0", "10"},            // trailing zeros change nothing
       {"1201", "M01", "S1", "RMB", 0, "2.5", "20"},     // a stock line keeps its quantity
       {"1002", "", "", "USD", 0, "7", "50.0002"},
       {"1002", "", "", "RMB", 1, "0", "-30"},
@@ -87,6 +103,38 @@ TEST_P(XmlImport, ReadsLinesAsTheyWouldHaveBeenTyped) {
   }
 }
 
+// A foreign line of a kind-1 account keeps its quantity (the foreign amount) and takes the rate of
+// the voucher's month, not today's; the voucher comes up printable and unmodified.
+TEST_P(XmlImport, AForeignLineOfAKindOneAccountKeepsItsQuantityAtTheRateOfItsPeriod) {
+  for (const char* rate : {"(1, 'USD', 2008, 3, 6.5)", "(1, 'USD', 2008, 5, 7)", "(1, 'USD', 2008, 6, 8)"})
+    host->Sql(AnsiString("INSERT INTO QM_A_CURRRATE (Inc, Id, IsYear, IsMonth, ExRate) VALUES ") + rate);
+  auto doc = Document(VoucherText(GoodHeader,
+                                  "<R><Item>1122.CU01..USD</Item><Symbol>0</Symbol><Quantity>10</Quantity>"
+                                  "<Amount>65</Amount></R>"
+                                  "<R><Item>5501.D01.A</Item><Symbol>1</Symbol><Amount>65</Amount></R>"));
+  bool shown = false;
+  LookAtPreview(shown, [&](TVoucherView* view) {
+    EXPECT_FALSE(view->Modified);
+    EXPECT_TRUE(view->BtnPrinter->Enabled());
+    EXPECT_TRUE(view->BtnPreview->Enabled());
+    EXPECT_EQ(host->ToolState(view, tbPrinter), std::optional<bool>(true));
+    TDataSet* g = view->GridDataSet;
+    g->First();
+    EXPECT_EQ(g->FieldByName("Curr_Id")->AsString(), "USD");
+    EXPECT_EQ(g->FieldByName("Quantity")->AsCurrency(), Money("10"));
+    EXPECT_EQ(g->FieldByName("ExRate")->AsCurrency(), Money("6.5")) << "the rate of March, the newest before April";
+    EXPECT_EQ(g->FieldByName("DBAmount")->AsCurrency(), Money("65"));
+  });
+  EXPECT_EQ(Import(1, doc.get(), false), 1);
+  EXPECT_TRUE(shown);
+  ASSERT_EQ(Import(1, doc.get()), 1);
+  auto rows = host->Sql("SELECT Curr_Id, Quantity, Amount FROM QM_A_BOOKS WHERE Inc = 1 AND Item = '1122'").Rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].AsString(), "USD");
+  EXPECT_EQ(rows[0][1].AsCurrency(), Money("10"));
+  EXPECT_EQ(rows[0][2].AsCurrency(), Money("65"));
+}
+
 TEST_P(XmlImport, PreviewShowsTheVoucherReadOnlyAndStoresNothing) {
   // February 2008 is closed for the kind; the view still shows it, numbered, with its last day.
   auto doc = Document(VoucherText("<Year>2008</Year><Month>2</Month><Code>01</Code><Excerpta>预览</Excerpta>", GoodLines),
@@ -95,11 +143,7 @@ TEST_P(XmlImport, PreviewShowsTheVoucherReadOnlyAndStoresNothing) {
             "(1, '01', 2008, 2, 4, 4, 0)");
   const auto before = Snapshot();
   bool shown = false;
-  host->Script.ModalAnswers.push_back([&](TCustomForm* form) {
-    auto* view = dynamic_cast<TVoucherView*>(form);
-    EXPECT_TRUE(view);
-    if (!view) return static_cast<int>(mrCancel);
-    shown = true;
+  LookAtPreview(shown, [&](TVoucherView* view) {
     EXPECT_EQ(view->Caption(), "凭证游览");
     EXPECT_EQ(view->V_Day->Caption(), "29");
     EXPECT_EQ(view->V_VouNumber->Caption(), "5");
@@ -108,7 +152,6 @@ TEST_P(XmlImport, PreviewShowsTheVoucherReadOnlyAndStoresNothing) {
     EXPECT_TRUE(view->V_Excerpta->ReadOnly());
     EXPECT_TRUE(view->V_Transactor->ReadOnly());
     EXPECT_FALSE(view->BtnSelDate->Visible());
-    return static_cast<int>(mrCancel);
   });
   EXPECT_EQ(Import(1, doc.get(), false), 5);
   EXPECT_TRUE(shown);
@@ -193,6 +236,27 @@ std::vector<BadDocument> BadDocuments() {
       {"unbalanced", VoucherText(good, Lines("1001", "100", "5501.D01.A", "99.99")), "借贷不平衡"},
       {"one line", VoucherText(good, "<R><Item>1001</Item><Amount>100</Amount></R>"), "借贷不平衡"},
       {"account rule", VoucherText(Header("2008", "4", "20", "02", "付款"), GoodLines), "科目规则"},
+      // Amounts stand positive on their side, as typed in the grid.
+      {"negative on both sides", VoucherText(good, Lines("1001", "-100", "5501.D01.A", "-100")), "负数"},
+      {"a negative debit against a debit",
+       VoucherText(good, "<R><Item>1001</Item><Symbol>0</Symbol><Amount>-100</Amount></R>"
+                         "<R><Item>5501.D01.A</Item><Symbol>0</Symbol><Amount>100</Amount></R>"),
+       "负数"},
+      {"amount of six decimals", VoucherText(good, Lines("1001", "100.123456", "5501.D01.A", "100.123456")), "四位小数"},
+      {"quantity of five decimals",
+       VoucherText(good, "<R><Item>1201.M01.S1</Item><Quantity>1.00001</Quantity><Amount>5</Amount></R>" +
+                             Lines("1001", "5", "5501.D01.A", "10")),
+       "四位小数"},
+      // Codes the account does not keep are not dropped.
+      {"codes on a plain account", VoucherText(good, Lines("1001.ZZ.QQ.USD", "5", "5501.D01.A", "5")), "没有明细科目"},
+      {"a section on an account without sections", VoucherText(good, Lines("1122.CU01.S1", "5", "5501.D01.A", "5")),
+       "没有分类"},
+      {"a currency on an account without currencies", VoucherText(good, Lines("1001...USD", "5", "5501.D01.A", "5")),
+       "不核算外币"},
+      {"5 MB summary", VoucherText(Header("2008", "4", "20", "01", std::string(5u << 20, 'x').c_str()), GoodLines),
+       "摘要 \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…\""},
+      {"a tag name of 45,000 characters", "<" + std::string(45000, 'V') + ">" + good, "无法读取"},
+      {"5 MB amount", VoucherText(good, Lines("1001", std::string(5u << 20, '9').c_str(), "5501.D01.A", "5")), "…"},
   };
 }
 
@@ -204,7 +268,8 @@ TEST_P(XmlImport, DocumentsThatMustStoreNothing) {
     auto doc = Document(c.Text);
     EXPECT_EQ(Import(1, doc.get()), 0);
     ASSERT_EQ(host->Errors.size(), 1u) << "the reason is reported once";
-    EXPECT_NE(host->Errors[0].Message.find(c.Reason), std::string::npos) << host->Errors[0].Message;
+    EXPECT_NE(host->Errors[0].Message.find(c.Reason), std::string::npos) << CutForMessage(host->Errors[0].Message);
+    EXPECT_LT(host->Errors[0].Message.size(), 400u) << "outside input is cut for the message";
     EXPECT_FALSE(doc->Active());
   }
   EXPECT_EQ(Snapshot(), before) << "nothing stored";

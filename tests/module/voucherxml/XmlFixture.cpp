@@ -5,6 +5,7 @@
 #include "hostdata/Voucherdatalists.h"
 #include "hostdata/Voucherinterfaces.h"
 #include "rtl/DateTime.h"
+#include "support/db/BalanceCheck.h"
 #include "vouchers/Voucherviews.h"
 
 namespace vxtest {
@@ -49,6 +50,11 @@ void VoucherXmlTest::SetUp() {
               {i});
   }
   host->ClearRecords();
+}
+
+void VoucherXmlTest::TearDown() {
+  if (host && !IsSkipped()) zeltest::ExpectBalancesAgreeWithJournal([this](const AnsiString& sql) { return host->Sql(sql); });
+  ModuleHostTest::TearDown();
 }
 
 int VoucherXmlTest::PostVoucher(int inc, const char* kind, int year, int month, const char* summary,

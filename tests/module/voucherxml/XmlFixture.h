@@ -38,6 +38,8 @@ struct Line {
 class VoucherXmlTest : public zeltest::ModuleHostTest {
  protected:
   void SetUp() override;
+  // Whatever a test imported, exported or posted, every balance row still agrees with the journal.
+  void TearDown() override;
 
   // Enters and posts a voucher in account set `inc` through a view screen, as the next number of
   // its kind and month; returns that number.

@@ -102,6 +102,38 @@ TEST_P(WriteBack, EqualRowsOfATableWithoutKeyAreNotBothWritten) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_PAGES").AsInteger(), 2);
 }
 
+// An amount that SQL arithmetic stored with more decimals than an amount has (a REAL on SQLite) reads
+// as the amount; the row is found by it, by key and without one, and a change of it meanwhile still
+// makes the post fail.
+TEST_P(WriteBack, AnAmountStoredWithMoreDecimalsIsFoundAsItReads) {
+  conn->Execute("CREATE TABLE QM_A_PAGES (Item VARCHAR(8), Amount " + Money() + ")");
+  conn->Execute("INSERT INTO QM_A_PAGES (Item, Amount) VALUES ('1001', 0)");
+  for (const char* table : {"QM_A_ITEM", "QM_A_PAGES"}) {
+    SCOPED_TRACE(table);
+    const AnsiString where = AnsiString(" WHERE ") + (AnsiString(table) == "QM_A_ITEM" ? "Id" : "Item") + " = '1001'";
+    conn->Execute(AnsiString("UPDATE ") + table + " SET Amount = -23676.78999999999" + where);
+    auto q = Query(AnsiString("SELECT * FROM ") + table + where);
+    q->Open();
+    EXPECT_EQ(q->FieldByName("Amount")->AsCurrency(), Currency::Parse("-23676.79"));
+    q->Edit();
+    q->FieldByName("Amount")->SetAsCurrency(q->FieldByName("Amount")->AsCurrency() + Currency::Parse("0.01"));
+    q->Post();
+    EXPECT_EQ(Scalar(AnsiString("SELECT Amount FROM ") + table + where).AsCurrency(), Currency::Parse("-23676.78"));
+    conn->Execute(AnsiString("UPDATE ") + table + " SET Amount = 0.1 + 0.2" + where);
+    q->Close();
+    q->Open();
+    OwnQuery(AnsiString("UPDATE ") + table + " SET Amount = 0.31" + where)->ExecSQL();
+    q->Edit();
+    q->FieldByName("Amount")->SetAsCurrency(Currency(1));
+    EXPECT_THROW(q->Post(), EDatabaseError);
+    q->Cancel();
+    q->Close();
+    q->Open();
+    q->Delete();
+    EXPECT_EQ(Scalar(AnsiString("SELECT COUNT(*) FROM ") + table + where).AsInteger(), 0);
+  }
+}
+
 TEST_P(WriteBack, InsertNamesOnlyTheAssignedColumns) {
   conn->Execute("CREATE TABLE QM_A_VOUCHER (Id " + AutoKey() +
                 ", Code VARCHAR(8) NOT NULL, Flag SMALLINT DEFAULT 7 NOT NULL, Notes VARCHAR(16) DEFAULT 'none')");

@@ -228,6 +228,33 @@ TEST(DataSetLocateFields, SeveralFieldsAndNumbers) {
   EXPECT_THROW(t->Locate("Page_No;Rec_No", Variant(1)), EDatabaseError);
 }
 
+// Codes read NULL as '': a row written with a NULL code is found by the empty code, and the other way
+// round, also as part of a key of several fields.
+TEST(DataSetLocateFields, ANullTextAndTheEmptyTextFindEachOther) {
+  auto t = MakeLines();
+  t->SetIndexFieldNames("Rec_No");
+  t->Open();
+  AddLine(t.get(), 1, "1001");
+  AddLine(t.get(), 2, "1002");
+  t->Last();
+  t->Edit();
+  t->FieldByName("Item")->Clear();
+  t->Post();
+  AddLine(t.get(), 3, "");
+  t->First();
+  ASSERT_TRUE(t->Locate("Item", Variant("")));
+  EXPECT_EQ(t->FieldByName("Rec_No")->AsInteger(), 2);
+  ASSERT_TRUE(t->Locate("Rec_No;Item", std::vector<Variant>{3, Variant::Null()}));
+  EXPECT_EQ(t->FieldByName("Rec_No")->AsInteger(), 3);
+  ASSERT_TRUE(t->Locate("Item;Rec_No", std::vector<Variant>{Variant(""), 2}));
+  EXPECT_EQ(t->Lookup("Item", Variant(""), "Rec_No").AsInteger(), 2);
+  // A number field keeps NULL apart from 0.
+  t->Edit();
+  t->FieldByName("Page_No")->Clear();
+  t->Post();
+  EXPECT_FALSE(t->Locate("Page_No;Rec_No", std::vector<Variant>{0, 2}));
+}
+
 TEST(DataSetBookmarks, FollowTheRecordNotThePosition) {
   auto t = MakeLines();
   t->SetIndexFieldNames("Rec_No");

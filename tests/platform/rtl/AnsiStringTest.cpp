@@ -111,4 +111,24 @@ TEST(AnsiString, HelpersBuildText) {
   EXPECT_EQ(AnsiString("a") + 'b' + "c" + AnsiString("d"), "abcd");
 }
 
+TEST(AnsiString, OutsideTextIsCutForAMessageAtFortyCharacters) {
+  const std::string forty(40, 'x');
+  EXPECT_EQ(CutForMessage(AnsiString(forty)), forty);
+  EXPECT_EQ(CutForMessage(AnsiString(forty + "y")), forty + "…");
+  EXPECT_EQ(CutForMessage(AnsiString(std::string(5 << 20, 'x'))), forty + "…");
+  // Characters, not bytes, and never half of one.
+  std::string han;
+  for (int i = 0; i < 41; ++i) han += "汉";
+  EXPECT_EQ(CutForMessage(AnsiString(han)), han.substr(0, 40 * 3) + "…");
+  // Bytes that are no UTF-8 still count, so nothing can make the message grow.
+  EXPECT_LE(CutForMessage(AnsiString(std::string(1000, '\x80'))).size(), 4u * 40 + 3);
+}
+
+TEST(AnsiString, ControlCharactersOtherThanTabAndLineEndsAreFound) {
+  EXPECT_FALSE(HasControlCharacter("收款\t摘要\r\n第二行"));
+  for (char c : {'\x01', '\x08', '\x0B', '\x0C', '\x1F', '\0'})
+    EXPECT_TRUE(HasControlCharacter(AnsiString(std::string("a") + c + "b"))) << int(c);
+  EXPECT_FALSE(HasControlCharacter("\x7F é"));
+}
+
 }  // namespace
