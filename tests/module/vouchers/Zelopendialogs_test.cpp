@@ -46,7 +46,7 @@ TEST_P(PeriodDialog, ProposesTheMonthAfterTheNewestLock) {
   const Case cases[] = {
       {"no kinds, no lines", -1, 0, {}, {"2008"}, "2008", 1},
       {"lock 2008-12, 2009 stored", 2008, 12, {2007, 2009}, {"2007", "2009", "2008"}, "2009", 1},
-      {"lock 2008-12, 2009 not in the list", 2008, 12, {2006}, {"2006", "2008"}, "2008", 1},
+      {"lock 2008-12, 2009 offered though it holds nothing yet", 2008, 12, {2006}, {"2006", "2008", "2009"}, "2009", 1},
       {"lock 2008-05", 2008, 5, {}, {"2008"}, "2008", 6},
       {"never locked", 0, 0, {}, {"2008"}, "2008", 1},
       {"lock before 2000", 1995, 3, {}, {"2008"}, "2008", 4},
