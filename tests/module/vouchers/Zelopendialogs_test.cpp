@@ -76,6 +76,17 @@ TEST_P(PeriodDialog, NewestLockOfSeveralKinds) {
   EXPECT_EQ(d->MonthList->Text(), "5");
 }
 
+// Openings entered for the year the books start in, before any voucher: that year is offered, so
+// its trial balance can be read.
+TEST_P(PeriodDialog, OffersTheYearTheBooksStartIn) {
+  AddKind("01", "记帐凭证", 0, 0);
+  host->Sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id) "
+            "VALUES (1, 2006, '1001..', '1001', '', '', 'RMB')");
+  TZELOpenDialog* d = Make();
+  EXPECT_EQ(Years(d), (Years_t{"2006", "2008"}));
+  EXPECT_EQ(d->YearList->Text(), "2008");
+}
+
 TEST_P(PeriodDialog, FailedQueriesLeaveTheCurrentYear) {
   AddKind("01", "记帐凭证", 2006, 7);
   AddBookLine("01", 2006, 1, 1);
