@@ -106,11 +106,12 @@ void TZELLedgerOpen::FormCreate(TObject*) {
   ADOQuery->SetConnectionString(host->OnGetConnection());
   AnsiString inc = IntToStr(host->OnGetInc());
 
-  // 3. to 5. The year of the last locked month of all voucher kinds.
-  int defaultYear = CurrentYear(), lockedMonth = 0;
+  // 3. to 5. The year of the first open month after the newest lock of all voucher kinds, as the
+  // general ledger proposes it.
+  int defaultYear = CurrentYear(), month = 1;
   int lock = 0;
-  if (ReadNewestLockPeriod(ADOQuery, host->OnOpenDataSet, host->OnGetInc(), AnsiString(), lock))
-    LockedMonth(lock, defaultYear, lockedMonth);
+  ReadNewestLockPeriod(ADOQuery, host->OnOpenDataSet, host->OnGetInc(), AnsiString(), lock);
+  FirstOpenMonth(lock, defaultYear, month);
 
   // 6. to 8. The years with balances, as the server returns them, and this year.
   ADOQuery->SQL()->SetText("SELECT DISTINCT IsYear FROM QM_A_BALANCE\nWHERE Inc = " + inc);

@@ -67,13 +67,9 @@ bool ReadNewestLockPeriod(TADOQuery* query, const TQueryOpener& open, int Inc, c
   return locked;
 }
 
-void LockedMonth(int LockPeriod, int& Year, int& Month) {
+void FirstOpenMonth(int LockPeriod, int& Year, int& Month) {
   PeriodOfIndex(LockPeriod, Year, Month);
   if (Year < 2000) Year = CurrentYear();
-}
-
-void FirstOpenMonth(int LockPeriod, int& Year, int& Month) {
-  LockedMonth(LockPeriod, Year, Month);
   PeriodOfIndex(PeriodIndex(Year, Month) + 1, Year, Month);
 }
 

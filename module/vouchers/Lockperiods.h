@@ -48,9 +48,8 @@ using TQueryOpener = std::function<bool(TCustomADODataSet* DataSet)>;
 // that of a kind never locked. The query is opened through `open`.
 bool ReadNewestLockPeriod(TADOQuery* query, const TQueryOpener& open, int Inc, const AnsiString& Id, int& LockPeriod);
 
-// The last locked month of LockPeriod as it is proposed: a year before 2000 stands for this year,
-// the month kept. FirstOpenMonth: the month after it, the first open one.
-void LockedMonth(int LockPeriod, int& Year, int& Month);
+// The month after LockPeriod, the first open one, as it is proposed: a lock in a year before 2000
+// stands for the same month of this year.
 void FirstOpenMonth(int LockPeriod, int& Year, int& Month);
 
 // Whether the openings of Year are closed: its December lies at or before the newest lock.

@@ -109,6 +109,19 @@ class SummaryRoad : public ::testing::Test {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     Settle();
   }
+  // Two opening lines typed into a new grid: 1001 on the debit side, 2121 on the credit side.
+  void TypeOpenings(TYearBalance* openings, const QString& amount) {
+    Press(tbAppend);
+    TDBGridEh* grid = openings->DataGrid;
+    TypeIntoCell(grid, 1, 0, "1001");
+    TypeIntoCell(grid, 8, 0, amount);
+    // The Down key on the last line opens the next one.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    Settle();
+    ASSERT_EQ(openings->GridDataSet->State(), dsInsert);
+    TypeIntoCell(grid, 1, 1, "2121");
+    TypeIntoCell(grid, 9, 1, amount);
+  }
   // The screen's window dragged larger, so that every column of its grid shows.
   void Enlarge(TUserForm* screen) {
     QWidget* form = WidgetAdapter::Of(screen)->Widget();
@@ -190,16 +203,7 @@ TEST_F(SummaryRoad, SummarisesAMonthAndEntersTheYearsOpenings) {
   AcceptDialogAsOffered();
   Press(tbOpen);
   EXPECT_EQ(openings->Year, year);
-  Press(tbAppend);
-  TDBGridEh* grid = openings->DataGrid;
-  TypeIntoCell(grid, 1, 0, "1001");
-  TypeIntoCell(grid, 8, 0, "500");
-  // The Down key on the last line opens the next one.
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-  Settle();
-  ASSERT_EQ(openings->GridDataSet->State(), dsInsert);
-  TypeIntoCell(grid, 1, 1, "2121");
-  TypeIntoCell(grid, 9, 1, "500");
+  ASSERT_NO_FATAL_FAILURE(TypeOpenings(openings, "500"));
   EXPECT_TRUE(openings->Balanced);
   Shot("openings");
   Press(tbSave);
@@ -261,14 +265,7 @@ TEST_F(SummaryRoad, OpeningsOfAnEarlierYearTypedIntoTheYearBox) {
   EXPECT_EQ(boxes.size(), 1u);
   ASSERT_EQ(openings->Year, lastYear);
   EXPECT_FALSE(openings->DataGrid->ReadOnly());
-  Press(tbAppend);
-  TDBGridEh* grid = openings->DataGrid;
-  TypeIntoCell(grid, 1, 0, "1001");
-  TypeIntoCell(grid, 8, 0, "700");
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-  Settle();
-  TypeIntoCell(grid, 1, 1, "2121");
-  TypeIntoCell(grid, 9, 1, "700");
+  ASSERT_NO_FATAL_FAILURE(TypeOpenings(openings, "700"));
   Press(tbSave);
   EXPECT_EQ(Scalar("SELECT Amt_12 FROM QM_A_BALANCE WHERE Inc = 1 AND IsYear = ? AND Item = '1001'", {Variant(lastYear)})
                 .AsCurrency(),

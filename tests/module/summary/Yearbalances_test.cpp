@@ -185,6 +185,7 @@ TEST_P(Openings, ReadOnlyRule) {
 TEST_P(Openings, TheNewestLockIsOnePeriodEverywhere) {
   StoreBalance(2008, "1001", "100");
   StoreBalance(2008, "2121", "-100");
+  StoreBalance(2009, "1001", "100");
   host->Sql("INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, Vou_Id, Begin_No, End_No, Item) "
             "VALUES (1, 2009, 1, 1, '01', 1, 1, '1001')");
   struct Case {
@@ -197,8 +198,8 @@ TEST_P(Openings, TheNewestLockIsOnePeriodEverywhere) {
     int periodMonth;
   };
   const Case cases[] = {
-      {2009, 0, true, PeriodIndex(2009, 1), "2009", "2008", "2009", 1},
-      {2008, 12, true, PeriodIndex(2009, 1), "2009", "2008", "2009", 1},
+      {2009, 0, true, PeriodIndex(2009, 1), "2009", "2009", "2009", 1},
+      {2008, 12, true, PeriodIndex(2009, 1), "2009", "2009", "2009", 1},
       {2008, 11, false, PeriodIndex(2008, 12), "2008", "2008", "2008", 12},
   };
   for (const Case& c : cases) {

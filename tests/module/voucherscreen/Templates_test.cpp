@@ -197,6 +197,14 @@ class Templates : public VoucherScreenTest {
     });
     UserButton(screen->ReadMacro);
   }
+  // Template `code` read into a new May voucher gives `lines`; the screen is closed again.
+  void ExpectReadIntoMay(const char* code, const std::vector<Row>& lines) {
+    auto* screen = NewVoucher(5);
+    ReadTemplate(screen, code);
+    EXPECT_EQ(Lines(screen), lines);
+    screen->Modified = false;
+    delete screen;
+  }
   // The user types the code (and, when given, the name) in the storing dialog and confirms.
   void StoreTemplate(TVoucherFormat* screen, const char* code, const char* name = nullptr) {
     AnswerMacro([code, name](TMacroDialog* dialog) {
@@ -541,11 +549,7 @@ TEST_P(Templates, StarLinesExpandAlongTheDimensionTheirKindClears) {
     SCOPED_TRACE(c.Name);
     host->Sql("DELETE FROM QM_A_MACRO");
     PutTemplate("T", "模板", c.Text);
-    auto* screen = NewVoucher(5);
-    ReadTemplate(screen, "T");
-    EXPECT_EQ(Lines(screen), c.Lines);
-    screen->Modified = false;
-    delete screen;
+    ExpectReadIntoMay("T", c.Lines);
   }
 }
 
@@ -570,11 +574,7 @@ TEST_P(Templates, KindSixTakesTheLatestRateAtOrBeforeTheMonth) {
       host->Sql("INSERT INTO QM_A_CURRRATE (Inc, Id, IsYear, IsMonth, ExRate) VALUES (1, 'USD', 2008, ?, " +
                     AnsiString(rate) + ")",
                 {Variant(month)});
-    auto* screen = NewVoucher(5);
-    ReadTemplate(screen, "T");
-    EXPECT_EQ(Lines(screen), c.lines);
-    screen->Modified = false;
-    delete screen;
+    ExpectReadIntoMay("T", c.lines);
   }
 }
 
