@@ -114,6 +114,7 @@ TEST_P(Summary, ALaterMonthSummarisedFirstStrandsNoMonth) {
   Command(screen, tbErase);
   EXPECT_EQ(LockOf("01"), (Lock{2008, 3}));
   EXPECT_TRUE(host->Errors.empty());
+  ExpectBooksConsistent();
 }
 
 TEST_P(Summary, WhatCannotBeSaved) {
