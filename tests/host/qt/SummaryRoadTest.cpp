@@ -247,6 +247,8 @@ TEST_F(SummaryRoad, OpeningsOfAnEarlierYearTypedIntoTheYearBox) {
       QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(box->lineEdit(), year);
       Settle();
+      const std::string shot = desktoptest::ShotFolder() + "/openings-year-" + year.toStdString() + ".png";
+      dialog->grab().save(QString::fromStdString(shot));
       QAbstractButton* ok = ButtonOf(dialog, "确定");
       ASSERT_NE(ok, nullptr);
       QTest::mouseClick(ok, Qt::LeftButton);
