@@ -36,18 +36,11 @@ void TGeneralOpen::FormCreate(TObject*) {
   ADOQuery->SetConnectionString(host->OnGetConnection());
   AnsiString inc = IntToStr(host->OnGetInc());
 
-  // 2. to 5. The year after the newest lock period's month.
-  int currentYear = CurrentYear();
-  int year = currentYear, month = 1;
-  ADOQuery->SQL()->SetText("SELECT LockYear, LockMonth FROM QM_A_VOUCHER\nWHERE Inc = " + inc +
-                           "\nORDER BY LockYear DESC, LockMonth DESC");
-  if (host->OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty()) {
-    year = ADOQuery->FieldByName("LockYear")->AsInteger();
-    month = ADOQuery->FieldByName("LockMonth")->AsInteger() + 1;
-  }
-  ADOQuery->Close();
-  if (year < 2000) year = currentYear;
-  if (month > 12) ++year;
+  // 2. to 5. The year of the first open month after the newest lock.
+  int year = CurrentYear(), month = 1;
+  int lock = 0;
+  ReadNewestLockPeriod(ADOQuery, host->OnOpenDataSet, host->OnGetInc(), AnsiString(), lock);
+  FirstOpenMonth(lock, year, month);
 
   // 6. and 7. The years with summaries, ascending, and this year.
   ADOQuery->SQL()->SetText("SELECT DISTINCT IsYear FROM QM_A_GENERAL\nWHERE Inc = " + inc + "\nORDER BY IsYear");

@@ -106,14 +106,12 @@ void TZELLedgerOpen::FormCreate(TObject*) {
   ADOQuery->SetConnectionString(host->OnGetConnection());
   AnsiString inc = IntToStr(host->OnGetInc());
 
-  // 3. to 5. The newest lock year of all voucher kinds.
-  int currentYear = CurrentYear();
-  int defaultYear = currentYear;
-  ADOQuery->SQL()->SetText("SELECT LockYear FROM QM_A_VOUCHER\nWHERE Inc = " + inc + "\nORDER BY LockYear DESC");
-  if (host->OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty())
-    defaultYear = ADOQuery->FieldByName("LockYear")->AsInteger();
-  ADOQuery->Close();
-  if (defaultYear < 2000) defaultYear = currentYear;
+  // 3. to 5. The year of the first open month after the newest lock of all voucher kinds, as the
+  // general ledger proposes it.
+  int defaultYear = CurrentYear(), month = 1;
+  int lock = 0;
+  ReadNewestLockPeriod(ADOQuery, host->OnOpenDataSet, host->OnGetInc(), AnsiString(), lock);
+  FirstOpenMonth(lock, defaultYear, month);
 
   // 6. to 8. The years with balances, as the server returns them, and this year.
   ADOQuery->SQL()->SetText("SELECT DISTINCT IsYear FROM QM_A_BALANCE\nWHERE Inc = " + inc);

@@ -343,23 +343,56 @@ void TItemSumTable::WriteSummary() {
   }
   TransQuery->Close();
 
-  // The summary counter; the month is complete when every entered voucher is posted and summarised.
+  // The summary counter.
   OpenCounters();
-  bool complete = TransQuery->FieldByName("EditCount")->AsInteger() == End_No &&
-                  TransQuery->FieldByName("KeepCount")->AsInteger() == End_No;
   TransQuery->Edit();
   TransQuery->FieldByName("SumCount")->SetAsInteger(End_No);
   TransQuery->Post();
   TransQuery->Close();
 
-  // The lock moves forward only.
-  if (complete && ReadKindLock() < PeriodIndex(Year, Month)) {
-    SetLines(TransQuery, {"UPDATE QM_A_VOUCHER SET LockYear = " + IntToStr(Year) + ", LockMonth = " + IntToStr(Month),
-                          "WHERE Inc = " + IntToStr(OnGetInc()), "AND Id = :Id"});
-    TransQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
-    TransQuery->ExecSQL();
-  }
+  MoveLockForward();
   Sum_No = number;
+}
+
+TItemSumTable::TMonthState TItemSumTable::ReadMonthState(int period) {
+  int year = 0, month = 0;
+  PeriodOfIndex(period, year, month);
+  SetLines(TransQuery, {"SELECT EditCount, KeepCount, SumCount FROM QM_A_NUMBER", "WHERE Inc = " + IntToStr(OnGetInc()),
+                        "AND Id = :Id", "AND IsYear = " + IntToStr(year), "AND IsMonth = " + IntToStr(month)});
+  TransQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
+  TransQuery->Open();
+  TMonthState state = msEmpty;
+  if (!TransQuery->IsEmpty()) {
+    int edit = TransQuery->FieldByName("EditCount")->AsInteger();
+    int keep = TransQuery->FieldByName("KeepCount")->AsInteger();
+    int sum = TransQuery->FieldByName("SumCount")->AsInteger();
+    if (edit != keep || keep != sum)
+      state = msOpen;
+    else if (sum > 0)
+      state = msSummarised;
+  }
+  TransQuery->Close();
+  return state;
+}
+
+void TItemSumTable::MoveLockForward() {
+  // The lock moves to the latest summarised month of the two open ones, but never past a month that
+  // still holds vouchers not posted or not summarised: those must reach the general ledger first.
+  // A month without vouchers holds nothing back, and no lock comes to rest on one.
+  const int lock = ReadKindLock();
+  int target = lock;
+  for (int period = lock + 1; period <= lock + 2; ++period) {
+    TMonthState state = ReadMonthState(period);
+    if (state == msOpen) break;
+    if (state == msSummarised) target = period;
+  }
+  if (target == lock) return;
+  int year = 0, month = 0;
+  PeriodOfIndex(target, year, month);
+  SetLines(TransQuery, {"UPDATE QM_A_VOUCHER SET LockYear = " + IntToStr(year) + ", LockMonth = " + IntToStr(month),
+                        "WHERE Inc = " + IntToStr(OnGetInc()), "AND Id = :Id"});
+  TransQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
+  TransQuery->ExecSQL();
 }
 
 void TItemSumTable::SaveClick() {

@@ -2,8 +2,10 @@
 // The account summary table (科目汇总表): how a month is closed. A run of posted vouchers of one
 // kind and month is summed by account into QM_A_GENERAL under the month's next summary number
 // (counted over all kinds), the kind's SumCount follows to the run's last number, and once every
-// voucher entered in the kind's month is posted and summarised the kind's lock period moves to
-// that month. The last summary of a month can be erased again, counters and lock taken back.
+// voucher entered in the kind's month, and in every open month before it, is posted and summarised
+// the kind's lock period moves to that month. A later month may be summarised first; the lock then
+// waits for the earlier one, so no month's vouchers are left outside the general ledger. The last
+// summary of a month can be erased again, counters and lock taken back.
 //
 // One summary at a time in a read-only grid: a new one built from QM_A_BOOKS (it may be saved), or
 // a saved one read from QM_A_GENERAL (it may be erased). The subject is chosen in TItemSumDialog.
@@ -76,6 +78,10 @@ class TItemSumTable : public TUserForm {
   // The kind's lock period, read on TransQuery by the one lock rule.
   int ReadKindLock();
   void WriteSummary();
+  // Inside the save: how far every month from the kind's lock on is done.
+  enum TMonthState { msEmpty, msOpen, msSummarised };  // open: entered, posted and summarised differ
+  TMonthState ReadMonthState(int period);
+  void MoveLockForward();
   void EraseSummary();
   // The condition of the kind's counter row, and of the summary's rows.
   void AddCounterCondition(TADOQuery* query) const;

@@ -1,5 +1,6 @@
 #include "vouchers/Lockperiods.h"
 
+#include "ado/ADODB.h"
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
 #include "vouchers/Querylines.h"
@@ -43,4 +44,42 @@ bool ReadKindLockPeriod(TADOQuery* query, int Inc, const AnsiString& Id, int& Lo
                      : KindLockPeriod(0, 0);
   query->Close();
   return found;
+}
+
+bool ReadNewestLockPeriod(TADOQuery* query, const TQueryOpener& open, int Inc, const AnsiString& Id, int& LockPeriod) {
+  SetLines(query, {"SELECT LockYear, LockMonth FROM QM_A_VOUCHER", "WHERE Inc = " + IntToStr(Inc)});
+  if (!Id.IsEmpty()) {
+    query->SQL()->Add("AND Id = :Id");
+    query->Parameters()->ParamByName("Id")->Value = Variant(Id);
+  }
+  bool locked = false;
+  LockPeriod = KindLockPeriod(0, 0);
+  if (open(query)) {
+    for (query->First(); !query->Eof(); query->Next()) {
+      int year = query->FieldByName("LockYear")->AsInteger();
+      if (year < FirstLockYear) continue;
+      int period = KindLockPeriod(year, query->FieldByName("LockMonth")->AsInteger());
+      if (!locked || period > LockPeriod) LockPeriod = period;
+      locked = true;
+    }
+  }
+  query->Close();
+  return locked;
+}
+
+void FirstOpenMonth(int LockPeriod, int& Year, int& Month) {
+  PeriodOfIndex(LockPeriod, Year, Month);
+  if (Year < 2000) Year = CurrentYear();
+  PeriodOfIndex(PeriodIndex(Year, Month) + 1, Year, Month);
+}
+
+bool YearClosed(bool Locked, int LockPeriod, int Year) { return Locked && PeriodIndex(Year, 12) <= LockPeriod; }
+
+int ReadStartYear(TADOQuery* query, const TQueryOpener& open, int Inc) {
+  const int thisYear = CurrentYear();
+  int year = thisYear;
+  SetLines(query, {"SELECT MIN(IsYear) AS StartYear FROM QM_A_BALANCE", "WHERE Inc = " + IntToStr(Inc)});
+  if (open(query) && !query->IsEmpty()) year = query->FieldByName("StartYear")->AsInteger();
+  query->Close();
+  return year < 1980 || year > thisYear ? thisYear : year;
 }

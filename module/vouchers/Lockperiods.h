@@ -7,9 +7,12 @@
 // months goes through KindLockPeriod, so the months the selection dialog offers are exactly the
 // months in which a voucher can be saved, posted or summarised.
 
+#include <functional>
+
 #include "rtl/AnsiString.h"
 
 class TADOQuery;
+class TCustomADODataSet;
 
 // year × 12 + month − 1.
 int PeriodIndex(int Year, int Month);
@@ -34,3 +37,24 @@ bool PeriodOpen(int LockPeriod, int Year, int Month);
 // transaction when the query runs on its connection). False when the kind has no row; LockPeriod
 // is then that of a kind never locked.
 bool ReadKindLockPeriod(TADOQuery* query, int Inc, const AnsiString& Id, int& LockPeriod);
+
+// Opens a query the way the host's OnOpenDataSet does: false when it could not be opened.
+using TQueryOpener = std::function<bool(TCustomADODataSet* DataSet)>;
+
+// The newest lock of account set Inc: the latest lock period of its voucher kinds (of kind Id alone
+// when Id is not empty), each read by KindLockPeriod, so that (2009, 0) and (2008, 12) are one
+// period wherever it is used. A kind never locked has closed nothing and counts only when no kind
+// of the selection was ever locked. False when none was (or the query failed); LockPeriod is then
+// that of a kind never locked. The query is opened through `open`.
+bool ReadNewestLockPeriod(TADOQuery* query, const TQueryOpener& open, int Inc, const AnsiString& Id, int& LockPeriod);
+
+// The month after LockPeriod, the first open one, as it is proposed: a lock in a year before 2000
+// stands for the same month of this year.
+void FirstOpenMonth(int LockPeriod, int& Year, int& Month);
+
+// Whether the openings of Year are closed: its December lies at or before the newest lock.
+bool YearClosed(bool Locked, int LockPeriod, int Year);
+
+// The first year of account set Inc's books: the earliest year with balances, or this year when
+// there is none, it lies before 1980 or after this year, or the query fails.
+int ReadStartYear(TADOQuery* query, const TQueryOpener& open, int Inc);

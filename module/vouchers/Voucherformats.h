@@ -277,9 +277,13 @@ class TVoucherFormat : public TZELDataEdit {
   bool IsExchangeAccount(const AnsiString& item, const AnsiString& curr);
   // The latest rate of `curr` at or before the voucher's month; 1 when there is none or it is 0.
   Currency LatestRate(const AnsiString& curr);
-  // The sub-item or section codes (codeField) of the template line's account with a balance in
-  // the voucher's month that is not zero (for an exchange line: the exchange difference at `rate`).
-  std::vector<AnsiString> CodesWithBalance(const char* codeField, const TMacroRow& row, bool exchange, Currency rate);
+  // The (sub-item, section) entries of the template line's account that hold a balance in the
+  // voucher's month worth clearing: not zero after the cut to cents (for an exchange line: the
+  // exchange difference at `rate`). Grouped by the dimensions that expand (bySub, bySec), each
+  // pair on its own, so that entries netting to zero over the other dimension are not lost; a
+  // fixed code of the other dimension restricts. In code order, sub-items outer.
+  std::vector<std::pair<AnsiString, AnsiString>> EntriesWithBalance(const TMacroRow& row, bool bySub, bool bySec,
+                                                                    bool exchange, Currency rate);
 
   // The rows the screen loaded or last wrote, as StoredRowText gives them.
   std::vector<AnsiString> StoredRows;

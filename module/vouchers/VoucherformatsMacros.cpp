@@ -250,36 +250,50 @@ Currency TVoucherFormat::LatestRate(const AnsiString& curr) {
   return rate;
 }
 
-std::vector<AnsiString> TVoucherFormat::CodesWithBalance(const char* codeField, const TMacroRow& row, bool exchange,
-                                                         Currency rate) {
-  const bool bySub = SameText(codeField, "Sub_Id");
-  const AnsiString other = bySub ? row.Sec_Id : row.Sub_Id;
-  SetLines(ADOQuery, {AnsiString("SELECT ") + codeField + ", SUM(Amt_" + IntToStr(Month) + ") AS Amount, SUM(Qty_" +
-                          IntToStr(Month) + ") AS Quantity FROM QM_A_BALANCE",
+std::vector<std::pair<AnsiString, AnsiString>> TVoucherFormat::EntriesWithBalance(const TMacroRow& row, bool bySub,
+                                                                                  bool bySec, bool exchange,
+                                                                                  Currency rate) {
+  // A NULL code stored by another program counts as the empty code.
+  AnsiString columns;
+  if (bySub) columns += "COALESCE(Sub_Id, '')";
+  if (bySec) columns += AnsiString(columns.IsEmpty() ? "" : ", ") + "COALESCE(Sec_Id, '')";
+  AnsiString selected;
+  if (bySub) selected += "COALESCE(Sub_Id, '') AS Sub_Id, ";
+  if (bySec) selected += "COALESCE(Sec_Id, '') AS Sec_Id, ";
+  const AnsiString month = IntToStr(Month);
+  SetLines(ADOQuery, {"SELECT " + selected + "SUM(Amt_" + month + ") AS Amount, SUM(Qty_" + month +
+                          ") AS Quantity FROM QM_A_BALANCE",
                       "WHERE Inc = " + IntToStr(OnGetInc()), "AND IsYear = " + IntToStr(Year), "AND Item = :Item"});
   Bind(ADOQuery, "Item", row.Item);
-  if (!other.IsEmpty() && other != "*") {
-    ADOQuery->SQL()->Add(bySub ? "AND Sec_Id = :Other" : "AND Sub_Id = :Other");
-    Bind(ADOQuery, "Other", other);
+  if (!bySub && !row.Sub_Id.IsEmpty() && row.Sub_Id != "*") {
+    ADOQuery->SQL()->Add("AND Sub_Id = :Sub_Id");
+    Bind(ADOQuery, "Sub_Id", row.Sub_Id);
+  }
+  if (!bySec && !row.Sec_Id.IsEmpty() && row.Sec_Id != "*") {
+    ADOQuery->SQL()->Add("AND Sec_Id = :Sec_Id");
+    Bind(ADOQuery, "Sec_Id", row.Sec_Id);
   }
   if (!row.Curr_Id.IsEmpty()) {
     ADOQuery->SQL()->Add("AND Curr_Id = :Curr_Id");
     Bind(ADOQuery, "Curr_Id", row.Curr_Id);
   }
-  ADOQuery->SQL()->Add(AnsiString("GROUP BY ") + codeField);
+  ADOQuery->SQL()->Add("GROUP BY " + columns);
   // In code order, so a template gives its lines in the same order on every server.
-  ADOQuery->SQL()->Add(AnsiString("ORDER BY ") + codeField);
-  std::vector<AnsiString> codes;
+  ADOQuery->SQL()->Add("ORDER BY " + columns);
+  std::vector<std::pair<AnsiString, AnsiString>> entries;
   if (OnOpenDataSet(ADOQuery)) {
     for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) {
       Currency amount = ADOQuery->FieldByName("Amount")->AsCurrency();
       Currency quantity = ADOQuery->FieldByName("Quantity")->AsCurrency();
       TExact balance = exchange ? ExchangeDifference(amount, quantity, rate) : Exact(amount);
-      if (balance != 0) codes.push_back(ADOQuery->FieldByName(codeField)->AsString());
+      // A balance below a cent would give a line of 0.00, which no voucher can be saved with.
+      if (CutToCents(balance).IsZero()) continue;
+      entries.emplace_back(bySub ? ADOQuery->FieldByName("Sub_Id")->AsString() : AnsiString(),
+                           bySec ? ADOQuery->FieldByName("Sec_Id")->AsString() : AnsiString());
     }
   }
   ADOQuery->Close();
-  return codes;
+  return entries;
 }
 
 int TVoucherFormat::AppendMacroRow(const TMacroRow& row) {
@@ -296,23 +310,16 @@ int TVoucherFormat::AppendMacroRow(const TMacroRow& row) {
   if (expandSub || expandSec) {
     // 9.3. to 9.6.
     Currency rate = exchange ? LatestRate(row.Curr_Id) : Currency(1);
-    std::vector<AnsiString> subs, secs;
-    if (expandSub)
-      subs = CodesWithBalance("Sub_Id", row, exchange, rate);
-    else if (!row.Sub_Id.IsEmpty())
-      subs = {row.Sub_Id};
-    if (expandSec)
-      secs = CodesWithBalance("Sec_Id", row, exchange, rate);
-    else if (!row.Sec_Id.IsEmpty())
-      secs = {row.Sec_Id};
-    const std::vector<AnsiString> noCode{AnsiString()};
-    for (const AnsiString& sub : subs.empty() ? noCode : subs)
-      for (const AnsiString& sec : secs.empty() ? noCode : secs) {
-        TMacroRow line = row;
-        line.Sub_Id = sub;
-        line.Sec_Id = sec;
-        AppendTemplateLine(line, true);
-      }
+    std::vector<std::pair<AnsiString, AnsiString>> entries =
+        EntriesWithBalance(row, expandSub, expandSec, exchange, rate);
+    // Nothing to clear: one line without the expanded codes, which stays open.
+    if (entries.empty()) entries.emplace_back();
+    for (const auto& [sub, sec] : entries) {
+      TMacroRow line = row;
+      if (expandSub) line.Sub_Id = sub;
+      if (expandSec) line.Sec_Id = sec;
+      AppendTemplateLine(line, true);
+    }
     return 0;
   }
   // 9.7.

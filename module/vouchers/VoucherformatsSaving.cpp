@@ -404,7 +404,8 @@ void TVoucherFormat::EraseClick() {
     int dbEdit = 0, dbKeep = 0, dbSum = 0;
     if (!OpenCountersInTransaction(dbEdit, dbKeep, dbSum)) throw TVoucherRefused();
     TransQuery->Close();
-    if (AnsiString why = SummaryRefusal(dbSum, false); !why.IsEmpty()) throw TVoucherRefused{why};
+    // Un-posting, like posting, needs the month still open under the kind's lock as it stands now.
+    if (AnsiString why = SummaryRefusal(dbSum, Keeped); !why.IsEmpty()) throw TVoucherRefused{why};
     bool allowed = Keeped ? CanDelete && PeriodIsOpen() && Vou_No == dbKeep && Vou_No > dbSum
                           : CanDelete && Vou_No == dbEdit && Vou_No > dbKeep;
     if (!allowed) throw TVoucherRefused();

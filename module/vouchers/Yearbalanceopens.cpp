@@ -1,5 +1,9 @@
 #include "vouchers/Yearbalanceopens.h"
 
+#include "vcl/Application.h"
+#include "vouchers/Lockperiods.h"
+#include "vouchers/Zelopendialogs.h"
+
 TYearBalanceOpen* _YearBalanceOpen = nullptr;
 
 TYearBalanceOpen::TYearBalanceOpen(TComponent* Owner) : TForm(Owner) {
@@ -18,7 +22,8 @@ TYearBalanceOpen::TYearBalanceOpen(TComponent* Owner) : TForm(Owner) {
   YearList = Create<TComboBox>(this);
   YearList->SetName("YearList");
   YearList->SetParent(this);
-  YearList->SetStyle(csDropDownList);
+  YearList->SetStyle(csDropDown);
+  YearList->MaxLength = 4;
   YearList->SetBounds(80, 14, 72, 21);
 
   LabelData = Create<TLabel>(this);
@@ -59,6 +64,7 @@ TYearBalanceOpen::TYearBalanceOpen(TComponent* Owner) : TForm(Owner) {
   BtnOk->SetCaption("确定");
   BtnOk->ModalResult = mrOk;
   BtnOk->SetBounds(64, 140, 75, 25);
+  BtnOk->OnClick = [this](TObject* s) { BtnOkClick(s); };
   BtnCancel = Create<TButton>(this);
   BtnCancel->SetName("BtnCancel");
   BtnCancel->SetParent(this);
@@ -69,3 +75,22 @@ TYearBalanceOpen::TYearBalanceOpen(TComponent* Owner) : TForm(Owner) {
 }
 
 void TYearBalanceOpen::YearBeginClick(TObject*) { SkipItemZero->SetEnabled(PirorBalance->Checked()); }
+
+void TYearBalanceOpen::BtnOkClick(TObject*) {
+  const AnsiString text = YearList->Text().Trim();
+  int index = YearList->Items()->IndexOf(text);
+  if (index < 0) {
+    const int year = StrToIntDef(text, 0);
+    const int thisYear = CurrentYear();
+    if (year < 1980 || year > thisYear) {
+      ModalResult = mrNone;
+      Application->MessageBox("会计年度须是 1980 到 " + IntToStr(thisYear) + " 之间的年份", Caption(),
+                              MB_OK | MB_ICONWARNING);
+      if (YearList->CanFocus()) YearList->SetFocus();
+      return;
+    }
+    OfferYear(YearList->Items(), year);
+    index = YearList->Items()->IndexOf(IntToStr(year));
+  }
+  YearList->SetItemIndex(index);
+}

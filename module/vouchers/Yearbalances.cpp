@@ -11,6 +11,7 @@
 #include "rtl/Exceptions.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Yearbalanceopens.h"
+#include "vouchers/Zelopendialogs.h"
 
 TYearBalance* _YearBalance = nullptr;
 
@@ -79,6 +80,12 @@ void TYearBalance::FormCreate(TObject* Sender) {
   ADOQuery->Close();
   AnsiString thisYear = FormatDateTime("yyyy", Date());
   if (dialog->YearList->Items()->IndexOf(thisYear) < 0) dialog->YearList->Items()->Add(thisYear);
+  // The year of the first open month too, so that a set whose books start before this year can
+  // enter its openings first; any other year since 1980 may be typed.
+  int lock = 0, year = 0, month = 0;
+  ReadNewestLockPeriod(ADOQuery, OnOpenDataSet, OnGetInc(), AnsiString(), lock);
+  FirstOpenMonth(lock, year, month);
+  OfferYear(dialog->YearList->Items(), year);
   dialog->YearList->SetItemIndex(dialog->YearList->Items()->Count() - 1);
   // 6.
   dialog->SetCaption(Caption() + " - " + OnGetTitle(0));
@@ -125,11 +132,10 @@ void TYearBalance::OpenClick() {
   // 3.
   TUserEntry* entry = OnGetEntry(this);
   SetCaption((entry ? entry->Title : AnsiString()) + " - " + IntToStr(Year) + " 年度" + (carry ? " (上年结转)" : ""));
-  // 4. The latest year in which any voucher kind is locked.
-  int maxLock = 0;
-  SetLines(ADOQuery, {"SELECT MAX(LockYear) AS LockYear FROM QM_A_VOUCHER", "WHERE Inc = " + IntToStr(OnGetInc())});
-  if (OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty()) maxLock = ADOQuery->FieldByName("LockYear")->AsInteger();
-  ADOQuery->Close();
+  // 4. A year whose December the newest lock of any voucher kind has passed is closed.
+  int lock = 0;
+  const bool locked = ReadNewestLockPeriod(ADOQuery, OnOpenDataSet, OnGetInc(), AnsiString(), lock);
+  const bool closed = YearClosed(locked, lock, Year);
   GridDataSet->Close();
   // 5. Rows with an amount or a quantity.
   if (carry)
@@ -187,7 +193,7 @@ void TYearBalance::OpenClick() {
   Modified = carry;
   DataGrid->SetEnabled(GridDataSet->Active());
   // 10. The line buttons follow.
-  DataGrid->SetReadOnly(Year < maxLock || !CanEdit);
+  DataGrid->SetReadOnly(closed || !CanEdit);
   GridDataSetAfterCancel(GridDataSet);
   // 11.
   for (const char* field : {"Sub_Id", "SecName", "CurrName"}) DataGrid->FieldColumns(field)->SetButtonStyle(cbsAuto);

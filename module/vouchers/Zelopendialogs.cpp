@@ -18,6 +18,14 @@ TLabel* AddDialogLabel(TForm* dialog, TWinControl* parent, const char* name, con
   return label;
 }
 
+void OfferYear(TStrings* years, int year) {
+  AnsiString text = IntToStr(year);
+  if (years->IndexOf(text) >= 0) return;
+  int at = 0;
+  while (at < years->Count() && StrToIntDef(years->Strings(at), 0) < year) ++at;
+  years->Insert(at, text);
+}
+
 TUserForm* DialogHost(TComponent* dialog) {
   auto* host = dynamic_cast<TUserForm*>(dialog->Owner());
   if (!host) throw EInvalidOperation(dialog->ClassName() + " needs a screen (TUserForm) as its owner");
@@ -102,26 +110,11 @@ void TZELOpenDialog::FormCreate(TObject*) {
   OnOpenDataSet = host->OnOpenDataSet;
   ADOQuery->SetConnectionString(host->OnGetConnection());
 
-  // 3. and 4. The month after the newest lock of any voucher kind, each kind's lock read by the
-  // one lock rule (a kind never locked counts as locked at December of last year).
+  // 3. to 6. The month after the newest lock of any voucher kind, by the one lock rule.
   int year = CurrentYear(), month = 1;
-  ADOQuery->SQL()->SetText("SELECT LockYear, LockMonth FROM QM_A_VOUCHER\nWHERE Inc = " + IntToStr(Inc) +
-                           "\nORDER BY LockYear DESC, LockMonth DESC");
-  if (OnOpenDataSet(ADOQuery)) {
-    bool found = false;
-    int newest = 0;
-    for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) {
-      int lock = KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(),
-                                ADOQuery->FieldByName("LockMonth")->AsInteger());
-      if (!found || lock > newest) newest = lock;
-      found = true;
-    }
-    if (found) PeriodOfIndex(newest + 1, year, month);
-  }
-  ADOQuery->Close();
-
-  // 5. (The lock rule already gives a month of 1 to 12.)
-  if (year < 2000) year = CurrentYear();
+  int lock = 0;
+  ReadNewestLockPeriod(ADOQuery, OnOpenDataSet, Inc, AnsiString(), lock);
+  FirstOpenMonth(lock, year, month);
 
   // 7. The years that hold voucher lines, and this year.
   YearList->Items()->Clear();
@@ -132,6 +125,8 @@ void TZELOpenDialog::FormCreate(TObject*) {
   ADOQuery->Close();
   AnsiString thisYear = IntToStr(CurrentYear());
   if (YearList->Items()->IndexOf(thisYear) < 0) YearList->Items()->Add(thisYear);
+  OfferYear(YearList->Items(), year);
+  OfferYear(YearList->Items(), ReadStartYear(ADOQuery, OnOpenDataSet, Inc));
 
   // 8.
   int index = YearList->Items()->IndexOf(IntToStr(year));

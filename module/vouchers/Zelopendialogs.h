@@ -32,7 +32,9 @@ class TZELOpenDialog : public TForm {
   std::function<bool(TCustomADODataSet* DataSet)> OnOpenDataSet;
 
   // Caption, account set, the proposed period (the month after the newest lock of any voucher
-  // kind) and the years that hold vouchers.
+  // kind) and the years that hold vouchers, this year, the year of the first open month and the
+  // books' first year (so a set whose books start before this year can be read before its first
+  // voucher).
   void FormCreate(TObject* Sender);
   // Enter moves on to the next control, as Tab does.
   void WinControlKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
@@ -43,6 +45,9 @@ extern TZELOpenDialog* _ZELOpenDialog;
 // A label of a dialog's form description, owned by the dialog, on `parent`.
 TLabel* AddDialogLabel(TForm* dialog, TWinControl* parent, const char* name, const char* caption, int left, int top,
                        int width = 40);
+
+// Adds `year` to a year list that lacks it, before the first listed year after it.
+void OfferYear(TStrings* years, int year);
 
 // The screen a dialog of the vouchers serves: its owner, which must be a TUserForm.
 class TUserForm;

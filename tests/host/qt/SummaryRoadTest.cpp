@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -108,6 +109,19 @@ class SummaryRoad : public ::testing::Test {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     Settle();
   }
+  // Two opening lines typed into a new grid: 1001 on the debit side, 2121 on the credit side.
+  void TypeOpenings(TYearBalance* openings, const QString& amount) {
+    Press(tbAppend);
+    TDBGridEh* grid = openings->DataGrid;
+    TypeIntoCell(grid, 1, 0, "1001");
+    TypeIntoCell(grid, 8, 0, amount);
+    // The Down key on the last line opens the next one.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    Settle();
+    ASSERT_EQ(openings->GridDataSet->State(), dsInsert);
+    TypeIntoCell(grid, 1, 1, "2121");
+    TypeIntoCell(grid, 9, 1, amount);
+  }
   // The screen's window dragged larger, so that every column of its grid shows.
   void Enlarge(TUserForm* screen) {
     QWidget* form = WidgetAdapter::Of(screen)->Widget();
@@ -189,16 +203,7 @@ TEST_F(SummaryRoad, SummarisesAMonthAndEntersTheYearsOpenings) {
   AcceptDialogAsOffered();
   Press(tbOpen);
   EXPECT_EQ(openings->Year, year);
-  Press(tbAppend);
-  TDBGridEh* grid = openings->DataGrid;
-  TypeIntoCell(grid, 1, 0, "1001");
-  TypeIntoCell(grid, 8, 0, "500");
-  // The Down key on the last line opens the next one.
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-  Settle();
-  ASSERT_EQ(openings->GridDataSet->State(), dsInsert);
-  TypeIntoCell(grid, 1, 1, "2121");
-  TypeIntoCell(grid, 9, 1, "500");
+  ASSERT_NO_FATAL_FAILURE(TypeOpenings(openings, "500"));
   EXPECT_TRUE(openings->Balanced);
   Shot("openings");
   Press(tbSave);
@@ -212,6 +217,61 @@ TEST_F(SummaryRoad, SummarisesAMonthAndEntersTheYearsOpenings) {
     EXPECT_EQ(amount("1001", k), Currency(500)) << "Amt_" << k;
     EXPECT_EQ(amount("2121", k), Currency(-500)) << "Amt_" << k;
   }
+  Application->MessageHook = nullptr;
+}
+
+// A set whose books start last year: its year is typed into the 年初余额表 dialog's year box (a year
+// no list offers yet, or one out of range, which is refused with the reason) and its openings are
+// entered first.
+TEST_F(SummaryRoad, OpeningsOfAnEarlierYearTypedIntoTheYearBox) {
+  const int lastYear = QDate::currentDate().year() - 1;
+  Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, '1001', '现金')");
+  Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, '2121', '应付帐款')");
+  Sql("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'RMB', '人民币', 1)");
+  Sql("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort) VALUES (1, '01', '记帐凭证', '记')");
+  ChooseMenu("凭证", "年初余额表");
+  auto* openings = dynamic_cast<TYearBalance*>(Window()->ActiveScreen());
+  ASSERT_NE(openings, nullptr);
+  Enlarge(openings);
+  std::vector<AnsiString> boxes;
+  Application->MessageHook = [&boxes](const TMessageRecord& m) {
+    boxes.push_back(m.Text);
+    return IDOK;
+  };
+  auto typeYear = [](const QString& year) {
+    WhenModal([year](QWidget* dialog) {
+      auto* box = dialog->findChild<QComboBox*>();
+      ASSERT_NE(box, nullptr);
+      ASSERT_TRUE(box->isEditable()) << "the year box takes typing";
+      QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+      QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(box->lineEdit(), year);
+      Settle();
+      const std::string shot = desktoptest::ShotFolder() + "/openings-year-" + year.toStdString() + ".png";
+      dialog->grab().save(QString::fromStdString(shot));
+      QAbstractButton* ok = ButtonOf(dialog, "确定");
+      ASSERT_NE(ok, nullptr);
+      QTest::mouseClick(ok, Qt::LeftButton);
+      Settle();
+      if (dialog->isVisible()) QTest::mouseClick(ButtonOf(dialog, "取消"), Qt::LeftButton);
+    });
+  };
+  typeYear("1979");
+  Press(tbOpen);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Pos("会计年度须是 1980 到"), 1) << boxes[0];
+  EXPECT_FALSE(openings->GridDataSet->Active());
+
+  typeYear(QString::number(lastYear));
+  Press(tbOpen);
+  EXPECT_EQ(boxes.size(), 1u);
+  ASSERT_EQ(openings->Year, lastYear);
+  EXPECT_FALSE(openings->DataGrid->ReadOnly());
+  ASSERT_NO_FATAL_FAILURE(TypeOpenings(openings, "700"));
+  Press(tbSave);
+  EXPECT_EQ(Scalar("SELECT Amt_12 FROM QM_A_BALANCE WHERE Inc = 1 AND IsYear = ? AND Item = '1001'", {Variant(lastYear)})
+                .AsCurrency(),
+            Currency(700));
   Application->MessageHook = nullptr;
 }
 

@@ -83,6 +83,40 @@ TEST_P(Summary, NeverLockedKindAndJanuaryLock) {
   EXPECT_TRUE(StoredSummary(2008, 1, 1).empty());
 }
 
+// May summarised before April: the lock waits for April, whose vouchers still reach the general
+// ledger, and then moves on to May; erasing takes it back a month at a time.
+TEST_P(Summary, ALaterMonthSummarisedFirstStrandsNoMonth) {
+  PostVouchers("01", 2008, 4, 1, 2);
+  PostVouchers("01", 2008, 5, 1, 3);
+  auto* screen = LaunchSummary();
+  OpenNew(screen, "01", 2008, 5);
+  ASSERT_TRUE(On(screen, tbSave));
+  Command(screen, tbSave);
+  EXPECT_EQ(CountersOf("01", 2008, 5), (Counters{true, 3, 3, 3}));
+  EXPECT_EQ(LockOf("01"), (Lock{2008, 3})) << "April's vouchers are not summarised yet";
+
+  OpenNew(screen, "01", 2008, 4);
+  ASSERT_TRUE(On(screen, tbSave)) << "April can still be summarised";
+  Command(screen, tbSave);
+  EXPECT_TRUE(host->Errors.empty());
+  EXPECT_EQ(StoredSummary(2008, 4, 1), Recomputed("01", 2008, 4, 1, 2));
+  EXPECT_EQ(StoredSummary(2008, 5, 1), Recomputed("01", 2008, 5, 1, 3));
+  EXPECT_EQ(LockOf("01"), (Lock{2008, 5})) << "both months are done";
+
+  OpenSaved(screen, 2008, 4);
+  EXPECT_FALSE(On(screen, tbErase)) << "April lies before the lock";
+  OpenSaved(screen, 2008, 5);
+  ASSERT_TRUE(On(screen, tbErase));
+  Command(screen, tbErase);
+  EXPECT_EQ(LockOf("01"), (Lock{2008, 4}));
+  OpenSaved(screen, 2008, 4);
+  ASSERT_TRUE(On(screen, tbErase));
+  Command(screen, tbErase);
+  EXPECT_EQ(LockOf("01"), (Lock{2008, 3}));
+  EXPECT_TRUE(host->Errors.empty());
+  ExpectBooksConsistent();
+}
+
 TEST_P(Summary, WhatCannotBeSaved) {
   PostVouchers("01", 2008, 4, 1, 6);
   StoreVoucher("01", 2008, 4, 7, {{"5501", "7", ""}, {"1001", "", "7"}});
@@ -283,6 +317,7 @@ TEST_P(Summary, SaveCheckedAgainInsideItsTransaction) {
                       "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped) "
                       "VALUES (1, 2008, 4, 1, '01', 1, '4.01.1', 3, '', 'x', '5501', '', '', 'RMB', 0, 0, 0, 0, 'x', 1)");
        }},
+      {"a posted voucher re-dated", [this] { host->Sql("UPDATE QM_A_BOOKS SET IsDay = 5 WHERE Vou_No = 3"); }},
       {"the month locked", [this] { SetLock("01", 2008, 4); }},
       {"the voucher un-posted", [this] { SetCounters("01", 2008, 4, 3, 2, 0); }},
       {"summarised by another", [this] { SetCounters("01", 2008, 4, 3, 3, 3); }},
@@ -305,6 +340,7 @@ TEST_P(Summary, SaveCheckedAgainInsideItsTransaction) {
     // Back to the fixture's state.
     host->Sql("DELETE FROM QM_A_BOOKS WHERE Rec_No = 3");
     host->Sql("UPDATE QM_A_BOOKS SET Amount = 2.21 WHERE Vou_No = 2 AND Credit = 0");
+    host->Sql("UPDATE QM_A_BOOKS SET IsDay = 1");
     SetCounters("01", 2008, 4, 3, 3, 0);
     SetLock("01", 2008, 3);
   }

@@ -3,7 +3,12 @@
 // quantities alone; the read-only rule; a failed statement at each step of a save.
 #include <set>
 
+#include "books/Generalopens.h"
+#include "books/Zelledgeropens.h"
+#include "hostdata/Periodquerys.h"
 #include "module/summary/SummaryFixture.h"
+#include "vouchers/Lockperiods.h"
+#include "vouchers/Zelopendialogs.h"
 
 namespace vstest {
 namespace {
@@ -172,6 +177,100 @@ TEST_P(Openings, ReadOnlyRule) {
     EXPECT_EQ(On(screen, tbSave), !c.readOnly);
     delete screen;
   }
+}
+
+// December 2008 stored as (2009, 0) or as (2008, 12), which a December summary writes: one period
+// for the openings' rule, the host's first open month, the general ledger's year, the books' and
+// the period dialog's proposals.
+TEST_P(Openings, TheNewestLockIsOnePeriodEverywhere) {
+  StoreBalance(2008, "1001", "100");
+  StoreBalance(2008, "2121", "-100");
+  StoreBalance(2009, "1001", "100");
+  host->Sql("INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, Vou_Id, Begin_No, End_No, Item) "
+            "VALUES (1, 2009, 1, 1, '01', 1, 1, '1001')");
+  struct Case {
+    int lockYear, lockMonth;
+    bool closed;                // the openings of 2008
+    int firstOpen;              // GetCurrentMonth
+    const char* generalYear;    // TGeneralOpen
+    const char* ledgerYear;     // TZELLedgerOpen
+    const char* periodYear;     // TZELOpenDialog, with its month
+    int periodMonth;
+  };
+  const Case cases[] = {
+      {2009, 0, true, PeriodIndex(2009, 1), "2009", "2009", "2009", 1},
+      {2008, 12, true, PeriodIndex(2009, 1), "2009", "2009", "2009", 1},
+      {2008, 11, false, PeriodIndex(2008, 12), "2008", "2008", "2008", 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lockYear) + "/" + std::to_string(c.lockMonth));
+    SetLock("02", c.lockYear, c.lockMonth);
+    auto* screen = LaunchOpenings();
+    OpenOpenings(screen, 2008);
+    EXPECT_EQ(screen->DataGrid->ReadOnly(), c.closed);
+    EXPECT_EQ(GetCurrentMonth(host->NewHostForm(), ""), c.firstOpen);
+    EXPECT_EQ(Create<TGeneralOpen>(host->NewHostForm())->YearList->Text(), c.generalYear);
+    EXPECT_EQ(Create<TZELLedgerOpen>(host->NewHostForm())->YearList->Text(), c.ledgerYear);
+    auto* period = Create<TZELOpenDialog>(host->NewHostForm());
+    EXPECT_EQ(period->YearList->Text(), c.periodYear);
+    EXPECT_EQ(period->MonthList->ItemIndex() + 1, c.periodMonth);
+    delete screen;
+  }
+}
+
+// The years offered: those with balances, this year and the year of the first open month; a set
+// whose books start in an earlier year types it and enters its openings first.
+TEST_P(Openings, TheYearListOffersTheFirstOpenYearAndTakesATypedYear) {
+  StoreBalance(2005, "1001", "100");
+  SetLock("01", 2005, 12);
+  SetLock("02", 2005, 12);
+  auto* locked = LaunchOpenings();
+  EXPECT_EQ(locked->OpenDialog->YearList->Items()->Text(), "2005\r\n2006\r\n2008\r\n")
+      << "2006 holds the first open month";
+  delete locked;
+
+  // No kind ever locked: a year before any listed one is typed.
+  SetLock("01", 0, 0);
+  SetLock("02", 0, 0);
+  auto* screen = LaunchOpenings();
+  TComboBox* years = screen->OpenDialog->YearList;
+  EXPECT_EQ(years->Items()->Text(), "2005\r\n2008\r\n");
+
+  struct Case {
+    const char* typed;
+    bool taken;
+  };
+  const Case cases[] = {{"1979", false}, {"2009", false}, {"20a6", false}, {"", false}, {"2006", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const size_t boxes = host->Messages.size();
+    host->Script.ModalAnswers.push_back([&](TCustomForm* form) {
+      auto* dialog = dynamic_cast<TYearBalanceOpen*>(form);
+      EXPECT_TRUE(dialog);
+      if (!dialog) return static_cast<int>(mrCancel);
+      // Focusing the box selects its text, so typing replaces it.
+      dialog->YearList->UserType(*c.typed ? c.typed : "\b");
+      dialog->BtnOk->UserClick();
+      return static_cast<int>(dialog->ModalResult == mrNone ? mrCancel : dialog->ModalResult);
+    });
+    Command(screen, tbOpen);
+    if (c.taken) {
+      EXPECT_EQ(host->Messages.size(), boxes);
+      EXPECT_EQ(AnsiString(screen->Caption()), "ZEL - 2006 年度");
+      EXPECT_EQ(years->Items()->Text(), "2005\r\n2006\r\n2008\r\n");
+    } else {
+      ASSERT_EQ(host->Messages.size(), boxes + 1) << "a refused year says why";
+      EXPECT_EQ(host->Messages.back().Text, "会计年度须是 1980 到 2008 之间的年份");
+      EXPECT_FALSE(screen->GridDataSet->Active()) << "nothing opened";
+    }
+  }
+  // The openings of 2006, the year the books start in, are entered and saved.
+  EXPECT_FALSE(screen->DataGrid->ReadOnly());
+  Type(screen, {{"1001", "300", ""}, {"2121", "", "300"}});
+  ASSERT_TRUE(On(screen, tbSave));
+  Command(screen, tbSave);
+  EXPECT_TRUE(host->Errors.empty());
+  ExpectBalancesFollowOpenings(2006, {{"1001", Money("300")}, {"2121", Money("-300")}});
 }
 
 TEST_P(Openings, OneLineCannotBeSavedAndPrinting) {

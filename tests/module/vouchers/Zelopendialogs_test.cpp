@@ -46,7 +46,7 @@ TEST_P(PeriodDialog, ProposesTheMonthAfterTheNewestLock) {
   const Case cases[] = {
       {"no kinds, no lines", -1, 0, {}, {"2008"}, "2008", 1},
       {"lock 2008-12, 2009 stored", 2008, 12, {2007, 2009}, {"2007", "2009", "2008"}, "2009", 1},
-      {"lock 2008-12, 2009 not in the list", 2008, 12, {2006}, {"2006", "2008"}, "2008", 1},
+      {"lock 2008-12, 2009 offered though it holds nothing yet", 2008, 12, {2006}, {"2006", "2008", "2009"}, "2009", 1},
       {"lock 2008-05", 2008, 5, {}, {"2008"}, "2008", 6},
       {"never locked", 0, 0, {}, {"2008"}, "2008", 1},
       {"lock before 2000", 1995, 3, {}, {"2008"}, "2008", 4},
@@ -74,6 +74,17 @@ TEST_P(PeriodDialog, NewestLockOfSeveralKinds) {
   TZELOpenDialog* d = Make();
   EXPECT_EQ(d->YearList->Text(), "2008");
   EXPECT_EQ(d->MonthList->Text(), "5");
+}
+
+// Openings entered for the year the books start in, before any voucher: that year is offered, so
+// its trial balance can be read.
+TEST_P(PeriodDialog, OffersTheYearTheBooksStartIn) {
+  AddKind("01", "记帐凭证", 0, 0);
+  host->Sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id) "
+            "VALUES (1, 2006, '1001..', '1001', '', '', 'RMB')");
+  TZELOpenDialog* d = Make();
+  EXPECT_EQ(Years(d), (Years_t{"2006", "2008"}));
+  EXPECT_EQ(d->YearList->Text(), "2008");
 }
 
 TEST_P(PeriodDialog, FailedQueriesLeaveTheCurrentYear) {

@@ -188,6 +188,23 @@ TEST_P(Erasing, TwoScreensActingOnOneVoucherActOnce) {
   ExpectBooksConsistent();
 }
 
+// A summary on another connection locked the month after the voucher was loaded: un-posting reads
+// the kind's lock again inside its transaction, as posting does, and takes nothing out.
+TEST_P(Erasing, UnpostingRefusedInAMonthLockedMeanwhile) {
+  EnterAndPost(2, 2);
+  auto* query = Launch<TVoucherQuery>(VoucherQueryForm);
+  Open(query, "01", 2008, 4, 2);
+  ASSERT_TRUE(ToolOn(query, tbErase));
+  host->Sql("UPDATE QM_A_VOUCHER SET LockYear = 2008, LockMonth = 4 WHERE Inc = 1 AND Id = '01'");
+  const auto before = Snapshot();
+  host->Errors.clear();
+  Command(query, tbErase);
+  EXPECT_EQ(Snapshot(), before) << "nothing un-posted";
+  ASSERT_EQ(host->Errors.size(), 1u);
+  EXPECT_EQ(host->Errors[0].Message, "凭证没有取消记帐: 2008 年 4 月已经结帐");
+  EXPECT_EQ(query->Vou_No, 2);
+}
+
 ZEL_INSTANTIATE_BOTH_SERVERS(Erasing);
 
 }  // namespace

@@ -197,6 +197,14 @@ class Templates : public VoucherScreenTest {
     });
     UserButton(screen->ReadMacro);
   }
+  // Template `code` read into a new May voucher gives `lines`; the screen is closed again.
+  void ExpectReadIntoMay(const char* code, const std::vector<Row>& lines) {
+    auto* screen = NewVoucher(5);
+    ReadTemplate(screen, code);
+    EXPECT_EQ(Lines(screen), lines);
+    screen->Modified = false;
+    delete screen;
+  }
   // The user types the code (and, when given, the name) in the storing dialog and confirms.
   void StoreTemplate(TVoucherFormat* screen, const char* code, const char* name = nullptr) {
     AnswerMacro([code, name](TMacroDialog* dialog) {
@@ -220,6 +228,14 @@ class Templates : public VoucherScreenTest {
 // The round trip
 
 TEST_P(Templates, StoredInAprilReadInMayClearsEveryBalanceWithTheCut) {
+  // Sub-item 02's sections net to zero in May (10 and −10): each still holds a balance to clear.
+  host->Sql("UPDATE QM_A_BALANCE SET Amt_5 = 10 WHERE Item = '6602' AND Sub_Id = '02'");
+  Balance("6602", "02", "S2", "RMB", "0", "-10");
+  // The May balances stand at every later month's end too, as postings leave them.
+  AnsiString carry;
+  for (int k = 6; k <= 12; ++k) carry += (k > 6 ? ", " : "") + AnsiString("Amt_") + IntToStr(k) + " = Amt_5";
+  host->Sql("UPDATE QM_A_BALANCE SET " + carry);
+
   // April: the closing voucher, typed once.
   auto* april = NewVoucher(4);
   april->V_Excerpta->UserFocus();
@@ -257,6 +273,7 @@ TEST_P(Templates, StoredInAprilReadInMayClearsEveryBalanceWithTheCut) {
   // sub-items A1 and A3 of 2211 (A2 is zero); the difference line balances the rest.
   std::vector<Row> lines = Lines(may);
   EXPECT_EQ(lines, (std::vector<Row>{R("6602", "01", "S1", 4, "0", "1000.00"), R("6602", "01", "S2", 4, "0", "250.50"),
+                                     R("6602", "02", "S1", 4, "0", "10.00"), R("6602", "02", "S2", 4, "10.00", "0"),
                                      R("6602", "03", "S1", 4, "0", "120.00"), R("6602", "03", "S2", 4, "300.12", "0"),
                                      R("2211", "A1", "", 2, "500.00", "0"), R("2211", "A3", "", 2, "0", "80.00"),
                                      R("4103", "", "", 127, "650.38", "0")}));
@@ -265,7 +282,7 @@ TEST_P(Templates, StoredInAprilReadInMayClearsEveryBalanceWithTheCut) {
     if (line.Kind == 127) continue;
     EXPECT_EQ(line.DB - line.CR, Clearing(MayBalance(line.Item.c_str(), line.Sub.c_str(), line.Sec.c_str()))) << line;
   }
-  EXPECT_EQ(may->AutoRow, 7);
+  EXPECT_EQ(may->AutoRow, 9);
   ASSERT_TRUE(may->Balanced);
 
   Command(may, tbSave);
@@ -277,11 +294,30 @@ TEST_P(Templates, StoredInAprilReadInMayClearsEveryBalanceWithTheCut) {
   // Every cleared balance with two decimals is zero; four decimals leave what the cut left.
   EXPECT_EQ(MayBalance("6602", "01", "S1"), Currency());
   EXPECT_EQ(MayBalance("6602", "01", "S2"), Currency());
+  EXPECT_EQ(MayBalance("6602", "02", "S1"), Currency());
+  EXPECT_EQ(MayBalance("6602", "02", "S2"), Currency());
   EXPECT_EQ(MayBalance("6602", "03", "S1"), Currency());
   EXPECT_EQ(MayBalance("6602", "03", "S2"), Money("-0.0034"));
   EXPECT_EQ(MayBalance("2211", "A1", ""), Currency());
   EXPECT_EQ(MayBalance("2211", "A3", ""), Money("0.0099"));
   EXPECT_EQ(MayBalance("4103", "", ""), Money("650.38"));
+
+  // June, on May's residues and another voucher's turnovers (6602/04/S1 7.00, 2211/A2 −3.00): the
+  // residues below a cent give no line, so the voucher read can be saved as it stands.
+  host->Sql("UPDATE QM_A_VOUCHER SET LockYear = 2008, LockMonth = 4 WHERE Inc = 1 AND Id = '01'");
+  for (int k = 6; k <= 12; ++k) {
+    AnsiString amt = "Amt_" + IntToStr(k);
+    host->Sql("UPDATE QM_A_BALANCE SET " + amt + " = " + amt + " + 7 WHERE Item = '6602' AND Sub_Id = '04'");
+    host->Sql("UPDATE QM_A_BALANCE SET " + amt + " = " + amt + " - 3 WHERE Item = '2211' AND Sub_Id = 'A2'");
+  }
+  auto* june = NewVoucher(6);
+  ReadTemplate(june, "JZ");
+  EXPECT_EQ(Lines(june), (std::vector<Row>{R("6602", "04", "S1", 4, "0", "7.00"), R("2211", "A2", "", 2, "3.00", "0"),
+                                           R("4103", "", "", 127, "4.00", "0")}));
+  ASSERT_TRUE(june->Balanced);
+  Command(june, tbSave);
+  EXPECT_TRUE(host->Errors.empty());
+  EXPECT_EQ(CountersOf("01", 2008, 6), (Counters{true, 1, 0, 0}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -513,22 +549,45 @@ TEST_P(Templates, StarLinesExpandAlongTheDimensionTheirKindClears) {
     SCOPED_TRACE(c.Name);
     host->Sql("DELETE FROM QM_A_MACRO");
     PutTemplate("T", "模板", c.Text);
-    auto* screen = NewVoucher(5);
-    ReadTemplate(screen, "T");
-    EXPECT_EQ(Lines(screen), c.Lines);
-    screen->Modified = false;
-    delete screen;
+    ExpectReadIntoMay("T", c.Lines);
   }
 }
 
 TEST_P(Templates, KindSixTakesTheLatestRateAtOrBeforeTheMonth) {
-  host->Sql("INSERT INTO QM_A_CURRRATE (Inc, Id, IsYear, IsMonth, ExRate) VALUES (1, 'USD', 2008, 3, 6.8)");
-  host->Sql("INSERT INTO QM_A_CURRRATE (Inc, Id, IsYear, IsMonth, ExRate) VALUES (1, 'USD', 2008, 6, 9)");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, const char*>> rates;  // (month of 2008, rate)
+    std::vector<Row> lines;
+  };
+  const Case cases[] = {
+      // C1: 700 − 100 × 6.8 = 20.00; C2: 50 − 50 × 6.8 = −290.00.
+      {"March's rate, June's comes later", {{3, "6.8"}, {6, "9"}},
+       {R("1122", "C1", "", 6, "0", "20.00"), R("1122", "C2", "", 6, "290.00", "0")}},
+      // C1: 700 − 100 × 1 = 600.00; C2: 50 − 50 × 1 = 0, nothing to clear.
+      {"a latest rate of 0 counts as 1", {{3, "6.8"}, {5, "0"}}, {R("1122", "C1", "", 6, "0", "600.00")}},
+  };
   PutTemplate("T", "汇兑", "Item.1=1122\r\nSubItem.1=*\r\nCurrency.1=USD\r\nDataMark.1=6\r\nRowCount=1\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host->Sql("DELETE FROM QM_A_CURRRATE");
+    for (auto [month, rate] : c.rates)
+      host->Sql("INSERT INTO QM_A_CURRRATE (Inc, Id, IsYear, IsMonth, ExRate) VALUES (1, 'USD', 2008, ?, " +
+                    AnsiString(rate) + ")",
+                {Variant(month)});
+    ExpectReadIntoMay("T", c.lines);
+  }
+}
+
+TEST_P(Templates, TheListIsInCodeOrder) {
+  for (const char* code : {"Z9", "a2", "M5", "A1"}) PutTemplate(code, code, "RowCount=0\r\n");
   auto* screen = NewVoucher(5);
-  ReadTemplate(screen, "T");
-  // C1: 700 − 100 × 6.8 = 20.00; C2: 50 − 50 × 6.8 = −290.00.
-  EXPECT_EQ(Lines(screen), (std::vector<Row>{R("1122", "C1", "", 6, "0", "20.00"), R("1122", "C2", "", 6, "290.00", "0")}));
+  std::vector<std::string> listed;
+  AnswerMacro([&listed](TMacroDialog* dialog) {
+    listed = Listed(dialog);
+    return static_cast<int>(mrCancel);
+  });
+  UserButton(screen->ReadMacro);
+  EXPECT_EQ(listed, (std::vector<std::string>{"A1", "M5", "Z9", "a2"}));
 }
 
 TEST_P(Templates, DamagedTextsReadWithoutHarmAndStoreOnlyTheReadMonth) {
@@ -604,6 +663,7 @@ struct AutoCase {
   const char* DB;
   const char* CR;
   int Macro;  // the line's kind afterwards
+  const char* Quantity = "0";  // the line's quantity afterwards
 };
 
 TEST_P(Templates, CalcAutoDataGivesEachKindsAmountOrRefusesWithItsCode) {
@@ -623,6 +683,11 @@ TEST_P(Templates, CalcAutoDataGivesEachKindsAmountOrRefusesWithItsCode) {
       // −11.35 − 1.0001 × 0.9999 = −12.34999999: cut from the exact value, not from a rounded one.
       {"the exchange difference is exact before the cut", "1122", "C3", "", "USD", "0.9999", 6, 0, "12.34", "0", 6},
       {"kind 6 on a home-currency line is kind 1", "5501", "", "", "RMB", "", 6, 0, "0", "100.00", 6},
+      {"a foreign line's quantity stands on the amount's side", "1122", "C1", "", "USD", "", 2, 0, "0", "700.00", 2,
+       "100"},
+      {"a stock credit balance, cleared on the debit side with its quantity", "1201", "", "", "RMB", "", 1, 0, "300.00",
+       "0", 1, "5"},
+      {"a home-currency line keeps its quantity", "2241", "B1", "", "RMB", "", 2, 0, "0", "40.00", 2, "0"},
       {"account not resolved", "9999", "", "", "RMB", "", 1, 16, "0", "0", 0},
       {"sub-item not resolved", "6602", "99", "S1", "RMB", "", 2, 17, "0", "0", 0},
       {"section not resolved", "6602", "01", "S9", "RMB", "", 3, 18, "0", "0", 0},
@@ -630,6 +695,8 @@ TEST_P(Templates, CalcAutoDataGivesEachKindsAmountOrRefusesWithItsCode) {
   };
   host->Sql("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (1, '1122', 'C3', 'C3')");
   Balance("1122", "C3", "", "USD", "0", "-11.35", "1.0001");
+  Balance("1201", "", "", "RMB", "0", "-300", "-5");
+  Balance("2241", "B1", "", "RMB", "0", "40", "4");
   auto* screen = NewVoucher(5);
   for (const AutoCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -645,6 +712,7 @@ TEST_P(Templates, CalcAutoDataGivesEachKindsAmountOrRefusesWithItsCode) {
     EXPECT_EQ(screen->GridDataSet->FieldByName("DBAmount")->AsCurrency(), Money(c.DB));
     EXPECT_EQ(screen->GridDataSet->FieldByName("CRAmount")->AsCurrency(), Money(c.CR));
     EXPECT_EQ(screen->GridDataSet->FieldByName("Macro_Id")->AsInteger(), c.Macro);
+    EXPECT_EQ(screen->GridDataSet->FieldByName("Quantity")->AsCurrency(), Money(c.Quantity));
     EXPECT_EQ(screen->GridDataSet->State(), dsBrowse);
   }
 }
