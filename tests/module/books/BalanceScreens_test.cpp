@@ -175,7 +175,7 @@ TEST_P(BalanceScreens, CrossTableOfSectionsByProjects) {
   AnswerDialog("6602", 1, 3);
   screen->OpenClick();
   NoStatementFailed();
-  EXPECT_EQ(screen->ColumnMap->Text(), "P1=Col_3\r\nP2=Col_4\r\n");
+  EXPECT_EQ(screen->ColumnMap, (std::map<AnsiString, AnsiString>{{"P1", "Col_3"}, {"P2", "Col_4"}}));
   TADODataSet* rows = screen->ADODataSet;
   ASSERT_EQ(rows->RecordCount(), 2);
   const char* expected[2][4] = {{"D1", "130", "140", "-10"}, {"D2", "85.6", "25.5", "60.1"}};

@@ -71,7 +71,7 @@ TEST_P(DetailDialogs, ConditionsAndDescriptionOfAChoice) {
     const char* description;
   } cases[] = {
       {"", "SELECT * FROM QM_A_BALANCE\r\n", ""},
-      {"C0", "SELECT * FROM QM_A_BALANCE\r\nAND Sub_Id LIKE :Sub_Id ESCAPE '!'\r\nSub_Id=C0%;",
+      {"C0", "SELECT * FROM QM_A_BALANCE\r\nAND SUBSTR(Sub_Id, 1, LENGTH(:Sub_Id)) = :Sub_Id\r\nSub_Id=C0;",
        "   明细科目: [C0 老客户]"},
       {"C01", "SELECT * FROM QM_A_BALANCE\r\nAND Sub_Id = :Sub_Id\r\nSub_Id=C01;", "   明细科目: C01 甲公司"},
   };
