@@ -142,6 +142,25 @@ TEST_P(BalanceScreens, DetailBalancesAgreeWithThePostedLines) {
   EXPECT_EQ(screen->ADOQuery3->RecordCount(), 2);
 }
 
+// Quantities of a stock account: the cells show them as they are, the year tab's opening and
+// turnover footers in "#0.00"; the month tab's footers as they are.
+TEST_P(BalanceScreens, DetailBalancesShowQuantitiesUnrounded) {
+  Voucher(3, "1405", "1.00", "0.125", "G2");
+  auto* screen = host->CreateScreen<TBalanceQuery>();
+  AnswerDialog("1405", 1, 3, "G2");
+  screen->OpenClick();
+  NoStatementFailed();
+  for (TDBGridEh* grid : {screen->MonthGrid, screen->BalanceGrid}) {
+    SCOPED_TRACE(grid->Name().c_str());
+    bool year = grid == screen->BalanceGrid;
+    EXPECT_TRUE(grid->Columns()->Items(ColumnOf(grid, "DBQuantity"))->Visible());
+    EXPECT_EQ(grid->CellText(ColumnOf(grid, "DBQuantity"), 0), year ? "1.125" : "0.125");
+    EXPECT_EQ(grid->CellText(ColumnOf(grid, "Quantity"), 0), "1.125");
+    EXPECT_EQ(FooterOf(grid, "DBQuantity"), year ? "1.13" : "0.125");
+    EXPECT_EQ(FooterOf(grid, "Quantity"), "1.125");
+  }
+}
+
 // A filter that leaves no balance row: empty tabs, and the detail tab cleared with nothing to print.
 TEST_P(BalanceScreens, DetailBalancesWithoutRows) {
   auto* screen = host->CreateScreen<TBalanceQuery>();
@@ -192,6 +211,43 @@ TEST_P(BalanceScreens, CrossTableOfSectionsByProjects) {
   EXPECT_EQ(FooterOf(grid, "Col_3"), "165.50");
   EXPECT_EQ(grid->Columns()->Items(ColumnOf(grid, "Col_3"))->Title()->Caption(), "发生额 (借)|P1|项目一");
   EXPECT_EQ(grid->FooterText(ColumnOf(grid, "Sec_Id", 1)), "合计");
+}
+
+// Codes that differ only in case, or hold "=", get cells of their own, in both directions of the
+// cross table (sub-items as columns, then as rows).
+TEST_P(BalanceScreens, CrossTableFindsEachColumnByItsExactCode) {
+  AddSubItem("6602", "p1", "小写");
+  AddSubItem("6602", "Q=1", "等号");
+  Voucher(1, "6602", "5.00", "0", "p1", "D1");
+  Voucher(1, "6602", "3.00", "0", "Q=1", "D1");
+  auto* screen = host->CreateScreen<TDetailTotal>();
+  AnswerDialog("6602", 1, 3);
+  screen->OpenClick();
+  NoStatementFailed();
+  EXPECT_EQ(screen->ColumnMap, (std::map<AnsiString, AnsiString>{
+                                   {"P1", "Col_3"}, {"P2", "Col_4"}, {"Q=1", "Col_5"}, {"p1", "Col_6"}}));
+  TADODataSet* rows = screen->ADODataSet;
+  ASSERT_EQ(rows->RecordCount(), 2);
+  EXPECT_EQ(rows->FieldByName("Sec_Id")->AsString(), "D1");
+  EXPECT_EQ(Money(rows, "Col_0"), Currency(138));
+  EXPECT_EQ(Money(rows, "Col_3"), Currency(140));
+  EXPECT_EQ(Money(rows, "Col_5"), Currency(3));
+  EXPECT_EQ(Money(rows, "Col_6"), Currency(5));
+
+  // 分类 as the columns: one row per sub-item, sections across.
+  AnswerDialog("6602", 1, 3, "", "", "", [](TZELDetailOpen* d) {
+    static_cast<TDetailTotalOpen*>(d)->ColumnItem->SetItemIndex(1);
+  });
+  screen->OpenClick();
+  NoStatementFailed();
+  TDBGridEh* grid = screen->SumGrid;
+  EXPECT_EQ(grid->Columns()->Items(ColumnOf(grid, "Sub_Id"))->Title()->Caption(), "明细科目|编码");
+  EXPECT_EQ(grid->Columns()->Items(ColumnOf(grid, "Col_2"))->Title()->Caption(), "发生额 (借)|D1|行政部");
+  std::vector<AnsiString> table;
+  for (rows->First(); !rows->Eof(); rows->Next())
+    table.push_back(rows->FieldByName("Sub_Id")->AsString() + " " + Money(rows, "Col_0").ToString() + " " +
+                    Money(rows, "Col_2").ToString() + " " + Money(rows, "Col_3").ToString());
+  EXPECT_EQ(table, (std::vector<AnsiString>{"P1 165.5 140 25.5", "P2 50.1 -10 60.1", "Q=1 3 3 0", "p1 5 5 0"}));
 }
 
 // A stock account's closing balances with quantity and unit price; units from the sub-items.
