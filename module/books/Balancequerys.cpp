@@ -74,7 +74,7 @@ TDBGridEh* TBalanceQuery::AddBalanceGrid(TTabSheet* Sheet, const char* Name, TDa
     AddSumFooter(column);
     column->Footer()->SetDisplayFormat(footerFormat);
   };
-  // Quantity cells show as they are; only the year tab's turnover footers round them.
+  // Quantity cells show as they are; only the year tab's opening and turnover footers round them.
   bool month = period == "本月";
   const char* quantityFooter = month ? "" : "#0.00";
   sum("BQuantity", "原币☉数量|" + opening + "数", "", quantityFooter);
