@@ -168,6 +168,20 @@ TEST_P(GeneralLedgerTest, PageBreaksCarryTheTotalsAndTheLastMonthEndsWithItsTota
   }
 }
 
+// A January whose last summary is line 40: the foot line closes the month and the next page
+// opens with the January carry-in text, carrying the year's (January's) totals.
+TEST_P(GeneralLedgerTest, JanuaryEndingOnAPageBreakCarriesItsMonthTotal) {
+  TGeneralLedger* screen = Screen();
+  SummaryRun("1001", 1, 40);
+  SummaryRun("1001", 2, 1);
+  _LedgerStruct book = GeneralBook("1001");
+  Lines_t lines = Build(screen, book);
+  ASSERT_GE(lines.size(), 43u);
+  EXPECT_EQ(lines[40], "1.41 1/31   本 月 合 计   过  次  页 | c1=40");
+  EXPECT_EQ(lines[41], "2.1 1/13   本 月 合 计   承  前  页 | c1=40 c3=1 c4=40");
+  EXPECT_EQ(lines[42], "2.2 2/2 01/1 记帐凭证 1 - 1 号 | c0=1 c1=1 c2=0 c3=1 c4=41");
+}
+
 TEST_P(GeneralLedgerTest, EmptyBooksAndAnUnknownVoucherKind) {
   TGeneralLedger* screen = Screen();
   _LedgerStruct book = GeneralBook("1001");

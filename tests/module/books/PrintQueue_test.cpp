@@ -317,6 +317,41 @@ TEST_P(DetailPrint, TwoRecordingTransactionsLeaveOneRecordAPage) {
   EXPECT_EQ(StoredPages(), (std::vector<int>{1, 2, 3, 4}));
 }
 
+// A page that closes a month records the month end: IsTotal, the month's last day, the month sums
+// moved into the year sums.
+TEST_P(DetailPrint, ThePageRecordOfAMonthEnd) {
+  PostRun("1001", 1, 25, "10", 1);
+  Post({2, 3, 26, 1, "1001", "", "", "RMB", Currency(-4)});
+  TDetailLedger* screen = Screen();
+  _LedgerStruct book = BookOf("1001", 0);
+  book.PrintMode = pmFullPages;
+  EXPECT_EQ(PrintAsWorker(screen, book), 1);
+  auto rows = host->Sql("SELECT * FROM QM_A_PAGES").Rows;
+  ASSERT_EQ(rows.size(), 1u);
+  auto row = host->Sql("SELECT IsMonth, IsDay, Vou_No, IsTotal, Month0, Month6, Total0, Total6, Total7, Sub_Id, "
+                       "Curr_Id FROM QM_A_PAGES").Rows[0];
+  std::vector<AnsiString> fields;
+  for (const Variant& v : row) fields.push_back(v.IsBlank() ? AnsiString("null") : v.AsString());
+  for (size_t i = 0; i < 9; ++i) fields[i] = Currency::Parse(fields[i]).ToString();
+  EXPECT_EQ(fields, (std::vector<AnsiString>{"1", "31", "25", "1", "0", "0", "250", "250", "0", "", ""}));
+}
+
+// A book that shrinks after its pages were recorded keeps the records of the pages it no longer
+// has; its last printed page then lies beyond its page count and nothing new is printed.
+TEST_P(DetailPrint, ABookThatShrinksKeepsTheRecordsOfItsLostPages) {
+  PostFivePages();
+  TDetailLedger* screen = Screen();
+  _LedgerStruct book = BookOf("1001", 0);
+  book.PrintMode = pmFullPages;
+  EXPECT_EQ(PrintAsWorker(screen, book), 1);
+  host->Sql("DELETE FROM QM_A_BOOKS WHERE Vou_No > 40");
+  book.PrintMode = pmNewPages;
+  EXPECT_EQ(PrintAsWorker(screen, book), 0);
+  EXPECT_EQ(book.PageCount, 2);
+  EXPECT_EQ(book.LastPrinted, 4);
+  EXPECT_EQ(StoredPages(), (std::vector<int>{1, 2, 3, 4}));
+}
+
 // Page records that cannot be read: the pages get no record and count as before, so nothing is
 // printed again.
 TEST_P(DetailPrint, UnreadablePageRecordsRecordNothingAndKeepTheLastPrintedPage) {

@@ -2,7 +2,10 @@
 // rebuild, page list and title, the grid's columns and drawing, the voucher of a line.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "books/Detailledgeropens.h"
+#include "books/Generalledgers.h"
 #include "module/books/BooksFixture.h"
 #include "vouchers/Voucherviews.h"
 
@@ -109,6 +112,54 @@ TEST_P(DetailScreen, MultiColumnTitlesDrawingAndTheVoucherOfALine) {
   EXPECT_EQ(screen->VoucherView->GridDataSet->RecordCount(), 2);
   screen->LedgerTable->Next();
   EXPECT_EQ(host->ToolState(screen->BtnVoucher, tbUserButton), false);
+}
+
+// The page chooser of a three-page book: one page at a time, stepped with Prior and Next.
+TEST_P(DetailScreen, PageChooserShowsOnePageAtATime) {
+  AddAccount("1001", "现金", 0);
+  PostRun("1001", 3, 60, "1", 1);
+  TDetailLedger* screen = NewScreen();
+  Open(screen, "1001");
+  ShowBook(screen);
+  EXPECT_EQ(screen->PageList->Items()->Text(), "全部页面\r\n第 1 页\r\n第 2 页\r\n第 3 页\r\n");
+  EXPECT_EQ(screen->LedgerTable->RecordCount(), 26 + 26 + 14);
+  EXPECT_FALSE(screen->PriorButton->Enabled());
+  auto pagesShown = [&] {
+    std::set<int> pages;
+    for (screen->LedgerTable->First(); !screen->LedgerTable->Eof(); screen->LedgerTable->Next())
+      pages.insert(screen->LedgerTable->FieldByName("Page_No")->AsInteger());
+    return pages;
+  };
+  screen->PageList->UserChoose(2);
+  EXPECT_EQ(pagesShown(), std::set<int>{2});
+  EXPECT_EQ(screen->LedgerTable->RecordCount(), 26);
+  EXPECT_TRUE(screen->PriorButton->Enabled());
+  EXPECT_TRUE(screen->NextButton->Enabled());
+  screen->NextButton->Click();
+  EXPECT_EQ(screen->PageList->ItemIndex(), 3);
+  EXPECT_EQ(pagesShown(), std::set<int>{3});
+  EXPECT_FALSE(screen->NextButton->Enabled());
+  screen->PriorButton->Click();
+  screen->PriorButton->Click();
+  EXPECT_EQ(pagesShown(), std::set<int>{1});
+  screen->PriorButton->Click();
+  EXPECT_EQ(pagesShown(), (std::set<int>{1, 2, 3}));
+  EXPECT_FALSE(screen->PriorButton->Enabled());
+}
+
+// Each call of a ledger launcher makes a screen of its own, shown as an MDI child.
+TEST_P(DetailScreen, LedgerLaunchersShowScreensOfTheirOwn) {
+  using Launcher = TForm* (*)(TComponent*);
+  for (Launcher launcher : {DetailLedgerForm, GeneralLedgerForm}) {
+    TForm* first = launcher(host->MainForm());
+    TForm* second = launcher(host->MainForm());
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->Visible());
+    EXPECT_TRUE(second->Visible());
+    EXPECT_EQ(second->FormStyle(), fsMDIChild);
+    EXPECT_EQ(host->ToolState(second, tbOpen), true);
+  }
 }
 
 ZEL_INSTANTIATE_BOTH_SERVERS(DetailScreen);
