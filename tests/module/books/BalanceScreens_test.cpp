@@ -78,6 +78,43 @@ TEST_P(BalanceScreens, DetailAmountsAgreeWithThePostedLines) {
   EXPECT_EQ(host->ToolState(screen->BtnVoucher, tbUserButton), true);
 }
 
+// A stock account shows its quantities: debit and credit turnover of each month (the credit side
+// from the balances before and after), the balance with its direction, and the lines' sides.
+TEST_P(BalanceScreens, DetailAmountsOfAStockAccountShowItsQuantities) {
+  auto* screen = host->CreateScreen<TDetailQuery>();
+  AnswerDialog("1405", 1, 3);
+  screen->OpenClick();
+  NoStatementFailed();
+  auto match = OfItem("1405");
+  for (const char* field : {"DBQuantity", "CRQuantity", "DCQty", "Quantity"})
+    EXPECT_TRUE(screen->BalanceGrid->Columns()->Items(ColumnOf(screen->BalanceGrid, field))->Visible()) << field;
+  EXPECT_TRUE(screen->DetailGrid->Columns()->Items(ColumnOf(screen->DetailGrid, "CRQuantity"))->Visible());
+  TADODataSet* months = screen->BalanceDataSet;
+  for (months->First(); !months->Eof(); months->Next()) {
+    int m = months->FieldByName("IsMonth")->AsInteger();
+    SCOPED_TRACE(m);
+    EXPECT_EQ(Money(months, "Quantity"), BalanceAt(match, m, true));
+    EXPECT_EQ(months->FieldByName("DCQty")->AsInteger(), BalanceAt(match, m, true) > Currency() ? 1 : 3);
+    if (m == 0) continue;
+    EXPECT_EQ(Money(months, "DBQuantity"), Turnover(match, m, m, false, true));
+    EXPECT_EQ(Money(months, "CRQuantity"), Turnover(match, m, m, true, true));
+  }
+  months->Locate("IsMonth", Variant(3));
+  EXPECT_EQ(Money(months, "CRQuantity"), Currency(3));
+  // March's issue of three units: a credit line.
+  screen->DataQuery->Last();
+  EXPECT_EQ(Money(screen->DataQuery, "CRQuantity"), Currency(3));
+  EXPECT_EQ(Money(screen->DataQuery, "DBQuantity"), Currency(0));
+  EXPECT_EQ(Money(screen->DataQuery, "CRAmount"), Currency(900));
+
+  // An account without quantities hides the columns on both tabs.
+  AnswerDialog("1001", 1, 3);
+  screen->OpenClick();
+  for (const char* field : {"DBQuantity", "CRQuantity", "DCQty", "Quantity"})
+    EXPECT_FALSE(screen->BalanceGrid->Columns()->Items(ColumnOf(screen->BalanceGrid, field))->Visible()) << field;
+  EXPECT_FALSE(screen->DetailGrid->Columns()->Items(ColumnOf(screen->DetailGrid, "DBQuantity"))->Visible());
+}
+
 // Another account whose read fails starts from empty rows, never the figures read before.
 TEST_P(BalanceScreens, DetailAmountsOfAFailedReadAreEmpty) {
   auto* screen = host->CreateScreen<TDetailQuery>();
@@ -161,6 +198,51 @@ TEST_P(BalanceScreens, DetailBalancesShowQuantitiesUnrounded) {
   }
 }
 
+// The lines of a row are read once while the row stays chosen; the voucher of a line opens in one
+// viewer, whose host hook runs once.
+TEST_P(BalanceScreens, DetailBalancesKeepTheLinesOfARowAndOpenItsVoucher) {
+  int shown = 0;
+  auto hook = host->MainForm()->OnCreate;
+  host->MainForm()->OnCreate = [&shown, hook](TObject* sender) {
+    hook(sender);
+    if (auto* view = dynamic_cast<TVoucherView*>(sender)) view->OnShow = [&shown](TObject*) { ++shown; };
+  };
+  auto* screen = host->CreateScreen<TBalanceQuery>();
+  AnswerDialog("1122", 1, 2);
+  screen->OpenClick();
+  auto visit = [&](TTabSheet* sheet) {
+    screen->PageControl->SetActivePage(sheet);
+    screen->PageControlChange(screen->PageControl);
+  };
+  visit(screen->BalanceSheet);
+  screen->ADOQuery2->First();
+  visit(screen->DetailSheet);
+  ASSERT_EQ(screen->ADOQuery3->RecordCount(), 2);
+  size_t statements = host->Statements.size();
+  visit(screen->BalanceSheet);
+  visit(screen->DetailSheet);
+  EXPECT_EQ(host->Statements.size(), statements);
+  EXPECT_EQ(screen->ADOQuery3->RecordCount(), 2);
+
+  // C01's line of month 2 is voucher 3 of February.
+  screen->ADOQuery3->Last();
+  for (int i = 0; i < 2; ++i) host->Script.ModalAnswers.push_back([](TCustomForm*) { return mrOk; });
+  screen->BtnVoucherClick(screen->BtnVoucher);
+  ASSERT_NE(screen->VoucherView, nullptr);
+  EXPECT_EQ(screen->VoucherView->Year, 2008);
+  EXPECT_EQ(screen->VoucherView->Month, 2);
+  EXPECT_EQ(screen->VoucherView->Vou_No, 3);
+  screen->BtnVoucherClick(screen->BtnVoucher);
+  EXPECT_EQ(shown, 1);
+
+  // Another row reads its own lines.
+  visit(screen->BalanceSheet);
+  screen->ADOQuery2->Next();
+  visit(screen->DetailSheet);
+  EXPECT_GT(host->Statements.size(), statements);
+  host->MainForm()->OnCreate = hook;
+}
+
 // A filter that leaves no balance row: empty tabs, and the detail tab cleared with nothing to print.
 TEST_P(BalanceScreens, DetailBalancesWithoutRows) {
   auto* screen = host->CreateScreen<TBalanceQuery>();
@@ -169,9 +251,15 @@ TEST_P(BalanceScreens, DetailBalancesWithoutRows) {
   screen->PageControl->SetActivePage(screen->DetailSheet);
   screen->PageControlChange(screen->PageControl);
   ASSERT_TRUE(screen->ADOQuery3->Active());
+  // A refresh whose balance rows cannot be read: no tab has rows, the detail tab nothing to print.
   host->Script.FailStatement = [](const AnsiString& s) { return s.Pos("AS BQuantity") > 0; };
-  screen->PageControl->SetActivePage(screen->MonthSheet);
-  screen->PageControlChange(screen->PageControl);
+  screen->RefreshClick();
+  EXPECT_FALSE(screen->ADOQuery1->Active());
+  EXPECT_FALSE(screen->ADOQuery2->Active());
+  EXPECT_FALSE(host->Statements.back().Ok);
+  EXPECT_FALSE(screen->ADOQuery3->Active());
+  EXPECT_EQ(host->ToolState(screen, tbPrinter), false);
+  EXPECT_EQ(host->ToolState(screen->BtnVoucher, tbUserButton), false);
   host->Script.FailStatement = nullptr;
   AnswerDialog("1122", 1, 2, "C11");
   screen->OpenClick();
@@ -275,6 +363,50 @@ TEST_P(BalanceScreens, DetailTotalsOfAStockAccount) {
   TColumnEh* unit = screen->SumGrid->Columns()->Items(ColumnOf(screen->SumGrid, "Sub_Id", 2));
   EXPECT_EQ(unit->KeyList()->Text(), "G1\r\nG2\r\n");
   EXPECT_EQ(unit->PickList()->Text(), "吨\r\n方\r\n");
+}
+
+// A foreign-currency account: a row per currency with the foreign amount, the rate and the home
+// amount; an account with sub-items: the two-level code and name titles.
+TEST_P(BalanceScreens, DetailTotalsOfAForeignCurrencyAccountAndOfSubItems) {
+  auto* screen = host->CreateScreen<TDetailTotal>();
+  AnswerDialog("1002", 1, 3, "", "", "", [](TZELDetailOpen* d) {
+    static_cast<TDetailTotalOpen*>(d)->DataList->SetItemIndex(3);
+  });
+  screen->OpenClick();
+  NoStatementFailed();
+  TDBGridEh* grid = screen->SumGrid;
+  AnsiString titles;
+  for (int i = 0; i < grid->Columns()->Count(); ++i) titles += grid->Columns()->Items(i)->Title()->Caption() + ";";
+  EXPECT_EQ(titles, "序号;币种;期未余额 (借)|原币金额;期未余额 (借)|兑换率;期未余额 (借)|本位币金额;");
+  TADODataSet* rows = screen->ADODataSet;
+  ASSERT_EQ(rows->RecordCount(), 2);
+  rows->Locate("Curr_Id", Variant("USD"));
+  EXPECT_EQ(Money(rows, "Col_1"), Currency(1050));
+  EXPECT_EQ(Money(rows, "Col_3"), Currency::Parse("7171.5"));
+  EXPECT_EQ(Money(rows, "Col_2"), Currency::Parse("6.83"));
+  rows->Locate("Curr_Id", Variant("RMB"));
+  EXPECT_EQ(Money(rows, "Col_2"), Currency(0));
+  EXPECT_EQ(grid->FooterText(ColumnOf(grid, "Curr_Id")), "合计");
+
+  AnswerDialog("1122", 1, 3);
+  screen->OpenClick();
+  titles = AnsiString();
+  for (int i = 0; i < grid->Columns()->Count(); ++i) titles += grid->Columns()->Items(i)->Title()->Caption() + ";";
+  EXPECT_EQ(titles, "序号;明细科目|编码;明细科目|名称;期未余额|(借);");  // the dialog keeps its value kind
+  EXPECT_EQ(grid->CellText(ColumnOf(grid, "Sub_Id", 1), 0), "甲公司");
+}
+
+// Zero amounts of the trial balance are drawn blank, others in the text colour.
+TEST_P(BalanceScreens, TrialBalanceDrawsZeroAmountsBlank) {
+  auto* screen = host->CreateScreen<TTrialTable>();
+  TDBGridEh* grid = screen->TotalGrid;
+  TDataSet* table = screen->TotalDataSet;
+  ASSERT_TRUE(table->Locate("Item", Variant("1001")));
+  int row = grid->CurrentRow();
+  TGridCellPaint zero = grid->PaintCell(ColumnOf(grid, "CRBegin"), row);
+  EXPECT_EQ(zero.FontColor, zero.BrushColor);
+  TGridCellPaint amount = grid->PaintCell(ColumnOf(grid, "DBBegin"), row);
+  EXPECT_NE(amount.FontColor, amount.BrushColor);
 }
 
 // Each value kind over months 2 to 3, recomputed; a reversed range gives empty sums, counted as 0.
