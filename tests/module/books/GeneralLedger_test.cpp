@@ -279,15 +279,10 @@ class GeneralPrint : public GeneralLedgerTest {
     SetSpreadsheetTemplateFolder(ZEL_TEMPLATE_DIR);
     printer = std::make_shared<KeepingPrinter>(folder.string());
     previous = SetSheetPrinter(printer);
-    SetTickCountSource([this] { return static_cast<DWORD>(Ticks.load()); });
-    SetSleepHandler([this](DWORD ms) {
-      Ticks += ms;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
+    MakeWaitsInstant();
   }
   void TearDown() override {
-    SetTickCountSource(nullptr);
-    SetSleepHandler(nullptr);
+    RestoreWaits();
     if (printer) SetSheetPrinter(previous);
     std::filesystem::remove_all(folder);
     GeneralLedgerTest::TearDown();
@@ -314,7 +309,6 @@ class GeneralPrint : public GeneralLedgerTest {
   std::filesystem::path folder;
   std::shared_ptr<KeepingPrinter> printer;
   std::shared_ptr<TSheetPrinter> previous;
-  std::atomic<long long> Ticks{100000};
 };
 
 TEST_P(GeneralPrint, BookTabPrintsAndPreviewsThePageOfTheCurrentLine) {

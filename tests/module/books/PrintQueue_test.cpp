@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "books/Detailledgeropens.h"
@@ -35,19 +36,50 @@ extern "C" __attribute__((visibility("default"))) void CloseOleExcel(Variant* ex
 namespace bookstest {
 namespace {
 
-class DetailPrint : public BooksTest {
+// What a user does on a ledger screen while its queue prints, round after round until the queue
+// is done: `open` (another account or year), tick and clear the catalogue, look at a book.
+// Returns the rounds done.
+int WorkOnTheScreenUntilTheQueueIsDone(TZELLedger* screen, const std::function<void(int round)>& open) {
+  auto show = [screen](TTabSheet* sheet) {
+    screen->PageControl->SetActivePage(sheet);
+    screen->PageControl->OnChange(screen->PageControl);
+  };
+  int rounds = 0;
+  while ((screen->TaskList->Items()->Count() > 0 || screen->Running) && rounds < 2000) {
+    open(rounds);
+    screen->BtnSelected->Click();
+    screen->ItemDataSet->Last();
+    screen->BtnNoSelect->Click();
+    show(screen->BookSheet);
+    show(screen->ItemSheet);
+    CheckSynchronize(1);
+    ++rounds;
+  }
+  return rounds;
+}
+
+// The screens print into the recording spreadsheet that the stand-in library hands out.
+class StandInLibraryTest : public BooksTest {
  protected:
   void SetUp() override {
     BooksTest::SetUp();
     if (IsSkipped()) return;
     OpenedSheet = NewRecordingSheet();
     OpenCalls = CloseCalls = 0;
-    host->Settings["ZELModule.LedgerFormat"] = "DetailedLedger.FileName=明细帐.xlsx\nDetailedLedger.Sheet=Sheet1";
-    AddAccount("1001", "现金", 0);
   }
   void TearDown() override {
     OpenedSheet.reset();
     BooksTest::TearDown();
+  }
+};
+
+class DetailPrint : public StandInLibraryTest {
+ protected:
+  void SetUp() override {
+    StandInLibraryTest::SetUp();
+    if (IsSkipped()) return;
+    host->Settings["ZELModule.LedgerFormat"] = "DetailedLedger.FileName=明细帐.xlsx\nDetailedLedger.Sheet=Sheet1";
+    AddAccount("1001", "现金", 0);
   }
 
   TDetailLedger* Screen() {
@@ -60,6 +92,15 @@ class DetailPrint : public BooksTest {
   // 100 entries in March, four a day: five pages, the last one not full.
   void PostFivePages() {
     for (int i = 0; i < 100; ++i) Post({3, 1 + i / 4, i + 1, 1, "1001", "", "", "RMB", Currency(10)});
+  }
+
+  // The five pages posted, and the four full ones printed and recorded by the worker's steps.
+  _LedgerStruct PrintFourFullPages(TDetailLedger* screen) {
+    PostFivePages();
+    _LedgerStruct book = BookOf("1001", 0);
+    book.PrintMode = pmFullPages;
+    EXPECT_EQ(PrintAsWorker(screen, book), 1);
+    return book;
   }
 
   // What the print worker does for one task, on this thread.
@@ -233,13 +274,7 @@ TEST_P(DetailPrint, TheBookOfTheEmptySubItemReadsOnlyItsOwnLinesAndPageRecords) 
   EXPECT_EQ(rows[2][0].AsString() + "/" + rows[2][1].AsString(), "01/2");
 
   // The catalogue shows each book's own last recorded page, and its book tab its own balance.
-  host->Script.ModalAnswers.push_back([](TCustomForm* form) {
-    auto* dialog = static_cast<TDetailLedgerOpen*>(form);
-    dialog->YearList->SetItemIndex(dialog->YearList->Items()->IndexOf("2008"));
-    dialog->YearListChange(dialog->YearList);
-    return mrOk;
-  });
-  screen->OpenClick();
+  OpenAccount(screen);
   ASSERT_EQ(screen->ItemDataSet->RecordCount(), 2);
   EXPECT_EQ(screen->ItemDataSet->FieldByName("Sub_Id")->AsString(), "");
   EXPECT_EQ(screen->ItemDataSet->FieldByName("Page_No")->AsInteger(), 1);
@@ -326,12 +361,11 @@ TEST_P(DetailPrint, ThePageRecordOfAMonthEnd) {
   _LedgerStruct book = BookOf("1001", 0);
   book.PrintMode = pmFullPages;
   EXPECT_EQ(PrintAsWorker(screen, book), 1);
-  auto rows = host->Sql("SELECT * FROM QM_A_PAGES").Rows;
+  auto rows = host->Sql("SELECT IsMonth, IsDay, Vou_No, IsTotal, Month0, Month6, Total0, Total6, Total7, Sub_Id, "
+                        "Curr_Id FROM QM_A_PAGES").Rows;
   ASSERT_EQ(rows.size(), 1u);
-  auto row = host->Sql("SELECT IsMonth, IsDay, Vou_No, IsTotal, Month0, Month6, Total0, Total6, Total7, Sub_Id, "
-                       "Curr_Id FROM QM_A_PAGES").Rows[0];
   std::vector<AnsiString> fields;
-  for (const Variant& v : row) fields.push_back(v.IsBlank() ? AnsiString("null") : v.AsString());
+  for (const Variant& v : rows[0]) fields.push_back(v.IsBlank() ? AnsiString("null") : v.AsString());
   for (size_t i = 0; i < 9; ++i) fields[i] = Currency::Parse(fields[i]).ToString();
   EXPECT_EQ(fields, (std::vector<AnsiString>{"1", "31", "25", "1", "0", "0", "250", "250", "0", "", ""}));
 }
@@ -339,11 +373,8 @@ TEST_P(DetailPrint, ThePageRecordOfAMonthEnd) {
 // A book that shrinks after its pages were recorded keeps the records of the pages it no longer
 // has; its last printed page then lies beyond its page count and nothing new is printed.
 TEST_P(DetailPrint, ABookThatShrinksKeepsTheRecordsOfItsLostPages) {
-  PostFivePages();
   TDetailLedger* screen = Screen();
-  _LedgerStruct book = BookOf("1001", 0);
-  book.PrintMode = pmFullPages;
-  EXPECT_EQ(PrintAsWorker(screen, book), 1);
+  _LedgerStruct book = PrintFourFullPages(screen);
   host->Sql("DELETE FROM QM_A_BOOKS WHERE Vou_No > 40");
   book.PrintMode = pmNewPages;
   EXPECT_EQ(PrintAsWorker(screen, book), 0);
@@ -355,11 +386,8 @@ TEST_P(DetailPrint, ABookThatShrinksKeepsTheRecordsOfItsLostPages) {
 // Page records that cannot be read: the pages get no record and count as before, so nothing is
 // printed again.
 TEST_P(DetailPrint, UnreadablePageRecordsRecordNothingAndKeepTheLastPrintedPage) {
-  PostFivePages();
   TDetailLedger* screen = Screen();
-  _LedgerStruct book = BookOf("1001", 0);
-  book.PrintMode = pmFullPages;
-  EXPECT_EQ(PrintAsWorker(screen, book), 1);
+  _LedgerStruct book = PrintFourFullPages(screen);
   host->Sql("UPDATE QM_A_PAGES SET LogonName = 'earlier'");
   Post({3, 14, 500, 1, "1001", "", "", "RMB", Currency(1)});
   host->Script.FailStatement = [](const AnsiString& s) { return s.Pos("SELECT * FROM QM_A_PAGES") == 1; };
@@ -375,11 +403,7 @@ class DetailQueue : public DetailPrint {
   void SetUp() override {
     DetailPrint::SetUp();
     if (IsSkipped()) return;
-    SetTickCountSource([this] { return static_cast<DWORD>(Ticks.load()); });
-    SetSleepHandler([this](DWORD ms) {
-      Ticks += ms;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
+    MakeWaitsInstant();
     host->Sql("UPDATE QM_A_ITEM SET IsSub = 1 WHERE Id = '1001'");
     int vouNo = 0;
     for (const char* sub : {"01", "02", "03"}) {
@@ -388,21 +412,14 @@ class DetailQueue : public DetailPrint {
     }
   }
   void TearDown() override {
-    SetTickCountSource(nullptr);
-    SetSleepHandler(nullptr);
+    RestoreWaits();
     DetailPrint::TearDown();
   }
 
   // Opens account 1001 of 2008 and queues its three books.
   TDetailLedger* QueueThreeBooks() {
     TDetailLedger* screen = Screen();
-    host->Script.ModalAnswers.push_back([](TCustomForm* form) {
-      auto* dialog = static_cast<TDetailLedgerOpen*>(form);
-      dialog->YearList->SetItemIndex(dialog->YearList->Items()->IndexOf("2008"));
-      dialog->YearListChange(dialog->YearList);
-      return mrOk;
-    });
-    screen->OpenClick();
+    OpenAccount(screen);
     EXPECT_EQ(screen->ItemDataSet->RecordCount(), 3);
     screen->OutputType->SetItemIndex(pmNewPages);
     screen->BtnSelected->Click();
@@ -416,7 +433,6 @@ class DetailQueue : public DetailPrint {
     for (int i = 0; i < 3000 && !done(); ++i) CheckSynchronize(10);
     ASSERT_TRUE(done());
   }
-  std::atomic<long long> Ticks{100000};
 };
 
 TEST_P(DetailQueue, WorkerPrintsThreeQueuedBooksAndEmptiesTheQueue) {
@@ -512,38 +528,16 @@ TEST_P(DetailQueue, TheUserOpensAccountsAndChangesTheSelectionWhileTenBooksPrint
     Post({1, 5, ++vouNo, 1, "6602", sub, "", "RMB", Currency(8)});
   }
   TDetailLedger* screen = Screen();
-  auto open = [&](const char* account) {
-    host->Script.ModalAnswers.push_back([account](TCustomForm* form) {
-      auto* dialog = static_cast<TDetailLedgerOpen*>(form);
-      dialog->YearList->SetItemIndex(dialog->YearList->Items()->IndexOf("2008"));
-      dialog->YearListChange(dialog->YearList);
-      for (int i = 0; i < dialog->ItemList->Items()->Count(); ++i)
-        if (AccountCodeOf(dialog->ItemList->Items()->Strings(i)) == account) dialog->ItemList->SetItemIndex(i);
-      return mrOk;
-    });
-    screen->OpenClick();
-  };
-  open("1001");
+  OpenAccount(screen, "1001");
   ASSERT_EQ(screen->ItemDataSet->RecordCount(), 10);
   screen->OutputType->SetItemIndex(pmAllPages);
   screen->BtnSelected->Click();
   screen->BtnAddTask->Click();
   ASSERT_EQ(screen->TaskList->Items()->Count(), 10);
   screen->BtnStart->Click();
-
-  int rounds = 0;
-  while ((screen->TaskList->Items()->Count() > 0 || screen->Running) && rounds < 2000) {
-    open(rounds % 2 == 0 ? "6602" : "1001");
-    screen->BtnSelected->Click();
-    screen->ItemDataSet->Last();
-    screen->BtnNoSelect->Click();
-    screen->PageControl->SetActivePage(screen->BookSheet);
-    screen->PageControlChange(screen->PageControl);
-    screen->PageControl->SetActivePage(screen->ItemSheet);
-    screen->PageControlChange(screen->PageControl);
-    CheckSynchronize(1);
-    ++rounds;
-  }
+  int rounds = WorkOnTheScreenUntilTheQueueIsDone(screen, [&](int round) {
+    OpenAccount(screen, round % 2 == 0 ? "6602" : "1001");
+  });
   EXPECT_GE(rounds, 2);
   host->WaitForThreads();
   EXPECT_EQ(screen->TaskList->Items()->Count(), 0);
@@ -556,27 +550,18 @@ TEST_P(DetailQueue, TheUserOpensAccountsAndChangesTheSelectionWhileTenBooksPrint
 }
 
 // The general ledger's queue, printing into the recording spreadsheet of the stand-in library.
-class GeneralQueue : public BooksTest {
+class GeneralQueue : public StandInLibraryTest {
  protected:
   void SetUp() override {
-    BooksTest::SetUp();
+    StandInLibraryTest::SetUp();
     if (IsSkipped()) return;
-    OpenedSheet = NewRecordingSheet();
-    OpenCalls = CloseCalls = 0;
-    SetTickCountSource([this] { return static_cast<DWORD>(Ticks.load()); });
-    SetSleepHandler([this](DWORD ms) {
-      Ticks += ms;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
+    MakeWaitsInstant();
     host->Settings["ZELModule.LedgerFormat"] = "GeneralLedger.FileName=总帐.xlsx\nGeneralLedger.Sheet=总帐";
   }
   void TearDown() override {
-    SetTickCountSource(nullptr);
-    SetSleepHandler(nullptr);
-    OpenedSheet.reset();
-    BooksTest::TearDown();
+    RestoreWaits();
+    StandInLibraryTest::TearDown();
   }
-  std::atomic<long long> Ticks{100000};
 };
 
 // The user changes the year, ticks and clears the catalogue and looks at books while the worker
@@ -599,26 +584,15 @@ TEST_P(GeneralQueue, TheUserOpensAccountsAndChangesTheSelectionWhileTenBooksPrin
   screen->BtnAddTask->Click();
   ASSERT_EQ(screen->TaskList->Items()->Count(), 10);
   screen->BtnStart->Click();
-
-  int rounds = 0;
-  while ((screen->TaskList->Items()->Count() > 0 || screen->Running) && rounds < 2000) {
-    const char* year = rounds % 2 == 0 ? "2009" : "2008";
+  int rounds = WorkOnTheScreenUntilTheQueueIsDone(screen, [&](int round) {
+    const char* year = round % 2 == 0 ? "2009" : "2008";
     host->Script.ModalAnswers.push_back([year](TCustomForm* form) {
       auto* dialog = static_cast<TGeneralOpen*>(form);
       dialog->YearList->SetItemIndex(dialog->YearList->Items()->IndexOf(year));
       return mrOk;
     });
     screen->OpenClick();
-    screen->BtnSelected->Click();
-    screen->ItemDataSet->Last();
-    screen->BtnNoSelect->Click();
-    screen->PageControl->SetActivePage(screen->BookSheet);
-    screen->PageControlChange(screen->PageControl);
-    screen->PageControl->SetActivePage(screen->ItemSheet);
-    screen->PageControlChange(screen->PageControl);
-    CheckSynchronize(1);
-    ++rounds;
-  }
+  });
   EXPECT_GE(rounds, 2);
   host->WaitForThreads();
   EXPECT_EQ(screen->TaskList->Items()->Count(), 0);

@@ -16,18 +16,6 @@ namespace {
 
 class DetailScreen : public BooksTest {
  protected:
-  // Opens `account` of 2008 through the dialog, as the user answers it.
-  void Open(TDetailLedger* screen, const char* account) {
-    host->Script.ModalAnswers.push_back([account](TCustomForm* form) {
-      auto* dialog = static_cast<TDetailLedgerOpen*>(form);
-      dialog->YearList->SetItemIndex(dialog->YearList->Items()->IndexOf("2008"));
-      dialog->YearListChange(dialog->YearList);
-      for (int i = 0; i < dialog->ItemList->Items()->Count(); ++i)
-        if (AccountCodeOf(dialog->ItemList->Items()->Strings(i)) == account) dialog->ItemList->SetItemIndex(i);
-      return mrOk;
-    });
-    screen->OpenClick();
-  }
   void ShowBook(TDetailLedger* screen) {
     screen->PageControl->SetActivePage(screen->BookSheet);
     screen->PageControlChange(screen->PageControl);
@@ -51,7 +39,7 @@ TEST_P(DetailScreen, CatalogueOfAStockAccountAndItsBookTab) {
   host->Sql("INSERT INTO QM_A_PAGES (Inc, IsYear, Item, Sub_Id, Sec_Id, Curr_Id, Vou_Id, Page_No, LogonName) "
             "VALUES (1, 2008, '1403', '02', 'A', '', '01', 4, '李四')");
   TDetailLedger* screen = NewScreen();
-  Open(screen, "1403");
+  OpenAccount(screen, "1403");
   EXPECT_EQ(screen->Caption(), "ZEL     2008 年度  1403 原材料  【存货分类帐】");
   EXPECT_EQ(screen->PageControl->ActivePage(), screen->ItemSheet);
   ASSERT_EQ(screen->ItemDataSet->RecordCount(), 2);
@@ -72,7 +60,7 @@ TEST_P(DetailScreen, CatalogueOfAStockAccountAndItsBookTab) {
   EXPECT_EQ(screen->LedgerTable->RecordCount(), 2);
   EXPECT_EQ(screen->LabelPageNo->Caption(), "1");
   // The same year and account again changes nothing.
-  Open(screen, "1403");
+  OpenAccount(screen, "1403");
   EXPECT_EQ(screen->PageControl->ActivePage(), screen->BookSheet);
 }
 
@@ -83,7 +71,7 @@ TEST_P(DetailScreen, MultiColumnTitlesDrawingAndTheVoucherOfALine) {
   Post({1, 5, 7, 1, "6602", "01", "", "RMB", Currency(100)});
   Post({1, 5, 7, 2, "6602", "02", "", "RMB", Currency(-100)});
   TDetailLedger* screen = NewScreen();
-  Open(screen, "6602");
+  OpenAccount(screen, "6602");
   EXPECT_EQ(screen->ItemDataSet->RecordCount(), 1);
   AnsiString titles = Titles(screen);
   EXPECT_NE(titles.Pos("Col_1=发  生  额  分  析|工资福利;"), 0);
@@ -119,7 +107,7 @@ TEST_P(DetailScreen, PageChooserShowsOnePageAtATime) {
   AddAccount("1001", "现金", 0);
   PostRun("1001", 3, 60, "1", 1);
   TDetailLedger* screen = NewScreen();
-  Open(screen, "1001");
+  OpenAccount(screen, "1001");
   ShowBook(screen);
   EXPECT_EQ(screen->PageList->Items()->Text(), "全部页面\r\n第 1 页\r\n第 2 页\r\n第 3 页\r\n");
   EXPECT_EQ(screen->LedgerTable->RecordCount(), 26 + 26 + 14);
