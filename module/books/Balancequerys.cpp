@@ -68,22 +68,23 @@ TDBGridEh* TBalanceQuery::AddBalanceGrid(TTabSheet* Sheet, const char* Name, TDa
   AddColumn(grid, "Sec_Id", "科目|分类", 80);
   AddColumn(grid, "Curr_Id", "科目|币种", 50);
   AnsiString period(Period), opening(Opening);
-  auto sum = [&](const char* field, const AnsiString& title, const char* format) {
+  auto sum = [&](const char* field, const AnsiString& title, const char* format, const char* footerFormat) {
     TColumnEh* column = AddColumn(grid, field, title.c_str(), 90);
     column->SetDisplayFormat(format);
     AddSumFooter(column);
-    column->Footer()->SetDisplayFormat(format);
+    column->Footer()->SetDisplayFormat(footerFormat);
   };
+  // Quantity cells show as they are; only the year tab's opening and turnover footers round them.
   bool month = period == "本月";
-  const char* quantityFormat = month ? "" : "#0.00";
-  sum("BQuantity", "原币☉数量|" + opening + "数", quantityFormat);
-  sum("DBQuantity", "原币☉数量|" + period + "发生数|借方", quantityFormat);
-  sum("CRQuantity", "原币☉数量|" + period + "发生数|贷方", quantityFormat);
-  sum("Quantity", "原币☉数量|期末数", "");
-  sum("BAmount", "本位币|" + opening + "余额", SideFormat);
-  sum("DBAmount", "本位币|" + period + "发生额|借方", "#0.00");
-  sum("CRAmount", "本位币|" + period + "发生额|贷方", "#0.00");
-  sum("Amount", "本位币|期末余额", SideFormat);
+  const char* quantityFooter = month ? "" : "#0.00";
+  sum("BQuantity", "原币☉数量|" + opening + "数", "", quantityFooter);
+  sum("DBQuantity", "原币☉数量|" + period + "发生数|借方", "", quantityFooter);
+  sum("CRQuantity", "原币☉数量|" + period + "发生数|贷方", "", quantityFooter);
+  sum("Quantity", "原币☉数量|期末数", "", "");
+  sum("BAmount", "本位币|" + opening + "余额", SideFormat, SideFormat);
+  sum("DBAmount", "本位币|" + period + "发生额|借方", "#0.00", "#0.00");
+  sum("CRAmount", "本位币|" + period + "发生额|贷方", "#0.00", "#0.00");
+  sum("Amount", "本位币|期末余额", SideFormat, SideFormat);
   return grid;
 }
 

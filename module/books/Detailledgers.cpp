@@ -232,10 +232,12 @@ void TDetailLedger::OpenClick() {
 
     _LedgerStruct book;
     book.Year = Year;
+    book.Ledger = Ledger;
     book.Item = ItemCode;
-    if (Ledger <= 3 && HasSubItems) book.Sub_Id = code("Sub_Id");
-    if (HasSections) book.Sec_Id = code("Sec_Id");
-    if (Ledger == 1 || Ledger == 2) book.Curr_Id = code("Curr_Id");
+    book.Sub_Id = code("Sub_Id");
+    book.Sec_Id = code("Sec_Id");
+    book.Curr_Id = code("Curr_Id");
+    MarkBookSplits(&book);
     BookDataSet->SQL()->SetText("SELECT Page_No, LogonName, PrintTime FROM QM_A_PAGES\nWHERE Inc = " + inc);
     AddBookFilter(BookDataSet, &book);
     BookDataSet->SQL()->Add("ORDER BY Page_No DESC");
@@ -258,17 +260,36 @@ void TDetailLedger::OpenClick() {
 }
 
 void TDetailLedger::AddBookFilter(TADOQuery* Query, _LedgerStruct* Target) {
+  struct TBookCode {
+    const char* Column;
+    const char* Param;
+    const AnsiString& Code;
+    bool Splits;
+  };
+  const TBookCode codes[] = {{"Sub_Id", "BookSub", Target->Sub_Id, Target->BySubItem},
+                             {"Sec_Id", "BookSec", Target->Sec_Id, Target->BySection},
+                             {"Curr_Id", "BookCurr", Target->Curr_Id, Target->ByCurrency}};
   TStrings* sql = Query->SQL();
   sql->Add("AND IsYear = " + IntToStr(Target->Year));
   sql->Add("AND Item = :BookItem");
-  if (!Target->Sub_Id.IsEmpty()) sql->Add("AND Sub_Id = :BookSub");
-  if (!Target->Sec_Id.IsEmpty()) sql->Add("AND Sec_Id = :BookSec");
-  if (!Target->Curr_Id.IsEmpty()) sql->Add("AND Curr_Id = :BookCurr");
+  // The book of the empty code is the book of the lines without one (a NULL stored by others
+  // counts as empty), not of every line.
+  for (const TBookCode& c : codes) {
+    if (!c.Code.IsEmpty()) sql->Add("AND " + AnsiString(c.Column) + " = :" + c.Param);
+    else if (c.Splits) sql->Add("AND COALESCE(" + AnsiString(c.Column) + ", '') = ''");
+  }
   TParameters* params = Query->Parameters();
   params->ParamByName("BookItem")->Value = Target->Item;
-  if (!Target->Sub_Id.IsEmpty()) params->ParamByName("BookSub")->Value = Target->Sub_Id;
-  if (!Target->Sec_Id.IsEmpty()) params->ParamByName("BookSec")->Value = Target->Sec_Id;
-  if (!Target->Curr_Id.IsEmpty()) params->ParamByName("BookCurr")->Value = Target->Curr_Id;
+  for (const TBookCode& c : codes)
+    if (!c.Code.IsEmpty()) params->ParamByName(c.Param)->Value = c.Code;
+}
+
+void TDetailLedger::KeepVoucherKinds(_LedgerStruct* Target) {
+  Target->VoucherKinds.clear();
+  TColumnEh* column = LedgerGrid->FindFieldColumn("Vou_Id");
+  if (!column) return;
+  for (int i = 0; i < column->KeyList()->Count() && i < column->PickList()->Count(); ++i)
+    Target->VoucherKinds.emplace(column->KeyList()->Strings(i), column->PickList()->Strings(i));
 }
 
 void TDetailLedger::LoadColumnList(TADOQuery* Query, TStringList* List, const AnsiString& Account) {
@@ -370,6 +391,14 @@ void TDetailLedger::FillBookFromCatalogue(_LedgerStruct* Target, TDataSet* Catal
   Target->SecText = KeyToPickText(BookListGrid->FindFieldColumn("Sec_Id"), Target->Sec_Id);
   Target->CurrText = KeyToPickText(BookListGrid->FindFieldColumn("Curr_Id"), Target->Curr_Id);
   Target->UnitText = KeyToPickText(BookListGrid->FindFieldColumn("Unit"), Target->Sub_Id);
+  MarkBookSplits(Target);
+  KeepVoucherKinds(Target);
+}
+
+void TDetailLedger::MarkBookSplits(_LedgerStruct* Target) const {
+  Target->BySubItem = HasSubItems && Ledger >= 0 && Ledger <= 3;
+  Target->BySection = HasSections;
+  Target->ByCurrency = Ledger == 1 || Ledger == 2;
 }
 
 void TDetailLedger::PageControlChange(TObject*) {

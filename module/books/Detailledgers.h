@@ -67,10 +67,16 @@ class TDetailLedger : public TZELLedger {
                   bool RecordPages) override;
   int OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page, bool Preview) override;
   void RecordPrintedPages(_LedgerStruct* Book) override;
+  // Inside the caller's transaction on `Connection`: the records of the printed pages that
+  // changed, each replacing whatever records that page of the book had. A failure raises.
+  void WritePageRecords(TADOConnection* Connection, _LedgerStruct* Book);
 
-  // Appends the lines that pick one book's rows (year, account and the codes it has) with the
-  // codes bound as parameters.
+  // Appends the lines that pick one book's rows (year, account, and its code on each dimension
+  // the account's books are split by, an empty code as well) with the codes bound as parameters.
   void AddBookFilter(TADOQuery* Query, _LedgerStruct* Book);
+  // Copies what the book's output reads of the screen (the voucher kinds' short names) into the
+  // book, so that a queued book prints without the screen.
+  void KeepVoucherKinds(_LedgerStruct* Target);
   void LoadColumnList(TADOQuery* Query, TStringList* List, const AnsiString& Account);
   void ClearAmountColumns();
   void BuildColumns();
@@ -87,7 +93,12 @@ class TDetailLedger : public TZELLedger {
   // The record of the current catalogue row's book (codes and texts), as a task or the book tab
   // takes it.
   void FillBookFromCatalogue(_LedgerStruct* Target, TDataSet* Catalogue);
+  // The dimensions the current account's books are split by, by its ledger kind.
+  void MarkBookSplits(_LedgerStruct* Target) const;
   bool ShowsForeignCurrency(const _LedgerStruct* Target) const;
+  // The printed pages whose records are new or changed, as a list of numbers ("1, 3"); empty
+  // when there are none.
+  AnsiString PagesToRecord() const;
 };
 
 extern TDetailLedger* _DetailLedger;

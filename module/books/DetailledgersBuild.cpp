@@ -391,18 +391,20 @@ int TDetailLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery
   builder.T[0] = openingAmount;
   int pages = builder.Build(!openingAmount.IsZero() || !openingQuantity.IsZero());
 
-  // Page records: compared with the stored ones now, written once the pages are printed.
+  // Page records: compared with the stored ones now, written once the pages are printed. When
+  // the stored ones cannot be read, no page gets a record this time.
   if (RecordPages && !builder.PageEnds.empty()) {
     Query->SQL()->SetText("SELECT * FROM QM_A_PAGES\nWHERE Inc = " + inc);
     AddBookFilter(Query, Book);
     Query->SQL()->Add("ORDER BY Page_No");
-    bool stored = OnOpenDataSet(Query);
-    for (TLedgerPageEnd& end : builder.PageEnds) {
-      end.Changed = !stored || !Query->Locate("Page_No", Variant(end.Page_No)) || !SamePageEnd(this, Query, end);
-      if (end.Changed && Book->LastPrinted >= end.Page_No) Book->LastPrinted = end.Page_No - 1;
+    if (OnOpenDataSet(Query)) {
+      for (TLedgerPageEnd& end : builder.PageEnds) {
+        end.Changed = !Query->Locate("Page_No", Variant(end.Page_No)) || !SamePageEnd(this, Query, end);
+        if (end.Changed && Book->LastPrinted >= end.Page_No) Book->LastPrinted = end.Page_No - 1;
+      }
+      TaskPages = builder.PageEnds;
     }
     Query->Close();
-    TaskPages = builder.PageEnds;
   }
 
   // End of the build.
@@ -412,60 +414,89 @@ int TDetailLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery
   return Target->IsEmpty() ? 0 : 1;
 }
 
-void TDetailLedger::RecordPrintedPages(_LedgerStruct* Book) {
-  std::vector<const TLedgerPageEnd*> due;
+AnsiString TDetailLedger::PagesToRecord() const {
+  AnsiString pages;
   for (const TLedgerPageEnd& end : TaskPages)
-    if (end.Changed && end.Page_No <= TaskPrintedThrough) due.push_back(&end);
-  TaskPages.clear();
-  if (due.empty()) return;
+    if (end.Changed && end.Page_No <= TaskPrintedThrough) pages += (pages.IsEmpty() ? "" : ", ") + IntToStr(end.Page_No);
+  return pages;
+}
+
+void TDetailLedger::RecordPrintedPages(_LedgerStruct* Book) {
+  struct TPagesDone {
+    std::vector<TLedgerPageEnd>& Pages;
+    ~TPagesDone() { Pages.clear(); }
+  } done{TaskPages};
+  if (PagesToRecord().IsEmpty()) return;
 
   // One transaction on a connection of the worker's own.
   TADOConnection connection(nullptr);
   connection.LoginPrompt = false;
   connection.SetConnectionString(OnGetConnection());
-  TADOQuery pages(nullptr);
-  pages.SetConnection(&connection);
-  connection.Open();
-  connection.BeginTrans();
   try {
-    pages.SQL()->SetText("SELECT * FROM QM_A_PAGES\nWHERE Inc = " + IntToStr(OnGetInc()));
-    AddBookFilter(&pages, Book);
-    pages.SQL()->Add("ORDER BY Page_No");
-    pages.Open();
-    AnsiString logon = OnGetLogonName();
-    TDateTime now = Now();
-    for (const TLedgerPageEnd* end : due) {
-      if (pages.Locate("Page_No", Variant(end->Page_No))) {
-        pages.Edit();
-      } else {
-        pages.Append();
-        pages.FieldByName("Inc")->SetAsInteger(OnGetInc());
-        pages.FieldByName("IsYear")->SetAsInteger(Book->Year);
-        pages.FieldByName("Item")->SetAsString(Book->Item);
-        pages.FieldByName("Sub_Id")->SetAsString(Book->Sub_Id);
-        pages.FieldByName("Sec_Id")->SetAsString(Book->Sec_Id);
-        pages.FieldByName("Curr_Id")->SetAsString(Book->Curr_Id);
-        pages.FieldByName("Page_No")->SetAsInteger(end->Page_No);
-      }
-      pages.FieldByName("IsMonth")->SetAsInteger(end->IsMonth);
-      pages.FieldByName("IsDay")->SetAsInteger(end->IsDay);
-      pages.FieldByName("Vou_Id")->SetAsString(end->Vou_Id);
-      pages.FieldByName("Vou_No")->SetAsInteger(end->Vou_No);
-      pages.FieldByName("Rec_No")->SetAsInteger(end->Rec_No);
-      pages.FieldByName("IsTotal")->SetAsInteger(end->IsTotal ? 1 : 0);
-      for (int i = 0; i <= 9; ++i) {
-        pages.FieldByName("Month" + IntToStr(i))->SetAsCurrency(end->Month[i]);
-        pages.FieldByName("Total" + IntToStr(i))->SetAsCurrency(end->Total[i]);
-      }
-      pages.FieldByName("LogonName")->SetAsString(logon);
-      pages.FieldByName("PrintTime")->SetAsDateTime(now);
-      pages.Post();
-    }
-    pages.Close();
+    connection.Open();
+    connection.BeginTrans();
+    WritePageRecords(&connection, Book);
     connection.CommitTrans();
-  } catch (...) {
-    pages.Close();
-    connection.RollbackTrans();
-    throw;
+  } catch (const std::exception& e) {
+    if (connection.InTransaction()) {
+      try {
+        connection.RollbackTrans();
+      } catch (...) {
+        // The connection is lost with the transaction; the reason below is the first failure.
+      }
+    }
+    throw EDatabaseError(AnsiString("已満页打印记录没有写入: ") + e.what());
   }
+}
+
+void TDetailLedger::WritePageRecords(TADOConnection* Connection, _LedgerStruct* Book) {
+  AnsiString inc = IntToStr(OnGetInc());
+  AnsiString printed = PagesToRecord();
+  if (printed.IsEmpty()) return;
+  TADOQuery pages(nullptr);
+  pages.SetConnection(Connection);
+
+  // Recorders of one account queue here, so that a page never gets a second record: the row
+  // stays locked until the transaction ends.
+  pages.SQL()->SetText("UPDATE QM_A_ITEM SET Name = Name\nWHERE Inc = " + inc + "\nAND Id = :Item");
+  pages.Parameters()->ParamByName("Item")->Value = Book->Item;
+  pages.ExecSQL();
+
+  // The printed pages' records, however many each has, give way to one new record a page.
+  auto bookPages = [&](const char* statement) {
+    pages.SQL()->SetText(AnsiString(statement) + " FROM QM_A_PAGES\nWHERE Inc = " + inc);
+    AddBookFilter(&pages, Book);
+    pages.SQL()->Add("AND Page_No IN (" + printed + ")");
+  };
+  bookPages("DELETE");
+  pages.ExecSQL();
+  bookPages("SELECT *");
+  pages.Open();
+  AnsiString logon = OnGetLogonName();
+  TDateTime now = Now();
+  for (const TLedgerPageEnd& end : TaskPages) {
+    if (!end.Changed || end.Page_No > TaskPrintedThrough) continue;
+    pages.Append();
+    pages.FieldByName("Inc")->SetAsInteger(OnGetInc());
+    pages.FieldByName("IsYear")->SetAsInteger(Book->Year);
+    pages.FieldByName("Item")->SetAsString(Book->Item);
+    pages.FieldByName("Sub_Id")->SetAsString(Book->Sub_Id);
+    pages.FieldByName("Sec_Id")->SetAsString(Book->Sec_Id);
+    pages.FieldByName("Curr_Id")->SetAsString(Book->Curr_Id);
+    pages.FieldByName("Page_No")->SetAsInteger(end.Page_No);
+    pages.FieldByName("IsMonth")->SetAsInteger(end.IsMonth);
+    pages.FieldByName("IsDay")->SetAsInteger(end.IsDay);
+    pages.FieldByName("Vou_Id")->SetAsString(end.Vou_Id);
+    pages.FieldByName("Vou_No")->SetAsInteger(end.Vou_No);
+    pages.FieldByName("Rec_No")->SetAsInteger(end.Rec_No);
+    pages.FieldByName("IsTotal")->SetAsInteger(end.IsTotal ? 1 : 0);
+    for (int i = 0; i <= 9; ++i) {
+      pages.FieldByName("Month" + IntToStr(i))->SetAsCurrency(end.Month[i]);
+      pages.FieldByName("Total" + IntToStr(i))->SetAsCurrency(end.Total[i]);
+    }
+    pages.FieldByName("LogonName")->SetAsString(logon);
+    pages.FieldByName("PrintTime")->SetAsDateTime(now);
+    pages.Post();
+  }
+  pages.Close();
 }

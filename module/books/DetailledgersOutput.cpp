@@ -45,7 +45,10 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
   if (!Table->Locate("Page_No;Rec_No", firstLine)) return 0;
 
   TStringList* columns = worker ? TaskColumnList : ColumnList;
-  TColumnEh* vouchers = LedgerGrid->FindFieldColumn("Vou_Id");
+  auto voucherKind = [Book](const AnsiString& code) {
+    auto kind = Book->VoucherKinds.find(code);
+    return kind == Book->VoucherKinds.end() ? AnsiString() : kind->second;
+  };
   int kind = Book->Ledger;
   try {
     // 6. The template, by the host or by the spreadsheet library; its name is resolved in the
@@ -109,7 +112,7 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
         };
         number("IsMonth", 1);
         number("IsDay", 2);
-        text(KeyToPickText(vouchers, Table->FieldByName("Vou_Id")->AsString()), 3);
+        text(voucherKind(Table->FieldByName("Vou_Id")->AsString()), 3);
         number("Vou_No", 4);
         text(Table->FieldByName("Excerpta")->AsString(), 5);
         if (kind <= 2) text(Table->FieldByName("Col_Note")->AsString(), 6);

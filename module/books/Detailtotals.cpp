@@ -56,7 +56,6 @@ TDetailTotal::TDetailTotal(TComponent* Owner) : TUserForm(Owner) {
 }
 
 void TDetailTotal::FormCreate(TObject*) {
-  ColumnMap = new TStringList();
   OpenDialog = Create<TDetailTotalOpen>(this);
   OnToolButton(this, tbOpen, true);
 }
@@ -66,8 +65,6 @@ void TDetailTotal::FormDestroy(TObject*) {
   SumGrid->Columns()->Clear();
   delete OpenDialog;
   OpenDialog = nullptr;
-  delete ColumnMap;
-  ColumnMap = nullptr;
 }
 
 TColumnEh* TDetailTotal::AddTotalColumn(const char* Field, const AnsiString& Title, int Width) {
@@ -94,7 +91,7 @@ void TDetailTotal::OpenClick() {
   SetCaption(EntryTitle(this) + "  -  " + OpenDialog->GetDescription());
   // 3.
   ItemCode = OpenDialog->ChosenItemCode();
-  ColumnMap->Clear();
+  ColumnMap.clear();
   int ledger = OpenDialog->AccountProperty(ItemCode, ".Ledger");
   bool sub = OpenDialog->AccountProperty(ItemCode, ".SubItem") != 0;
   bool sec = OpenDialog->AccountProperty(ItemCode, ".Section") != 0;
@@ -140,7 +137,7 @@ void TDetailTotal::OpenClick() {
   sql->Add("AND Item = :Item");
   ADOQuery->Parameters()->ParamByName("Item")->Value = ItemCode;
   OpenDialog->AddFilters(ADOQuery);
-  bool cross = ColumnMap->Count() > 0;
+  bool cross = !ColumnMap.empty();
   sql->Add(cross && sectionRows ? "ORDER BY Sec_Id, Sub_Id, Curr_Id" : "ORDER BY Sub_Id, Sec_Id, Curr_Id");
   if (OnOpenDataSet(ADOQuery)) FillRows(ledger, sub, sec, cross && sectionRows);
   ADOQuery->Close();
@@ -234,13 +231,13 @@ void TDetailTotal::DefineCrossLayout(bool SectionRows, const AnsiString& DataTit
     TColumnEh* column = AddTotalColumn(field.c_str(), DataTitle + "|" + text, 80);
     column->SetDisplayFormat("#0.00");
     AddSumFooter(column);
-    ColumnMap->Add(TZELDetailOpen::EntryCode(columnBox, i) + "=" + field);
+    ColumnMap.emplace(TZELDetailOpen::EntryCode(columnBox, i), field);
   }
 }
 
 void TDetailTotal::FillRows(int Ledger, bool Sub, bool Sec, bool SectionRows) {
   bool foreign = Ledger >= 1 && Ledger <= 3;
-  bool cross = ColumnMap->Count() > 0;
+  bool cross = !ColumnMap.empty();
   bool skipZero = OpenDialog->SkipZero->Checked();
   TDataSet* q = ADOQuery;
   auto amountOf = [q] { return q->FieldByName("Amount")->AsCurrency(); };
@@ -270,16 +267,15 @@ void TDetailTotal::FillRows(int Ledger, bool Sub, bool Sec, bool SectionRows) {
       const char* rowField = SectionRows ? "Sec_Id" : "Sub_Id";
       const char* columnField = SectionRows ? "Sub_Id" : "Sec_Id";
       AnsiString rowCode = q->FieldByName(rowField)->AsString();
-      for (int i = 0; i < ColumnMap->Count(); ++i)
-        ADODataSet->FieldByName(ColumnMap->ValueFromIndex(i))->SetAsFloat(0.0);
+      for (const auto& [code, field] : ColumnMap) ADODataSet->FieldByName(field)->SetAsFloat(0.0);
       ADODataSet->FieldByName(rowField)->SetAsString(rowCode);
       Currency total;
       std::map<AnsiString, Currency> cells;
       do {
-        AnsiString field = ColumnMap->Values(q->FieldByName(columnField)->AsString());
+        auto column = ColumnMap.find(q->FieldByName(columnField)->AsString());
         Currency amount = amountOf();
         total += amount;
-        if (!field.IsEmpty()) cells[field] += amount;
+        if (column != ColumnMap.end()) cells[column->second] += amount;
         q->Next();
       } while (!q->Eof() && q->FieldByName(rowField)->AsString() == rowCode);
       for (const auto& [field, amount] : cells) ADODataSet->FieldByName(field)->SetAsFloat(amount.ToDouble());

@@ -5,6 +5,8 @@
 // the foreign amount or quantity, the rate or unit price and the amount; the other kinds one amount
 // per row, or, when they keep sections, a cross table of sections (or sub-items) by sub-items (or
 // sections) with a row total.
+#include <map>
+
 #include "books/Detailscreens.h"
 #include "frame/Userforms.h"
 
@@ -20,7 +22,8 @@ class TDetailTotal : public TUserForm {
   TADOQuery* ADOQuery = nullptr;
   TADODataSet* ADODataSet = nullptr;
   AnsiString ItemCode;
-  TStringList* ColumnMap = nullptr;  // code=field name of each cross-table column
+  // The field of each cross-table column by its code, compared byte for byte.
+  std::map<AnsiString, AnsiString> ColumnMap;
   TDetailTotalOpen* OpenDialog = nullptr;
 
   void OpenClick() override;

@@ -2,6 +2,8 @@
 // The two shapes in which the ledger screens, the page builders and the spreadsheet output pass a
 // book around: the book record (which book, its heading texts, its pages and how a print task
 // wants it printed) and the ledger line (one printed line of a book page).
+#include <map>
+
 #include "rtl/AnsiString.h"
 #include "rtl/Currency.h"
 
@@ -23,6 +25,14 @@ struct _LedgerStruct {
   AnsiString SecText;
   AnsiString CurrText;
   AnsiString UnitText;
+  // The dimensions the account's books are split by (sub-items, sections, currencies): a book
+  // whose code is empty there reads only the lines and page records without a code.
+  bool BySubItem = false;
+  bool BySection = false;
+  bool ByCurrency = false;
+  // The voucher kinds' short names by code, as the book grid shows them, taken with the book so
+  // that the print worker reads nothing the screen can change.
+  std::map<AnsiString, AnsiString> VoucherKinds;
 };
 
 // The print modes, in the order of the detail ledger's print-mode list.

@@ -9,16 +9,6 @@
 TZELDetailOpen* _ZELDetailOpen = nullptr;
 TDetailDataOpen* _DetailDataOpen = nullptr;
 
-AnsiString PrefixPattern(const AnsiString& prefix) {
-  AnsiString pattern;
-  for (int i = 1; i <= prefix.Length(); ++i) {
-    char c = prefix[i];
-    if (c == '%' || c == '_' || c == '!') pattern += "!";
-    pattern += AnsiString(c);
-  }
-  return pattern + "%";
-}
-
 void FillCodeColumnLists(TColumnEh* Column, TComboBoxEx* Box) {
   if (!Column) return;
   Column->KeyList()->Clear();
@@ -207,8 +197,10 @@ void TZELDetailOpen::AddFilter(TADOQuery* Query, TComboBoxEx* Box) {
   AnsiString code = EntryCode(Box, index);
   AnsiString column = Box->Name();
   if (ClassMark(Box, index) == 1) {
-    Query->SQL()->Add("AND " + column + " LIKE :" + column + " ESCAPE '!'");
-    Query->Parameters()->ParamByName(column)->Value = PrefixPattern(code);
+    // A class takes every code that begins with its own, compared byte for byte on both servers
+    // (LIKE ignores the case of letters on one of them).
+    Query->SQL()->Add("AND SUBSTR(" + column + ", 1, LENGTH(:" + column + ")) = :" + column);
+    Query->Parameters()->ParamByName(column)->Value = code;
   } else {
     Query->SQL()->Add("AND " + column + " = :" + column);
     Query->Parameters()->ParamByName(column)->Value = code;

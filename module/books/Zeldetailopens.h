@@ -75,8 +75,5 @@ class TDetailDataOpen : public TZELDetailOpen {
 extern TZELDetailOpen* _ZELDetailOpen;
 extern TDetailDataOpen* _DetailDataOpen;
 
-// A LIKE pattern for every code that begins with `prefix`, with "!" as the escape character: the
-// prefix's own "%", "_" and "!" match only themselves.
-AnsiString PrefixPattern(const AnsiString& prefix);
 // Fills a grid column's key and pick lists from a code box: the single codes and their names.
 void FillCodeColumnLists(TColumnEh* Column, TComboBoxEx* Box);

@@ -483,11 +483,20 @@ void TZELLedger::BtnStartClick(TObject*) {
   if (!HasWaitingTask() || Running || FWorkerPending || FClosing) return;
   FWorkerPending = true;
   BtnStart->SetEnabled(false);
-  OnRunThread(this, nullptr, [this](TThread* thread, void* pointer) { PrintQueueProc(thread, pointer); });
+  try {
+    OnRunThread(this, nullptr, [this](TThread* thread, void* pointer) { PrintQueueProc(thread, pointer); });
+  } catch (const std::exception& e) {
+    // No worker will come: the queue stays as it was and the screen can close.
+    FWorkerPending = false;
+    UpdateTaskButtons();
+    Application->MessageBox(AnsiString("打印任务没有开始: ") + e.what(), Caption(), MB_OK | MB_ICONWARNING);
+  }
 }
 
 void TZELLedger::BtnStopClick(TObject*) {
-  BtnStart->SetEnabled(HasWaitingTask() && !Running && !FWorkerPending);
+  // A start while the worker still finishes its book does nothing; once it has ended the button
+  // starts the tasks left.
+  BtnStart->SetEnabled(HasWaitingTask());
   BtnStop->SetEnabled(false);
 }
 

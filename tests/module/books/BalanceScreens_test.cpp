@@ -78,6 +78,43 @@ TEST_P(BalanceScreens, DetailAmountsAgreeWithThePostedLines) {
   EXPECT_EQ(host->ToolState(screen->BtnVoucher, tbUserButton), true);
 }
 
+// A stock account shows its quantities: debit and credit turnover of each month (the credit side
+// from the balances before and after), the balance with its direction, and the lines' sides.
+TEST_P(BalanceScreens, DetailAmountsOfAStockAccountShowItsQuantities) {
+  auto* screen = host->CreateScreen<TDetailQuery>();
+  AnswerDialog("1405", 1, 3);
+  screen->OpenClick();
+  NoStatementFailed();
+  auto match = OfItem("1405");
+  for (const char* field : {"DBQuantity", "CRQuantity", "DCQty", "Quantity"})
+    EXPECT_TRUE(screen->BalanceGrid->Columns()->Items(ColumnOf(screen->BalanceGrid, field))->Visible()) << field;
+  EXPECT_TRUE(screen->DetailGrid->Columns()->Items(ColumnOf(screen->DetailGrid, "CRQuantity"))->Visible());
+  TADODataSet* months = screen->BalanceDataSet;
+  for (months->First(); !months->Eof(); months->Next()) {
+    int m = months->FieldByName("IsMonth")->AsInteger();
+    SCOPED_TRACE(m);
+    EXPECT_EQ(Money(months, "Quantity"), BalanceAt(match, m, true));
+    EXPECT_EQ(months->FieldByName("DCQty")->AsInteger(), BalanceAt(match, m, true) > Currency() ? 1 : 3);
+    if (m == 0) continue;
+    EXPECT_EQ(Money(months, "DBQuantity"), Turnover(match, m, m, false, true));
+    EXPECT_EQ(Money(months, "CRQuantity"), Turnover(match, m, m, true, true));
+  }
+  months->Locate("IsMonth", Variant(3));
+  EXPECT_EQ(Money(months, "CRQuantity"), Currency(3));
+  // March's issue of three units: a credit line.
+  screen->DataQuery->Last();
+  EXPECT_EQ(Money(screen->DataQuery, "CRQuantity"), Currency(3));
+  EXPECT_EQ(Money(screen->DataQuery, "DBQuantity"), Currency(0));
+  EXPECT_EQ(Money(screen->DataQuery, "CRAmount"), Currency(900));
+
+  // An account without quantities hides the columns on both tabs.
+  AnswerDialog("1001", 1, 3);
+  screen->OpenClick();
+  for (const char* field : {"DBQuantity", "CRQuantity", "DCQty", "Quantity"})
+    EXPECT_FALSE(screen->BalanceGrid->Columns()->Items(ColumnOf(screen->BalanceGrid, field))->Visible()) << field;
+  EXPECT_FALSE(screen->DetailGrid->Columns()->Items(ColumnOf(screen->DetailGrid, "DBQuantity"))->Visible());
+}
+
 // Another account whose read fails starts from empty rows, never the figures read before.
 TEST_P(BalanceScreens, DetailAmountsOfAFailedReadAreEmpty) {
   auto* screen = host->CreateScreen<TDetailQuery>();
@@ -142,6 +179,70 @@ TEST_P(BalanceScreens, DetailBalancesAgreeWithThePostedLines) {
   EXPECT_EQ(screen->ADOQuery3->RecordCount(), 2);
 }
 
+// Quantities of a stock account: the cells show them as they are, the year tab's opening and
+// turnover footers in "#0.00"; the month tab's footers as they are.
+TEST_P(BalanceScreens, DetailBalancesShowQuantitiesUnrounded) {
+  Voucher(3, "1405", "1.00", "0.125", "G2");
+  auto* screen = host->CreateScreen<TBalanceQuery>();
+  AnswerDialog("1405", 1, 3, "G2");
+  screen->OpenClick();
+  NoStatementFailed();
+  for (TDBGridEh* grid : {screen->MonthGrid, screen->BalanceGrid}) {
+    SCOPED_TRACE(grid->Name().c_str());
+    bool year = grid == screen->BalanceGrid;
+    EXPECT_TRUE(grid->Columns()->Items(ColumnOf(grid, "DBQuantity"))->Visible());
+    EXPECT_EQ(grid->CellText(ColumnOf(grid, "DBQuantity"), 0), year ? "1.125" : "0.125");
+    EXPECT_EQ(grid->CellText(ColumnOf(grid, "Quantity"), 0), "1.125");
+    EXPECT_EQ(FooterOf(grid, "DBQuantity"), year ? "1.13" : "0.125");
+    EXPECT_EQ(FooterOf(grid, "Quantity"), "1.125");
+  }
+}
+
+// The lines of a row are read once while the row stays chosen; the voucher of a line opens in one
+// viewer, whose host hook runs once.
+TEST_P(BalanceScreens, DetailBalancesKeepTheLinesOfARowAndOpenItsVoucher) {
+  int shown = 0;
+  auto hook = host->MainForm()->OnCreate;
+  host->MainForm()->OnCreate = [&shown, hook](TObject* sender) {
+    hook(sender);
+    if (auto* view = dynamic_cast<TVoucherView*>(sender)) view->OnShow = [&shown](TObject*) { ++shown; };
+  };
+  auto* screen = host->CreateScreen<TBalanceQuery>();
+  AnswerDialog("1122", 1, 2);
+  screen->OpenClick();
+  auto visit = [&](TTabSheet* sheet) {
+    screen->PageControl->SetActivePage(sheet);
+    screen->PageControlChange(screen->PageControl);
+  };
+  visit(screen->BalanceSheet);
+  screen->ADOQuery2->First();
+  visit(screen->DetailSheet);
+  ASSERT_EQ(screen->ADOQuery3->RecordCount(), 2);
+  size_t statements = host->Statements.size();
+  visit(screen->BalanceSheet);
+  visit(screen->DetailSheet);
+  EXPECT_EQ(host->Statements.size(), statements);
+  EXPECT_EQ(screen->ADOQuery3->RecordCount(), 2);
+
+  // C01's line of month 2 is voucher 3 of February.
+  screen->ADOQuery3->Last();
+  for (int i = 0; i < 2; ++i) host->Script.ModalAnswers.push_back([](TCustomForm*) { return mrOk; });
+  screen->BtnVoucherClick(screen->BtnVoucher);
+  ASSERT_NE(screen->VoucherView, nullptr);
+  EXPECT_EQ(screen->VoucherView->Year, 2008);
+  EXPECT_EQ(screen->VoucherView->Month, 2);
+  EXPECT_EQ(screen->VoucherView->Vou_No, 3);
+  screen->BtnVoucherClick(screen->BtnVoucher);
+  EXPECT_EQ(shown, 1);
+
+  // Another row reads its own lines.
+  visit(screen->BalanceSheet);
+  screen->ADOQuery2->Next();
+  visit(screen->DetailSheet);
+  EXPECT_GT(host->Statements.size(), statements);
+  host->MainForm()->OnCreate = hook;
+}
+
 // A filter that leaves no balance row: empty tabs, and the detail tab cleared with nothing to print.
 TEST_P(BalanceScreens, DetailBalancesWithoutRows) {
   auto* screen = host->CreateScreen<TBalanceQuery>();
@@ -150,9 +251,15 @@ TEST_P(BalanceScreens, DetailBalancesWithoutRows) {
   screen->PageControl->SetActivePage(screen->DetailSheet);
   screen->PageControlChange(screen->PageControl);
   ASSERT_TRUE(screen->ADOQuery3->Active());
+  // A refresh whose balance rows cannot be read: no tab has rows, the detail tab nothing to print.
   host->Script.FailStatement = [](const AnsiString& s) { return s.Pos("AS BQuantity") > 0; };
-  screen->PageControl->SetActivePage(screen->MonthSheet);
-  screen->PageControlChange(screen->PageControl);
+  screen->RefreshClick();
+  EXPECT_FALSE(screen->ADOQuery1->Active());
+  EXPECT_FALSE(screen->ADOQuery2->Active());
+  EXPECT_FALSE(host->Statements.back().Ok);
+  EXPECT_FALSE(screen->ADOQuery3->Active());
+  EXPECT_EQ(host->ToolState(screen, tbPrinter), false);
+  EXPECT_EQ(host->ToolState(screen->BtnVoucher, tbUserButton), false);
   host->Script.FailStatement = nullptr;
   AnswerDialog("1122", 1, 2, "C11");
   screen->OpenClick();
@@ -175,7 +282,7 @@ TEST_P(BalanceScreens, CrossTableOfSectionsByProjects) {
   AnswerDialog("6602", 1, 3);
   screen->OpenClick();
   NoStatementFailed();
-  EXPECT_EQ(screen->ColumnMap->Text(), "P1=Col_3\r\nP2=Col_4\r\n");
+  EXPECT_EQ(screen->ColumnMap, (std::map<AnsiString, AnsiString>{{"P1", "Col_3"}, {"P2", "Col_4"}}));
   TADODataSet* rows = screen->ADODataSet;
   ASSERT_EQ(rows->RecordCount(), 2);
   const char* expected[2][4] = {{"D1", "130", "140", "-10"}, {"D2", "85.6", "25.5", "60.1"}};
@@ -192,6 +299,43 @@ TEST_P(BalanceScreens, CrossTableOfSectionsByProjects) {
   EXPECT_EQ(FooterOf(grid, "Col_3"), "165.50");
   EXPECT_EQ(grid->Columns()->Items(ColumnOf(grid, "Col_3"))->Title()->Caption(), "发生额 (借)|P1|项目一");
   EXPECT_EQ(grid->FooterText(ColumnOf(grid, "Sec_Id", 1)), "合计");
+}
+
+// Codes that differ only in case, or hold "=", get cells of their own, in both directions of the
+// cross table (sub-items as columns, then as rows).
+TEST_P(BalanceScreens, CrossTableFindsEachColumnByItsExactCode) {
+  AddSubItem("6602", "p1", "小写");
+  AddSubItem("6602", "Q=1", "等号");
+  Voucher(1, "6602", "5.00", "0", "p1", "D1");
+  Voucher(1, "6602", "3.00", "0", "Q=1", "D1");
+  auto* screen = host->CreateScreen<TDetailTotal>();
+  AnswerDialog("6602", 1, 3);
+  screen->OpenClick();
+  NoStatementFailed();
+  EXPECT_EQ(screen->ColumnMap, (std::map<AnsiString, AnsiString>{
+                                   {"P1", "Col_3"}, {"P2", "Col_4"}, {"Q=1", "Col_5"}, {"p1", "Col_6"}}));
+  TADODataSet* rows = screen->ADODataSet;
+  ASSERT_EQ(rows->RecordCount(), 2);
+  EXPECT_EQ(rows->FieldByName("Sec_Id")->AsString(), "D1");
+  EXPECT_EQ(Money(rows, "Col_0"), Currency(138));
+  EXPECT_EQ(Money(rows, "Col_3"), Currency(140));
+  EXPECT_EQ(Money(rows, "Col_5"), Currency(3));
+  EXPECT_EQ(Money(rows, "Col_6"), Currency(5));
+
+  // 分类 as the columns: one row per sub-item, sections across.
+  AnswerDialog("6602", 1, 3, "", "", "", [](TZELDetailOpen* d) {
+    static_cast<TDetailTotalOpen*>(d)->ColumnItem->SetItemIndex(1);
+  });
+  screen->OpenClick();
+  NoStatementFailed();
+  TDBGridEh* grid = screen->SumGrid;
+  EXPECT_EQ(grid->Columns()->Items(ColumnOf(grid, "Sub_Id"))->Title()->Caption(), "明细科目|编码");
+  EXPECT_EQ(grid->Columns()->Items(ColumnOf(grid, "Col_2"))->Title()->Caption(), "发生额 (借)|D1|行政部");
+  std::vector<AnsiString> table;
+  for (rows->First(); !rows->Eof(); rows->Next())
+    table.push_back(rows->FieldByName("Sub_Id")->AsString() + " " + Money(rows, "Col_0").ToString() + " " +
+                    Money(rows, "Col_2").ToString() + " " + Money(rows, "Col_3").ToString());
+  EXPECT_EQ(table, (std::vector<AnsiString>{"P1 165.5 140 25.5", "P2 50.1 -10 60.1", "Q=1 3 3 0", "p1 5 5 0"}));
 }
 
 // A stock account's closing balances with quantity and unit price; units from the sub-items.
@@ -219,6 +363,50 @@ TEST_P(BalanceScreens, DetailTotalsOfAStockAccount) {
   TColumnEh* unit = screen->SumGrid->Columns()->Items(ColumnOf(screen->SumGrid, "Sub_Id", 2));
   EXPECT_EQ(unit->KeyList()->Text(), "G1\r\nG2\r\n");
   EXPECT_EQ(unit->PickList()->Text(), "吨\r\n方\r\n");
+}
+
+// A foreign-currency account: a row per currency with the foreign amount, the rate and the home
+// amount; an account with sub-items: the two-level code and name titles.
+TEST_P(BalanceScreens, DetailTotalsOfAForeignCurrencyAccountAndOfSubItems) {
+  auto* screen = host->CreateScreen<TDetailTotal>();
+  AnswerDialog("1002", 1, 3, "", "", "", [](TZELDetailOpen* d) {
+    static_cast<TDetailTotalOpen*>(d)->DataList->SetItemIndex(3);
+  });
+  screen->OpenClick();
+  NoStatementFailed();
+  TDBGridEh* grid = screen->SumGrid;
+  AnsiString titles;
+  for (int i = 0; i < grid->Columns()->Count(); ++i) titles += grid->Columns()->Items(i)->Title()->Caption() + ";";
+  EXPECT_EQ(titles, "序号;币种;期未余额 (借)|原币金额;期未余额 (借)|兑换率;期未余额 (借)|本位币金额;");
+  TADODataSet* rows = screen->ADODataSet;
+  ASSERT_EQ(rows->RecordCount(), 2);
+  rows->Locate("Curr_Id", Variant("USD"));
+  EXPECT_EQ(Money(rows, "Col_1"), Currency(1050));
+  EXPECT_EQ(Money(rows, "Col_3"), Currency::Parse("7171.5"));
+  EXPECT_EQ(Money(rows, "Col_2"), Currency::Parse("6.83"));
+  rows->Locate("Curr_Id", Variant("RMB"));
+  EXPECT_EQ(Money(rows, "Col_2"), Currency(0));
+  EXPECT_EQ(grid->FooterText(ColumnOf(grid, "Curr_Id")), "合计");
+
+  AnswerDialog("1122", 1, 3);
+  screen->OpenClick();
+  titles = AnsiString();
+  for (int i = 0; i < grid->Columns()->Count(); ++i) titles += grid->Columns()->Items(i)->Title()->Caption() + ";";
+  EXPECT_EQ(titles, "序号;明细科目|编码;明细科目|名称;期未余额|(借);");  // the dialog keeps its value kind
+  EXPECT_EQ(grid->CellText(ColumnOf(grid, "Sub_Id", 1), 0), "甲公司");
+}
+
+// Zero amounts of the trial balance are drawn blank, others in the text colour.
+TEST_P(BalanceScreens, TrialBalanceDrawsZeroAmountsBlank) {
+  auto* screen = host->CreateScreen<TTrialTable>();
+  TDBGridEh* grid = screen->TotalGrid;
+  TDataSet* table = screen->TotalDataSet;
+  ASSERT_TRUE(table->Locate("Item", Variant("1001")));
+  int row = grid->CurrentRow();
+  TGridCellPaint zero = grid->PaintCell(ColumnOf(grid, "CRBegin"), row);
+  EXPECT_EQ(zero.FontColor, zero.BrushColor);
+  TGridCellPaint amount = grid->PaintCell(ColumnOf(grid, "DBBegin"), row);
+  EXPECT_NE(amount.FontColor, amount.BrushColor);
 }
 
 // Each value kind over months 2 to 3, recomputed; a reversed range gives empty sums, counted as 0.

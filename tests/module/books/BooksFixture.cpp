@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <sstream>
+#include <thread>
 
+#include "books/Detailledgeropens.h"
 #include "rtl/DateTime.h"
 #include "support/schema/ModuleSchema.h"
 #include "vouchers/Balanceposts.h"
+#include "winapi/Time.h"
 
 namespace bookstest {
 
@@ -229,6 +233,32 @@ void BooksTest::PostRun(const AnsiString& item, int month, int count, const char
 }
 
 TDetailLedger* BooksTest::NewScreen() { return host->CreateScreen<TDetailLedger>(); }
+
+void BooksTest::OpenAccount(TDetailLedger* screen, const char* account) {
+  AnsiString code = account ? account : "";
+  host->Script.ModalAnswers.push_back([code](TCustomForm* form) {
+    auto* dialog = static_cast<TDetailLedgerOpen*>(form);
+    dialog->YearList->SetItemIndex(dialog->YearList->Items()->IndexOf("2008"));
+    dialog->YearListChange(dialog->YearList);
+    for (int i = 0; !code.IsEmpty() && i < dialog->ItemList->Items()->Count(); ++i)
+      if (AccountCodeOf(dialog->ItemList->Items()->Strings(i)) == code) dialog->ItemList->SetItemIndex(i);
+    return mrOk;
+  });
+  screen->OpenClick();
+}
+
+void BooksTest::MakeWaitsInstant() {
+  SetTickCountSource([this] { return static_cast<DWORD>(Ticks.load()); });
+  SetSleepHandler([this](DWORD ms) {
+    Ticks += ms;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+}
+
+void BooksTest::RestoreWaits() {
+  SetTickCountSource(nullptr);
+  SetSleepHandler(nullptr);
+}
 
 _LedgerStruct BooksTest::BookOf(const AnsiString& item, int ledger, const AnsiString& sub, const AnsiString& sec,
                                 const AnsiString& curr) {

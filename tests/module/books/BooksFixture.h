@@ -89,6 +89,12 @@ class BooksTest : public zeltest::BothServers {
 
   // The screen with no dialog shown; its book built for `book` into its own table.
   TDetailLedger* NewScreen();
+  // Opens `account` of 2008 on the screen through its dialog, as the user answers it (no account:
+  // the one the dialog offers first).
+  void OpenAccount(TDetailLedger* screen, const char* account = nullptr);
+  // The print worker's waits made instant: its clock moves by what it sleeps.
+  void MakeWaitsInstant();
+  void RestoreWaits();
   _LedgerStruct BookOf(const AnsiString& item, int ledger, const AnsiString& sub = "", const AnsiString& sec = "",
                        const AnsiString& curr = "");
   // Every line of a built table: "P.R m/d kind/no text | Col_n=v ... | note" (empty cells left out).
@@ -98,6 +104,7 @@ class BooksTest : public zeltest::BothServers {
   std::unique_ptr<TADOConnection> connection;
   std::unique_ptr<TADOQuery> poster;
   std::unique_ptr<TADODataSet> posting;
+  std::atomic<long long> Ticks{100000};
 };
 
 }  // namespace bookstest

@@ -138,6 +138,49 @@ TEST_P(DetailBuild, MultiColumnLedgersGatherEachVoucherOnOneLine) {
             (Book{"1.1 1/5 01/11 摘要 | c0=-120 c2=150 c3=30", "1.2 1/31   本 月 合 计 | c0=-120 c2=150 c3=30"}));
 }
 
+// A January whose last entry is line 25: its month total goes on the carry-out line and the next
+// page opens with the January carry-in text.
+TEST_P(DetailBuild, JanuaryEndingOnAPageBreakCarriesItsMonthTotal) {
+  AddAccount("1001", "现金", 0);
+  PostRun("1001", 1, 25, "10", 1);
+  Post({2, 3, 26, 1, "1001", "", "", "RMB", Currency(1)});
+  Book lines = Build(BookOf("1001", 0));
+  ASSERT_GE(lines.size(), 28u);
+  EXPECT_EQ(lines[25], "1.26 1/31   本 月 合 计   过  次  页 | c6=250 c8=1 c9=250");
+  EXPECT_EQ(lines[26], "2.1 1/31   本 月 合 计   承  前  页 | c6=250 c8=1 c9=250");
+  EXPECT_EQ(lines[27], "2.2 2/3 01/26 摘要 | c6=1 c8=1 c9=251 | 张三");
+}
+
+// The carry pair of a page that breaks within a month, in every other layout: the month's sums
+// and the balance go over.
+TEST_P(DetailBuild, CarryLinesOfEachLayoutAcrossAPage) {
+  struct Case {
+    const char* Item;
+    int Kind;
+    const char* Curr;
+    const char* Carry;  // the columns of both carry lines
+  } cases[] = {
+      {"1122", 1, "USD", "c1=25 c3=1 c4=25 c5=10 c6=250 c8=1 c9=250"},
+      {"1002", 2, "RMB", "c6=250 c8=1 c9=250"},
+      {"1403", 3, "RMB", "c1=25 c2=10 c3=250 c7=25 c8=10 c9=250"},
+      {"6602", 4, "RMB", "c0=250 c1=250"},
+      {"6001", 5, "RMB", "c0=-250 c1=250"},
+  };
+  int vouNo = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    bool multiColumn = c.Kind >= 4;
+    AddAccount(c.Item, "科目", c.Kind, multiColumn);
+    if (multiColumn) AddSubItem(c.Item, "01", "工资", 1);
+    for (int i = 0; i < 26; ++i)
+      Post({3, 1 + i / 2, ++vouNo, 1, c.Item, multiColumn ? "01" : "", "", c.Curr, Currency(10), Currency(1)});
+    Book lines = Build(BookOf(c.Item, c.Kind, "", "", c.Kind <= 2 ? c.Curr : ""));
+    ASSERT_GE(lines.size(), 27u);
+    EXPECT_EQ(lines[25], std::string("1.26 3/13                 过  次  页 | ") + c.Carry);
+    EXPECT_EQ(lines[26], std::string("2.1 3/13                 承  前  页 | ") + c.Carry);
+  }
+}
+
 TEST_P(DetailBuild, EmptyBooksAndKindsOutsideTheLayouts) {
   AddAccount("1001", "现金", 0);
   int pages = -1;

@@ -71,7 +71,7 @@ TEST_P(DetailDialogs, ConditionsAndDescriptionOfAChoice) {
     const char* description;
   } cases[] = {
       {"", "SELECT * FROM QM_A_BALANCE\r\n", ""},
-      {"C0", "SELECT * FROM QM_A_BALANCE\r\nAND Sub_Id LIKE :Sub_Id ESCAPE '!'\r\nSub_Id=C0%;",
+      {"C0", "SELECT * FROM QM_A_BALANCE\r\nAND SUBSTR(Sub_Id, 1, LENGTH(:Sub_Id)) = :Sub_Id\r\nSub_Id=C0;",
        "   明细科目: [C0 老客户]"},
       {"C01", "SELECT * FROM QM_A_BALANCE\r\nAND Sub_Id = :Sub_Id\r\nSub_Id=C01;", "   明细科目: C01 甲公司"},
   };
@@ -112,7 +112,8 @@ TEST_P(DetailDialogs, CurrencyAndQuantityColumnsByLedgerKind) {
   EXPECT_FALSE(single->IsQuantityOrCurrency());
 }
 
-// Codes with "_", "%" and a quote match only themselves, also as a class prefix, through a screen.
+// Codes with "_", "%" and a quote match only themselves, also as a class prefix, and a class takes
+// its codes case and all, through a screen.
 TEST_P(DetailDialogs, CodesWithPatternCharactersAndQuotes) {
   AddSubItem("1122", "A_1", "下划线");
   AddSubItem("1122", "AB1", "字母");
@@ -121,8 +122,12 @@ TEST_P(DetailDialogs, CodesWithPatternCharactersAndQuotes) {
   Voucher(1, "1122", "1.00", "0", "A_1");
   Voucher(1, "1122", "2.00", "0", "AB1");
   Voucher(1, "1122", "4.00", "0", "O'1");
+  // A code in small letters is no member of the class C0, on either server.
+  AddSubItem("1122", "c05", "小写");
+  Voucher(1, "1122", "8.00", "0", "c05");
   auto* screen = host->CreateScreen<TBalanceQuery>();
-  for (auto [code, rows, amount] : {std::tuple{"A_", 1, "1"}, std::tuple{"O'1", 1, "4"}, std::tuple{"AB1", 1, "2"}}) {
+  for (auto [code, rows, amount] : {std::tuple{"A_", 1, "1"}, std::tuple{"O'1", 1, "4"}, std::tuple{"AB1", 1, "2"},
+                                    std::tuple{"C0", 2, "1500"}}) {
     SCOPED_TRACE(code);
     AnswerDialog("1122", 1, 1, code);
     screen->OpenClick();

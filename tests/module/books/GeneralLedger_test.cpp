@@ -168,6 +168,20 @@ TEST_P(GeneralLedgerTest, PageBreaksCarryTheTotalsAndTheLastMonthEndsWithItsTota
   }
 }
 
+// A January whose last summary is line 40: the foot line closes the month and the next page
+// opens with the January carry-in text, carrying the year's (January's) totals.
+TEST_P(GeneralLedgerTest, JanuaryEndingOnAPageBreakCarriesItsMonthTotal) {
+  TGeneralLedger* screen = Screen();
+  SummaryRun("1001", 1, 40);
+  SummaryRun("1001", 2, 1);
+  _LedgerStruct book = GeneralBook("1001");
+  Lines_t lines = Build(screen, book);
+  ASSERT_GE(lines.size(), 43u);
+  EXPECT_EQ(lines[40], "1.41 1/31   本 月 合 计   过  次  页 | c1=40");
+  EXPECT_EQ(lines[41], "2.1 1/13   本 月 合 计   承  前  页 | c1=40 c3=1 c4=40");
+  EXPECT_EQ(lines[42], "2.2 2/2 01/1 记帐凭证 1 - 1 号 | c0=1 c1=1 c2=0 c3=1 c4=41");
+}
+
 TEST_P(GeneralLedgerTest, EmptyBooksAndAnUnknownVoucherKind) {
   TGeneralLedger* screen = Screen();
   _LedgerStruct book = GeneralBook("1001");
@@ -265,15 +279,10 @@ class GeneralPrint : public GeneralLedgerTest {
     SetSpreadsheetTemplateFolder(ZEL_TEMPLATE_DIR);
     printer = std::make_shared<KeepingPrinter>(folder.string());
     previous = SetSheetPrinter(printer);
-    SetTickCountSource([this] { return static_cast<DWORD>(Ticks.load()); });
-    SetSleepHandler([this](DWORD ms) {
-      Ticks += ms;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
+    MakeWaitsInstant();
   }
   void TearDown() override {
-    SetTickCountSource(nullptr);
-    SetSleepHandler(nullptr);
+    RestoreWaits();
     if (printer) SetSheetPrinter(previous);
     std::filesystem::remove_all(folder);
     GeneralLedgerTest::TearDown();
@@ -300,7 +309,6 @@ class GeneralPrint : public GeneralLedgerTest {
   std::filesystem::path folder;
   std::shared_ptr<KeepingPrinter> printer;
   std::shared_ptr<TSheetPrinter> previous;
-  std::atomic<long long> Ticks{100000};
 };
 
 TEST_P(GeneralPrint, BookTabPrintsAndPreviewsThePageOfTheCurrentLine) {

@@ -44,6 +44,7 @@ class DetailReadBack : public BooksTest {
     TDetailLedger* screen = NewScreen();
     screen->OnReadSetting = [this](const AnsiString& key, bool) { return host->Settings[key]; };
     if (book.Ledger >= 4) screen->LoadColumnList(screen->ADOQuery, screen->ColumnList, book.Item);
+    screen->KeepVoucherKinds(&book);
     host->Script.ExcelObject = OpenSpreadsheet(std::string(ZEL_TEMPLATE_DIR) + "/" + file, sheet);
     screen->BuildLedger(screen->LedgerTable, screen->BookDataSet, screen->ADOQuery, &book, false);
     size_t before = printer->Kept.size();
@@ -141,6 +142,7 @@ TEST_P(DetailReadBack, WorkerPathOpensTheTemplateThroughTheSpreadsheetLibrary) {
   };
   _LedgerStruct book = BookOf("1001", 0);
   book.PrintMode = pmFullPages;
+  screen->KeepVoucherKinds(&book);
   screen->BuildLedger(screen->OutputTable, screen->OutputSource, screen->OutputQuery, &book, true);
   EXPECT_EQ(screen->OutputToExcel(screen->OutputTable, &book, 0, false), 1);
   screen->RecordPrintedPages(&book);

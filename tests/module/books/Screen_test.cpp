@@ -2,7 +2,10 @@
 // rebuild, page list and title, the grid's columns and drawing, the voucher of a line.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "books/Detailledgeropens.h"
+#include "books/Generalledgers.h"
 #include "module/books/BooksFixture.h"
 #include "vouchers/Voucherviews.h"
 
@@ -13,18 +16,6 @@ namespace {
 
 class DetailScreen : public BooksTest {
  protected:
-  // Opens `account` of 2008 through the dialog, as the user answers it.
-  void Open(TDetailLedger* screen, const char* account) {
-    host->Script.ModalAnswers.push_back([account](TCustomForm* form) {
-      auto* dialog = static_cast<TDetailLedgerOpen*>(form);
-      dialog->YearList->SetItemIndex(dialog->YearList->Items()->IndexOf("2008"));
-      dialog->YearListChange(dialog->YearList);
-      for (int i = 0; i < dialog->ItemList->Items()->Count(); ++i)
-        if (AccountCodeOf(dialog->ItemList->Items()->Strings(i)) == account) dialog->ItemList->SetItemIndex(i);
-      return mrOk;
-    });
-    screen->OpenClick();
-  }
   void ShowBook(TDetailLedger* screen) {
     screen->PageControl->SetActivePage(screen->BookSheet);
     screen->PageControlChange(screen->PageControl);
@@ -48,7 +39,7 @@ TEST_P(DetailScreen, CatalogueOfAStockAccountAndItsBookTab) {
   host->Sql("INSERT INTO QM_A_PAGES (Inc, IsYear, Item, Sub_Id, Sec_Id, Curr_Id, Vou_Id, Page_No, LogonName) "
             "VALUES (1, 2008, '1403', '02', 'A', '', '01', 4, '李四')");
   TDetailLedger* screen = NewScreen();
-  Open(screen, "1403");
+  OpenAccount(screen, "1403");
   EXPECT_EQ(screen->Caption(), "ZEL     2008 年度  1403 原材料  【存货分类帐】");
   EXPECT_EQ(screen->PageControl->ActivePage(), screen->ItemSheet);
   ASSERT_EQ(screen->ItemDataSet->RecordCount(), 2);
@@ -69,7 +60,7 @@ TEST_P(DetailScreen, CatalogueOfAStockAccountAndItsBookTab) {
   EXPECT_EQ(screen->LedgerTable->RecordCount(), 2);
   EXPECT_EQ(screen->LabelPageNo->Caption(), "1");
   // The same year and account again changes nothing.
-  Open(screen, "1403");
+  OpenAccount(screen, "1403");
   EXPECT_EQ(screen->PageControl->ActivePage(), screen->BookSheet);
 }
 
@@ -80,7 +71,7 @@ TEST_P(DetailScreen, MultiColumnTitlesDrawingAndTheVoucherOfALine) {
   Post({1, 5, 7, 1, "6602", "01", "", "RMB", Currency(100)});
   Post({1, 5, 7, 2, "6602", "02", "", "RMB", Currency(-100)});
   TDetailLedger* screen = NewScreen();
-  Open(screen, "6602");
+  OpenAccount(screen, "6602");
   EXPECT_EQ(screen->ItemDataSet->RecordCount(), 1);
   AnsiString titles = Titles(screen);
   EXPECT_NE(titles.Pos("Col_1=发  生  额  分  析|工资福利;"), 0);
@@ -109,6 +100,54 @@ TEST_P(DetailScreen, MultiColumnTitlesDrawingAndTheVoucherOfALine) {
   EXPECT_EQ(screen->VoucherView->GridDataSet->RecordCount(), 2);
   screen->LedgerTable->Next();
   EXPECT_EQ(host->ToolState(screen->BtnVoucher, tbUserButton), false);
+}
+
+// The page chooser of a three-page book: one page at a time, stepped with Prior and Next.
+TEST_P(DetailScreen, PageChooserShowsOnePageAtATime) {
+  AddAccount("1001", "现金", 0);
+  PostRun("1001", 3, 60, "1", 1);
+  TDetailLedger* screen = NewScreen();
+  OpenAccount(screen, "1001");
+  ShowBook(screen);
+  EXPECT_EQ(screen->PageList->Items()->Text(), "全部页面\r\n第 1 页\r\n第 2 页\r\n第 3 页\r\n");
+  EXPECT_EQ(screen->LedgerTable->RecordCount(), 26 + 26 + 14);
+  EXPECT_FALSE(screen->PriorButton->Enabled());
+  auto pagesShown = [&] {
+    std::set<int> pages;
+    for (screen->LedgerTable->First(); !screen->LedgerTable->Eof(); screen->LedgerTable->Next())
+      pages.insert(screen->LedgerTable->FieldByName("Page_No")->AsInteger());
+    return pages;
+  };
+  screen->PageList->UserChoose(2);
+  EXPECT_EQ(pagesShown(), std::set<int>{2});
+  EXPECT_EQ(screen->LedgerTable->RecordCount(), 26);
+  EXPECT_TRUE(screen->PriorButton->Enabled());
+  EXPECT_TRUE(screen->NextButton->Enabled());
+  screen->NextButton->Click();
+  EXPECT_EQ(screen->PageList->ItemIndex(), 3);
+  EXPECT_EQ(pagesShown(), std::set<int>{3});
+  EXPECT_FALSE(screen->NextButton->Enabled());
+  screen->PriorButton->Click();
+  screen->PriorButton->Click();
+  EXPECT_EQ(pagesShown(), std::set<int>{1});
+  screen->PriorButton->Click();
+  EXPECT_EQ(pagesShown(), (std::set<int>{1, 2, 3}));
+  EXPECT_FALSE(screen->PriorButton->Enabled());
+}
+
+// Each call of a ledger launcher makes a screen of its own, shown as an MDI child.
+TEST_P(DetailScreen, LedgerLaunchersShowScreensOfTheirOwn) {
+  using Launcher = TForm* (*)(TComponent*);
+  for (Launcher launcher : {DetailLedgerForm, GeneralLedgerForm}) {
+    TForm* first = launcher(host->MainForm());
+    TForm* second = launcher(host->MainForm());
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->Visible());
+    EXPECT_TRUE(second->Visible());
+    EXPECT_EQ(second->FormStyle(), fsMDIChild);
+    EXPECT_EQ(host->ToolState(second, tbOpen), true);
+  }
 }
 
 ZEL_INSTANTIATE_BOTH_SERVERS(DetailScreen);
