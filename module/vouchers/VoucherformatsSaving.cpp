@@ -16,6 +16,7 @@ struct TVoucherRefused {
 };
 
 const char* const ChangedMeanwhile = "凭证已被其他用户修改、记帐或删除, 请重新打开";
+const char* const DeadlockRefusal = "与其他用户的操作互相等待, 数据库服务器取消了本次操作, 请再试一次";
 
 // The stored lines of a voucher in the shape of grid lines, for the balance poster.
 void AddStoredLineSelect(TADOQuery* query) {
@@ -161,8 +162,14 @@ bool TVoucherFormat::RunWriteTransaction(const std::function<void()>& write, con
     } catch (const TVoucherRefused& refused) {
       WriteRefusal = refused.Reason.IsEmpty() ? AnsiString(ChangedMeanwhile) : refused.Reason;
     } catch (const EDatabaseError& e) {
-      again = attempt == 0 && (e.State == "40P01" || e.State == "40001");
-      WriteRefusal = e.State == "23503" ? CodeChangedMeanwhile(e.Message) : e.Message;
+      const bool deadlock = e.State == "40P01" || e.State == "40001";
+      again = deadlock && attempt == 0;
+      if (deadlock)
+        WriteRefusal = AnsiString(DeadlockRefusal) + " (" + e.Message + ")";
+      else if (e.State == "23503")
+        WriteRefusal = CodeChangedMeanwhile(e.Message);
+      else
+        WriteRefusal = e.Message;
     } catch (const Exception& e) {
       // The data layer's text: the server's message, never a password.
       WriteRefusal = e.Message;
