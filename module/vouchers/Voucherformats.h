@@ -223,7 +223,7 @@ class TVoucherFormat : public TZELDataEdit {
   // Runs `write` in one transaction on the screen's own connection, keeping the current grid line
   // and closing the connection whatever happens; false, rolled back, when it raises (`undo` then
   // puts back what `write` changed on the screen). A deadlock victim runs once more.
-  bool RunWriteTransaction(const std::function<void()>& write, const std::function<void()>& undo);
+  bool RunWriteTransaction(const std::function<void()>& write, const std::function<void()>& undo = {});
   // The refusal of lines that name a code another user changed or deleted meanwhile (the server
   // refused them by a foreign key), with the server's text after it.
   AnsiString CodeChangedMeanwhile(const AnsiString& serverText);

@@ -508,8 +508,7 @@ void TVoucherFormat::UpdateEraseButton() {
 }
 
 void TVoucherFormat::EraseClick() {
-  bool ok = RunWriteTransaction(
-      [&] {
+  bool ok = RunWriteTransaction([&] {
     // What was offered when the voucher was loaded must still hold.
     int dbEdit = 0, dbKeep = 0, dbSum = 0;
     if (!OpenCountersInTransaction(dbEdit, dbKeep, dbSum, false)) throw TVoucherRefused();
@@ -529,8 +528,7 @@ void TVoucherFormat::EraseClick() {
       ExecForVoucher("DELETE FROM QM_A_BOOKS");
       ExecForCounter("UPDATE QM_A_NUMBER SET EditCount = EditCount - 1");
     }
-  },
-      nullptr);
+  });
   if (!ok) {
     ShowNotStored(Keeped ? "凭证没有取消记帐" : "凭证没有删除");
     return;

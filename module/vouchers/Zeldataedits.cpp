@@ -313,6 +313,7 @@ void TZELDataEdit::GridDataSetAfterPost(TDataSet*) {
   if (PostLocked) return;
   // 1.
   EmptyRecNo = 0;
+  // Cleared first, so that nothing raised on the way leaves the lines counted as balanced.
   Balanced = false;
   Balanced = SumsAgree() && LineCount() > 1;
   if (!DataGrid->ReadOnly()) {
