@@ -53,21 +53,50 @@ void TItemEdit::SetStatement(std::initializer_list<AnsiString> lines, std::initi
 
 bool TItemEdit::InChangeTransaction(const std::function<void()>& work) {
   if (!ADOTrans->Connected()) return false;
-  try {
-    ADOTrans->BeginTrans();
-    work();
-    ADOQuery->Close();
-    ADOTrans->CommitTrans();
-    return true;
-  } catch (const std::exception&) {
+  ChangeRefusal = AnsiString();
+  auto rollback = [this] {
     ADOQuery->Close();
     try {
       ADOTrans->RollbackTrans();
     } catch (const std::exception&) {
       // A lost connection has no transaction left to undo.
     }
-    return false;
+  };
+  // The server may end one of two writers that wait for each other's rows (a voucher posted or
+  // un-posted meanwhile): nothing was shown yet, so the change runs once more.
+  for (int attempt = 0;; ++attempt) {
+    try {
+      ADOTrans->BeginTrans();
+      work();
+      ADOQuery->Close();
+      ADOTrans->CommitTrans();
+      return true;
+    } catch (const EDatabaseError& e) {
+      rollback();
+      const bool deadlock = e.State == "40P01" || e.State == "40001";
+      if (deadlock && attempt == 0) continue;
+      if (deadlock)
+        ChangeRefusal = "与其他用户的操作互相等待, 数据库服务器取消了本次操作, 请再试一次 (" + e.Message + ")";
+      else if (e.State == "23503")
+        ChangeRefusal = e.Message;
+      return false;
+    } catch (const std::exception&) {
+      rollback();
+      return false;
+    }
   }
+}
+
+AnsiString TItemEdit::TableHoldingOldCode() {
+  for (const char* table : {"QM_A_SUBITEM", "QM_A_SECTION", "QM_A_BOOKS", "QM_A_BALANCE", "QM_A_GENERAL", "QM_A_PAGES"}) {
+    SetStatement({AnsiString("SELECT Item FROM ") + table, "WHERE Inc = :P1", "AND Item = :P2"},
+                 {Variant(OnGetInc()), Variant(OldCode)});
+    ADOQuery->Open();
+    bool holds = !ADOQuery->IsEmpty();
+    ADOQuery->Close();
+    if (holds) return table;
+  }
+  return AnsiString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -164,10 +193,21 @@ void TItemEdit::ChangeAccountCode(TChangeItemDialog* dialog) {
     RewriteVoucherLists();
     UpdateLinkedCodes(ADOQuery);
     SetStatement({"DELETE FROM QM_A_ITEM", "WHERE Inc = " + n, "AND Id = :P1"}, {Variant(OldCode)});
-    if (ADOQuery->ExecSQL() != 1) throw EDatabaseError("the account " + OldCode + " was not found");
+    try {
+      if (ADOQuery->ExecSQL() != 1) throw EDatabaseError("the account " + OldCode + " was not found");
+    } catch (const EDatabaseError& e) {
+      // Rows that name the old code came in after their table was re-pointed: another user's
+      // voucher saved meanwhile.
+      AnsiString table = e.State == "23503" ? TableHoldingOldCode() : AnsiString();
+      if (table.IsEmpty()) throw;
+      throw EDatabaseError("表 " + table + " 中仍有使用原编码 " + OldCode + " 的记录 (其他用户刚刚存入), 请稍后再更改编码 (" +
+                               e.Message + ")",
+                           e.State);
+    }
   });
   if (!ok) {
-    Application->MessageBox("代码更新不成功，已经回滚!", ChangeCaption, MB_OK | MB_ICONWARNING);
+    Application->MessageBox("代码更新不成功，已经回滚!" + (ChangeRefusal.IsEmpty() ? AnsiString() : "\r\n" + ChangeRefusal),
+                            ChangeCaption, MB_OK | MB_ICONWARNING);
     return;
   }
   // 9. to 11.

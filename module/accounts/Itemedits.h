@@ -206,6 +206,12 @@ class TItemEdit : public accounts::TCodeScreen {
                        const AnsiString& NewCode, const std::function<void()>& inside);
   // Runs `work` in one transaction on ADOTrans; false (rolled back) when anything in it failed.
   bool InChangeTransaction(const std::function<void()>& work);
+  // Why the last change transaction failed, in the system's words, when more can be said than that
+  // it was rolled back (a code still in use, a deadlock); empty otherwise.
+  AnsiString ChangeRefusal;
+  // Inside the change transaction, after the server refused to delete the old account row: which
+  // table still holds the old code (rows another user wrote meanwhile).
+  AnsiString TableHoldingOldCode();
   void ChangeAccountCode(TChangeItemDialog* dialog);
   void ChangeEntryCode(TDataSet* table, const AnsiString& field);
   void RewriteVoucherLists();

@@ -211,19 +211,31 @@ class TVoucherFormat : public TZELDataEdit {
   void UpdateEraseButton();
 
  private:
-  // The voucher condition (account set, period, kind, number) and the counter condition (account
-  // set, kind, period), added to a query's lines with the kind bound as a value.
+  // The voucher condition (account set, period, kind, number), the same without the number, and
+  // the counter condition (account set, kind, period), added to a query's lines with every value
+  // bound.
   void AddVoucherCondition(TADOQuery* query) const;
+  void AddMonthCondition(TADOQuery* query) const;
   void AddCounterCondition(TADOQuery* query) const;
   // Runs one statement on TransQuery under the voucher (counter) condition.
   void ExecForVoucher(const AnsiString& statement);
   void ExecForCounter(const AnsiString& statement);
   // Runs `write` in one transaction on the screen's own connection, keeping the current grid line
-  // and closing the connection whatever happens; false, rolled back, when it raises.
-  bool RunWriteTransaction(const std::function<void()>& write);
-  // Inside the open transaction: locks the kind's counter row of the month and opens it on
-  // TransQuery; false when there is none (the counters then count as 0).
-  bool OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount);
+  // and closing the connection whatever happens; false, rolled back, when it raises (`undo` then
+  // puts back what `write` changed on the screen). A deadlock victim runs once more.
+  bool RunWriteTransaction(const std::function<void()>& write, const std::function<void()>& undo = {});
+  // The refusal of lines that name a code another user changed or deleted meanwhile (the server
+  // refused them by a foreign key), with the server's text after it.
+  AnsiString CodeChangedMeanwhile(const AnsiString& serverText);
+  // Inside the open transaction: locks the kind's counter row of the month (made first when
+  // `create` and it is missing) and opens it on TransQuery; false when there is none (the counters
+  // then count as 0).
+  bool OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount, bool create);
+  // The balance of the lines themselves, not of the footer: why they may not be stored, or empty.
+  AnsiString LinesBalanceRefusal();
+  // Inside the open transaction: the voucher's day lies between the days of the vouchers stored
+  // before and after the number it goes in under; refuses the write otherwise.
+  void CheckDayAgainstNeighbours();
   // Inside the open transaction, with the counter row locked: why the voucher may no longer be
   // written, or empty. A summarised voucher (dbSum: SumCount as it stands now) is never written;
   // saving and posting (checkLock) also need the month still open under the kind's lock as it
@@ -240,15 +252,19 @@ class TVoucherFormat : public TZELDataEdit {
   void WriteVoucher(bool Keep, std::vector<AnsiString>& written);
   // Why SaveVoucher would refuse the lines as they stand, before any transaction; empty when none.
   AnsiString SaveRefusal();
-  // Inside the transaction: a new voucher takes number `editCount` + 1 of the counters just read.
-  void TakeNextFreeNumber(int editCount);
   // The user commands: a message that nothing was stored (`what`: the command's text) and why.
   void ShowNotStored(const AnsiString& what);
   // The user command's notice that a new voucher went in under another number than it showed.
   void ShowNumberTaken(int shown);
-  // After the selection dialog in entry mode: the new number offered was taken by another user
-  // while the dialog was open, so the next free one is loaded instead, with a notice.
-  void LoadNextFreeIfTaken(int offered);
+  // What moved a new voucher from number `shown` to `now`: others entered the numbers between, or
+  // erased them.
+  static AnsiString NumberMovedText(int shown, int now);
+  // Every road to a new voucher (the selection dialog, Next from the last voucher, moving on after
+  // a save): loads `number` as a new voucher; when it is no longer the next free number (taken or
+  // erased by another user meanwhile), loads the next free one instead and says so.
+  void LoadNewVoucher(int number);
+  // One reading of LoadVoucher.
+  void LoadVoucherOnce(int Year, int Month, const AnsiString& VouId, int Number);
   // The text of one stored row as the screen compares it: Rec_No and every column a save writes.
   static AnsiString StoredRowText(TDataSet* rows);
   bool StoredRowsUnchanged(TDataSet* rows) const;

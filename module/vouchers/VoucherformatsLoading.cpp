@@ -50,6 +50,17 @@ void OfferFirst(TDBComboBoxEh* box, const AnsiString& text) {
 }  // namespace
 
 void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Number) {
+  // The counters and the lines are two readings: lines stored under a number beyond the counters
+  // were saved by another user in between, so everything is read again.
+  for (int reading = 0; reading < 3; ++reading) {
+    LoadVoucherOnce(Year, Month, VouId, Number);
+    if (StoredRows.empty() || Vou_No <= EditCount) return;
+  }
+  // Rows that stay beyond the counters (a failed counter query, rows written by other means) are
+  // shown; no save takes loaded rows as a new voucher.
+}
+
+void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouId, int Number) {
   const AnsiString inc = IntToStr(OnGetInc());
 
   // 1. Period and number.
@@ -284,8 +295,12 @@ void TVoucherFormat::OpenClick() {
   int blank = kind.Pos(" ");
   Vou_Id = blank > 0 ? kind.SubString(1, blank - 1) : kind;
   const int number = IntOfText(OpenDialog->VouNumber->Text(), 0);
-  LoadVoucher(IntOfText(OpenDialog->YearList->Text(), 0), IntOfText(OpenDialog->MonthList->Text(), 0), Vou_Id, number);
-  if (Mode == 1) LoadNextFreeIfTaken(number);
+  Year = IntOfText(OpenDialog->YearList->Text(), 0);
+  Month = IntOfText(OpenDialog->MonthList->Text(), 0);
+  if (Mode == 1)
+    LoadNewVoucher(number);
+  else
+    LoadVoucher(Year, Month, Vou_Id, number);
   // The clipboard step belongs to the editors that cannot be typed into.
   for (TCustomEdit* editor : {static_cast<TCustomEdit*>(V_Transactor), static_cast<TCustomEdit*>(V_Excerpta),
                               static_cast<TCustomEdit*>(V_Original)}) {
@@ -296,15 +311,24 @@ void TVoucherFormat::OpenClick() {
   }
 }
 
-void TVoucherFormat::LoadNextFreeIfTaken(int offered) {
-  if (Vou_No > EditCount) return;
-  Application->MessageBox("第 " + IntToStr(offered) + " 号凭证刚被其他用户录入, 新凭证改为第 " +
-                              IntToStr(EditCount + 1) + " 号",
-                          Caption(), MB_OK | MB_ICONINFORMATION);
-  LoadVoucher(Year, Month, Vou_Id, EditCount + 1);
+void TVoucherFormat::LoadNewVoucher(int number) {
+  LoadVoucher(Year, Month, Vou_Id, number);
+  // Each reading may find the counters moved again; a few are enough for any number of users who
+  // are not saving every instant, and the save decides the number in the end anyway.
+  for (int reading = 0; reading < 10 && Vou_No != EditCount + 1; ++reading)
+    LoadVoucher(Year, Month, Vou_Id, EditCount + 1);
+  if (Vou_No == number) return;
+  Application->MessageBox(NumberMovedText(number, Vou_No) + ", 新凭证改为第 " + IntToStr(Vou_No) + " 号", Caption(),
+                          MB_OK | MB_ICONINFORMATION);
 }
 
 void TVoucherFormat::FirstButtonClick(TObject*) { LoadVoucher(Year, Month, Vou_Id, 1); }
 void TVoucherFormat::PriorButtonClick(TObject*) { LoadVoucher(Year, Month, Vou_Id, Vou_No - 1); }
-void TVoucherFormat::NextButtonClick(TObject*) { LoadVoucher(Year, Month, Vou_Id, Vou_No + 1); }
+void TVoucherFormat::NextButtonClick(TObject*) {
+  // From the last voucher the screen knows, Next leads to a new one.
+  if (Vou_No >= EditCount && CanEdit && PeriodIsOpen())
+    LoadNewVoucher(Vou_No + 1);
+  else
+    LoadVoucher(Year, Month, Vou_Id, Vou_No + 1);
+}
 void TVoucherFormat::LastButtonClick(TObject*) { LoadVoucher(Year, Month, Vou_Id, EditCount); }

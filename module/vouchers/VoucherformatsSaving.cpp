@@ -1,5 +1,7 @@
 // Saving and posting the voucher shown, and erasing or un-posting it again, each in one
 // transaction on the screen's own connection.
+#include <algorithm>
+
 #include "vcl/Application.h"
 #include "vouchers/Querylines.h"
 #include "vouchers/Lockperiods.h"
@@ -14,6 +16,7 @@ struct TVoucherRefused {
 };
 
 const char* const ChangedMeanwhile = "凭证已被其他用户修改、记帐或删除, 请重新打开";
+const char* const DeadlockRefusal = "与其他用户的操作互相等待, 数据库服务器取消了本次操作, 请再试一次";
 
 // The stored lines of a voucher in the shape of grid lines, for the balance poster.
 void AddStoredLineSelect(TADOQuery* query) {
@@ -103,21 +106,32 @@ bool TVoucherFormat::StoredRowsUnchanged(TDataSet* rows) const {
   return i == StoredRows.size();
 }
 
-void TVoucherFormat::AddVoucherCondition(TADOQuery* query) const {
-  query->SQL()->Add("WHERE Inc = " + IntToStr(OnGetInc()));
-  query->SQL()->Add("AND IsYear = " + IntToStr(Year));
-  query->SQL()->Add("AND IsMonth = " + IntToStr(Month));
+void TVoucherFormat::AddMonthCondition(TADOQuery* query) const {
+  query->SQL()->Add("WHERE Inc = :Inc");
+  query->SQL()->Add("AND IsYear = :IsYear");
+  query->SQL()->Add("AND IsMonth = :IsMonth");
   query->SQL()->Add("AND Vou_Id = :Vou_Id");
-  query->SQL()->Add("AND Vou_No = " + IntToStr(Vou_No));
+  query->Parameters()->ParamByName("Inc")->Value = Variant(OnGetInc());
+  query->Parameters()->ParamByName("IsYear")->Value = Variant(Year);
+  query->Parameters()->ParamByName("IsMonth")->Value = Variant(Month);
   query->Parameters()->ParamByName("Vou_Id")->Value = Variant(Vou_Id);
 }
 
+void TVoucherFormat::AddVoucherCondition(TADOQuery* query) const {
+  AddMonthCondition(query);
+  query->SQL()->Add("AND Vou_No = :Vou_No");
+  query->Parameters()->ParamByName("Vou_No")->Value = Variant(Vou_No);
+}
+
 void TVoucherFormat::AddCounterCondition(TADOQuery* query) const {
-  query->SQL()->Add("WHERE Inc = " + IntToStr(OnGetInc()));
+  query->SQL()->Add("WHERE Inc = :Inc");
   query->SQL()->Add("AND Id = :Id");
-  query->SQL()->Add("AND IsYear = " + IntToStr(Year));
-  query->SQL()->Add("AND IsMonth = " + IntToStr(Month));
+  query->SQL()->Add("AND IsYear = :IsYear");
+  query->SQL()->Add("AND IsMonth = :IsMonth");
+  query->Parameters()->ParamByName("Inc")->Value = Variant(OnGetInc());
   query->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
+  query->Parameters()->ParamByName("IsYear")->Value = Variant(Year);
+  query->Parameters()->ParamByName("IsMonth")->Value = Variant(Month);
 }
 
 void TVoucherFormat::ExecForVoucher(const AnsiString& statement) {
@@ -132,30 +146,77 @@ void TVoucherFormat::ExecForCounter(const AnsiString& statement) {
   TransQuery->ExecSQL();
 }
 
-bool TVoucherFormat::RunWriteTransaction(const std::function<void()>& write) {
+bool TVoucherFormat::RunWriteTransaction(const std::function<void()>& write, const std::function<void()>& undo) {
   TWriteScope scope(GridDataSet, ScrollLocked, ADOConnection);
-  WriteRefusal = AnsiString();
   ADOConnection->Open();
-  ADOConnection->BeginTrans();
-  try {
-    write();
-    ADOConnection->CommitTrans();
-    return true;
-  } catch (const TVoucherRefused& refused) {
-    WriteRefusal = refused.Reason.IsEmpty() ? AnsiString(ChangedMeanwhile) : refused.Reason;
-  } catch (const Exception& e) {
-    // The data layer's text: the server's message, never a password.
-    WriteRefusal = e.Message;
-  } catch (const std::exception& e) {
-    WriteRefusal = e.what();
+  // The server may end one of two writers that wait for each other's rows: nothing was shown yet,
+  // so the one it chose runs once more.
+  for (int attempt = 0;; ++attempt) {
+    WriteRefusal = AnsiString();
+    ADOConnection->BeginTrans();
+    bool again = false;
+    try {
+      write();
+      ADOConnection->CommitTrans();
+      return true;
+    } catch (const TVoucherRefused& refused) {
+      WriteRefusal = refused.Reason.IsEmpty() ? AnsiString(ChangedMeanwhile) : refused.Reason;
+    } catch (const EDatabaseError& e) {
+      const bool deadlock = e.State == "40P01" || e.State == "40001";
+      again = deadlock && attempt == 0;
+      if (deadlock)
+        WriteRefusal = AnsiString(DeadlockRefusal) + " (" + e.Message + ")";
+      else if (e.State == "23503")
+        WriteRefusal = CodeChangedMeanwhile(e.Message);
+      else
+        WriteRefusal = e.Message;
+    } catch (const Exception& e) {
+      // The data layer's text: the server's message, never a password.
+      WriteRefusal = e.Message;
+    } catch (const std::exception& e) {
+      WriteRefusal = e.what();
+    }
+    RollbackQuietly(ADOConnection);
+    if (undo) undo();
+    if (!again) return false;
   }
-  RollbackQuietly(ADOConnection);
-  return false;
 }
 
-bool TVoucherFormat::OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount) {
+AnsiString TVoucherFormat::CodeChangedMeanwhile(const AnsiString& serverText) {
+  // Which of the lines' codes is gone, read after the server refused the rows that name it.
+  AnsiString gone;
+  try {
+    for (GridDataSet->First(); !GridDataSet->Eof() && gone.IsEmpty(); GridDataSet->Next()) {
+      AnsiString item = GridDataSet->FieldByName("Item")->AsString();
+      SetLines(TransQuery, {"SELECT Id FROM QM_A_ITEM", "WHERE Inc = :Inc", "AND Id = :Id"});
+      TransQuery->Parameters()->ParamByName("Inc")->Value = Variant(OnGetInc());
+      TransQuery->Parameters()->ParamByName("Id")->Value = Variant(item);
+      TransQuery->Open();
+      if (TransQuery->IsEmpty()) gone = item;
+      TransQuery->Close();
+    }
+  } catch (const Exception&) {
+    // Without the look-up the sentence names no code.
+  }
+  if (gone.IsEmpty()) return "分录中的编码刚被其他用户更改或删除, 请重新输入分录 (" + serverText + ")";
+  return "科目 " + gone + " 的编码刚被其他用户更改或删除, 请重新输入该科目 (" + serverText + ")";
+}
+
+bool TVoucherFormat::OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount, bool create) {
   // Writers of one kind and month queue here: the row stays locked until the transaction ends.
   ExecForCounter("UPDATE QM_A_NUMBER SET EditCount = EditCount");
+  if (create && TransQuery->RowsAffected() == 0) {
+    // The month's first voucher: the row is made, or, when another user's save makes it at the same
+    // moment, waited for and then locked; a save never fails on making it.
+    SetLines(TransQuery, {"INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth)", "VALUES (:Inc, :Id, :IsYear, :IsMonth)",
+                          "ON CONFLICT DO NOTHING"});
+    TransQuery->Parameters()->ParamByName("Inc")->Value = Variant(OnGetInc());
+    TransQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
+    TransQuery->Parameters()->ParamByName("IsYear")->Value = Variant(Year);
+    TransQuery->Parameters()->ParamByName("IsMonth")->Value = Variant(Month);
+    TransQuery->ExecSQL();
+    ExecForCounter("UPDATE QM_A_NUMBER SET EditCount = EditCount");
+  }
   SetLines(TransQuery, {"SELECT * FROM QM_A_NUMBER"});
   AddCounterCondition(TransQuery);
   TransQuery->Open();
@@ -188,30 +249,31 @@ void TVoucherFormat::ReverseStoredBalances() {
 void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
   const bool isNew = Vou_No == EditCount + 1;
   const bool post = Keep && !Keeped;
+  if (AnsiString why = LinesBalanceRefusal(); !why.IsEmpty()) throw TVoucherRefused{why};
 
   // The counters as they stand now: an entered voucher must still be there, a new one takes the
   // next free number.
   int dbEdit = 0, dbKeep = 0, dbSum = 0;
-  bool counterRow = OpenCountersInTransaction(dbEdit, dbKeep, dbSum);
+  bool counterRow = OpenCountersInTransaction(dbEdit, dbKeep, dbSum, isNew);
   if (isNew && !Modified) throw TVoucherRefused{"凭证没有内容"};
-  if (isNew)
-    TakeNextFreeNumber(dbEdit);
-  else if (Vou_No > dbEdit)
+  if (isNew) {
+    // A new voucher has loaded no stored rows: lines of another user's voucher never go in as new.
+    if (!StoredRows.empty()) throw TVoucherRefused();
+    Vou_No = dbEdit + 1;
+  } else if (Vou_No > dbEdit) {
     throw TVoucherRefused();  // erased meanwhile
+  }
   if (Keeped != (Vou_No <= dbKeep)) throw TVoucherRefused();
   if (post && Vou_No != dbKeep + 1) throw TVoucherRefused{"前面还有未记帐的凭证, 凭证须按号记帐"};
+  // The screen's counters follow the stored ones; the callers count this voucher in.
+  EditCount = dbEdit;
+  KeepCount = dbKeep;
+  SumCount = dbSum;
 
   // Counters: set to the voucher's number.
   if (isNew || post) {
-    if (!counterRow) {
-      TransQuery->Append();
-      TransQuery->FieldByName("Inc")->SetAsInteger(OnGetInc());
-      TransQuery->FieldByName("Id")->SetAsString(Vou_Id);
-      TransQuery->FieldByName("IsYear")->SetAsInteger(Year);
-      TransQuery->FieldByName("IsMonth")->SetAsInteger(Month);
-    } else {
-      TransQuery->Edit();
-    }
+    if (!counterRow) throw TVoucherRefused();  // erased meanwhile: nothing to post
+    TransQuery->Edit();
     if (isNew) TransQuery->FieldByName("EditCount")->SetAsInteger(Vou_No);
     if (post) TransQuery->FieldByName("KeepCount")->SetAsInteger(Vou_No);
     TransQuery->Post();
@@ -219,6 +281,7 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
   TransQuery->Close();
   if (AnsiString why = SummaryRefusal(dbSum, true); !why.IsEmpty()) throw TVoucherRefused{why};
 
+  if (Modified) CheckDayAgainstNeighbours();
   // The rows must be those the screen loaded; they stay open on TransQuery.
   CheckStoredRows();
 
@@ -287,9 +350,47 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
       PostBalance(Year, Month, GridDataSet, TransQuery, false);
 }
 
-void TVoucherFormat::TakeNextFreeNumber(int editCount) {
-  Vou_No = editCount + 1;
-  EditCount = editCount;
+AnsiString TVoucherFormat::LinesBalanceRefusal() {
+  Currency debit, credit;
+  int lines = 0;
+  try {
+    for (GridDataSet->First(); !GridDataSet->Eof(); GridDataSet->Next(), ++lines) {
+      Currency db = GridDataSet->FieldByName("DBAmount")->AsCurrency();
+      Currency cr = GridDataSet->FieldByName("CRAmount")->AsCurrency();
+      if (GridDataSet->FieldByName("RowDone")->AsInteger() != 0 || (db.IsZero() && cr.IsZero()))
+        return "第 " + IntToStr(lines + 1) + " 行分录不完整: 须有科目和金额";
+      debit += db;
+      credit += cr;
+    }
+  } catch (const EConvertError&) {
+    return "借方或贷方合计超出金额的范围";
+  }
+  if (lines < 2 || debit != credit) return "借贷不平衡, 或有未完成的分录";
+  return AnsiString();
+}
+
+void TVoucherFormat::CheckDayAgainstNeighbours() {
+  const int day = StrToIntDef(V_Day->Caption().Trim(), 1);
+  int first = 1, last = DaysInMonth(Year, Month);
+  SetLines(TransQuery, {"SELECT DISTINCT Vou_No, IsDay FROM QM_A_BOOKS"});
+  AddMonthCondition(TransQuery);
+  TransQuery->SQL()->Add("AND Vou_No IN (:Before, :After)");
+  TransQuery->Parameters()->ParamByName("Before")->Value = Variant(Vou_No - 1);
+  TransQuery->Parameters()->ParamByName("After")->Value = Variant(Vou_No + 1);
+  TransQuery->Open();
+  for (TransQuery->First(); !TransQuery->Eof(); TransQuery->Next()) {
+    int number = TransQuery->FieldByName("Vou_No")->AsInteger();
+    if (number == Vou_No - 1) first = TransQuery->FieldByName("IsDay")->AsInteger();
+    if (number == Vou_No + 1) last = TransQuery->FieldByName("IsDay")->AsInteger();
+  }
+  TransQuery->Close();
+  if (first <= day && day <= last) return;
+  // The day picker offers the days that the number the voucher goes in under allows.
+  MinDay = first;
+  MaxDay = std::max(first, last);
+  BtnSelDate->SetVisible(MinDay < MaxDay);
+  throw TVoucherRefused{"第 " + IntToStr(Vou_No) + " 号凭证的日期须在 " + IntToStr(first) + " 日至 " + IntToStr(last) +
+                        " 日之间 (前后凭证的日期), 请改正凭证日期"};
 }
 
 AnsiString TVoucherFormat::SaveRefusal() {
@@ -313,12 +414,15 @@ bool TVoucherFormat::SaveVoucher(bool Keep) {
   if (!WriteRefusal.IsEmpty()) return false;
 
   std::vector<AnsiString> written;
-  const int shownNumber = Vou_No, shownEditCount = EditCount;
-  if (!RunWriteTransaction([&] { WriteVoucher(Keep, written); })) {
+  const int shownNumber = Vou_No, shownEdit = EditCount, shownKeep = KeepCount, shownSum = SumCount;
+  auto undo = [&] {
     Vou_No = shownNumber;
-    EditCount = shownEditCount;
-    return false;
-  }
+    EditCount = shownEdit;
+    KeepCount = shownKeep;
+    SumCount = shownSum;
+    written.clear();
+  };
+  if (!RunWriteTransaction([&] { WriteVoucher(Keep, written); }, undo)) return false;
   V_VouNumber->SetCaption(IntToStr(Vou_No));
 
   StoredRows = std::move(written);
@@ -337,10 +441,18 @@ void TVoucherFormat::ShowNotStored(const AnsiString& what) {
   OnShowError(this, what + ": " + WriteRefusal);
 }
 
+AnsiString TVoucherFormat::NumberMovedText(int shown, int now) {
+  auto numbers = [](int from, int to) {
+    return from == to ? "第 " + IntToStr(from) + " 号凭证" : "第 " + IntToStr(from) + " 至 " + IntToStr(to) + " 号凭证";
+  };
+  // A higher number: others entered the ones before it; a lower one: vouchers before the number
+  // shown were erased, and the new voucher closes the gap.
+  return now > shown ? numbers(shown, now - 1) + "已被其他用户录入" : numbers(now, shown - 1) + "已被其他用户删除";
+}
+
 void TVoucherFormat::ShowNumberTaken(int shown) {
-  Application->MessageBox("第 " + IntToStr(shown) + " 号凭证已被其他用户录入, 本凭证已存为第 " + IntToStr(Vou_No) +
-                              " 号",
-                          Caption(), MB_OK | MB_ICONINFORMATION);
+  Application->MessageBox(NumberMovedText(shown, Vou_No) + ", 本凭证已存为第 " + IntToStr(Vou_No) + " 号", Caption(),
+                          MB_OK | MB_ICONINFORMATION);
 }
 
 void TVoucherFormat::SaveClick() {
@@ -402,7 +514,7 @@ void TVoucherFormat::EraseClick() {
   bool ok = RunWriteTransaction([&] {
     // What was offered when the voucher was loaded must still hold.
     int dbEdit = 0, dbKeep = 0, dbSum = 0;
-    if (!OpenCountersInTransaction(dbEdit, dbKeep, dbSum)) throw TVoucherRefused();
+    if (!OpenCountersInTransaction(dbEdit, dbKeep, dbSum, false)) throw TVoucherRefused();
     TransQuery->Close();
     // Un-posting, like posting, needs the month still open under the kind's lock as it stands now.
     if (AnsiString why = SummaryRefusal(dbSum, Keeped); !why.IsEmpty()) throw TVoucherRefused{why};

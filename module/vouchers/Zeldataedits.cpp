@@ -45,6 +45,17 @@ TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* title) {
 
 Currency SumOf(const TDBSum* sum) { return sum ? sum->SumValue() : Currency(); }
 
+// Whether a footer sum stays within the money range when a line's amount on its side goes from
+// `before` to `after`.
+bool SumTakes(const TDBSum* sum, Currency before, Currency after) {
+  try {
+    (void)(SumOf(sum) - before + after);
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
+
 // quantity × rate rounded once to two decimals, ties to even, so that a computed amount can
 // balance against typed ones. The product is exact in 128 bits (eight decimals) before rounding.
 Currency AmountOf(Currency quantity, Currency rate) {
@@ -185,7 +196,14 @@ bool TZELDataEdit::LineIsEmpty() const {
          GridDataSet->FieldByName("CRAmount")->AsCurrency().IsZero();
 }
 
-bool TZELDataEdit::SumsAgree() const { return SumOf(DBSumItem) == SumOf(CRSumItem); }
+bool TZELDataEdit::SumsAgree() const {
+  // A sum past the money range agrees with nothing.
+  try {
+    return SumOf(DBSumItem) == SumOf(CRSumItem);
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
 
 void TZELDataEdit::PostBalance(int year, int month, TDataSet* line, TADOQuery* query, bool reverse) {
   PostBalanceLine(OnGetInc(), year, month, line, query, reverse);
@@ -295,6 +313,8 @@ void TZELDataEdit::GridDataSetAfterPost(TDataSet*) {
   if (PostLocked) return;
   // 1.
   EmptyRecNo = 0;
+  // Cleared first, so that nothing raised on the way leaves the lines counted as balanced.
+  Balanced = false;
   Balanced = SumsAgree() && LineCount() > 1;
   if (!DataGrid->ReadOnly()) {
     // 3. An empty line is removed once the cursor leaves it.
@@ -433,8 +453,11 @@ AnsiString TZELDataEdit::TakeTypedQuantity(const AnsiString& typed) {
       return "数量乘汇率超出金额的范围";
     }
     if (GridDataSet->FieldByName("DBAmount")->AsCurrency().IsZero() &&
-        GridDataSet->FieldByName("CRAmount")->AsCurrency().IsZero())
-      GridDataSet->FieldByName(DBAmountColumn->ReadOnly() ? "CRAmount" : "DBAmount")->SetAsCurrency(amount);
+        GridDataSet->FieldByName("CRAmount")->AsCurrency().IsZero()) {
+      const bool credit = DBAmountColumn->ReadOnly();
+      if (!SumTakes(credit ? CRSumItem : DBSumItem, Currency(), amount)) return "数量乘汇率的金额过大, 合计会超出金额的范围";
+      GridDataSet->FieldByName(credit ? "CRAmount" : "DBAmount")->SetAsCurrency(amount);
+    }
     if (GridDataSet->FieldByName("Macro_Id")->AsInteger() != 0) GridDataSet->FieldByName("Macro_Id")->SetAsInteger(0);
     GridDataSet->Post();
     UpdateAutoRows();
@@ -483,11 +506,12 @@ AnsiString TZELDataEdit::TakeTypedAmount(TColumnEh* column, AnsiString& Text, Va
   // Lines carry positive figures on their side: a credit is typed into the credit column.
   if (value < Currency()) return "金额不能是负数, 贷方金额请输入在贷方栏";
   TField* field = GridDataSet->FieldByName(side);
-  try {
-    (void)(SumOf(debit ? DBSumItem : CRSumItem) - field->AsCurrency() + value);
-  } catch (const EConvertError&) {
+  const bool moves = value.IsZero() && GridDataSet->FieldByName("RowDone")->AsInteger() == 0;
+  TField* other = GridDataSet->FieldByName(otherSide);
+  // Both footers as they would be: the typed side, and the other side when a 0 moves the amount.
+  if (!SumTakes(debit ? DBSumItem : CRSumItem, field->AsCurrency(), value) ||
+      (moves && !SumTakes(debit ? CRSumItem : DBSumItem, other->AsCurrency(), field->AsCurrency())))
     return "金额过大, 合计会超出金额的范围";
-  }
   Text = text;
   Value = value;
   UseText = false;
@@ -497,8 +521,7 @@ AnsiString TZELDataEdit::TakeTypedAmount(TColumnEh* column, AnsiString& Text, Va
     field->SetAsCurrency(value);
   } else {
     // 5. A complete line's amount changes sides.
-    if (GridDataSet->FieldByName("RowDone")->AsInteger() == 0)
-      GridDataSet->FieldByName(otherSide)->SetAsCurrency(field->AsCurrency());
+    if (moves) other->SetAsCurrency(field->AsCurrency());
     field->SetAsCurrency(Currency());
     otherColumn->SetReadOnly(false);
     DataGrid->SetSelectedIndex(otherColumn->Index());

@@ -560,7 +560,8 @@ class PostgresConnection final : public Connection {
     if (savepoint && PQstatus(conn_) == CONNECTION_OK)
       PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zel_statement; RELEASE SAVEPOINT zel_statement"));
     if (PQstatus(conn_) != CONNECTION_OK) ConnectionLost(savepoint, message);
-    throw EDatabaseError(message);
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    throw EDatabaseError(message, state ? AnsiString(state) : AnsiString());
   }
 
   struct StalePlan {};

@@ -705,7 +705,17 @@ class SqliteConnection final : public Connection {
     throw EDatabaseError("Cannot open the database \"" + path + "\": " + message);
   }
 
-  [[noreturn]] void Fail() const { throw EDatabaseError(AnsiString(sqlite3_errmsg(db_))); }
+  [[noreturn]] void Fail() const { throw EDatabaseError(AnsiString(sqlite3_errmsg(db_)), ErrorState()); }
+
+  // The engine's constraint codes as the SQLSTATEs the other server gives.
+  AnsiString ErrorState() const {
+    switch (sqlite3_extended_errcode(db_)) {
+      case SQLITE_CONSTRAINT_FOREIGNKEY: return "23503";
+      case SQLITE_CONSTRAINT_PRIMARYKEY:
+      case SQLITE_CONSTRAINT_UNIQUE: return "23505";
+      default: return AnsiString();
+    }
+  }
 
   void CheckTransactionUsable() const {
     lostTransaction_.CheckUsable();

@@ -22,6 +22,10 @@ class EAbort : public Exception {
 class EDatabaseError : public Exception {
  public:
   using Exception::Exception;
+  EDatabaseError(AnsiString message, AnsiString state) : Exception(std::move(message)), State(std::move(state)) {}
+  // The kind of failure as a five-character SQLSTATE, where the server tells it (empty otherwise):
+  // "23503" a foreign key, "23505" a unique key, "40P01" a deadlock, "40001" a serialisation failure.
+  AnsiString State;
 };
 
 class EConvertError : public Exception {

@@ -331,6 +331,40 @@ TEST_P(MainRoad, ErasingTheLastVoucherAndUnpostingTheLastPostingFromTheToolbar) 
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1 AND Vou_No = 1").AsInteger(), 2);
 }
 
+// Two entry screens on one kind and month, as two users at two desktops: the one that saves second
+// is told in a message box under which number its voucher went in, and moves on after it.
+TEST_P(MainRoad, AVoucherWhoseNumberWasTakenMeanwhileSaysWhereItWentIn) {
+  StartAsAdministrator();
+  TVoucherEdit* first = SetUpBooksAndOpenEntry();
+  ASSERT_NE(first, nullptr);
+  TypeVoucher(first, "先开的", {{"1001", "100", ""}, {"6001", "", "100"}});
+  ChooseMenu("凭证", "凭证录入");
+  auto* second = dynamic_cast<TVoucherEdit*>(Window()->ActiveScreen());
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  AnswerSelection("01");
+  Press(tbOpen);
+  ASSERT_EQ(second->Vou_No, 1);
+  TypeVoucher(second, "先存的", {{"1002", "70", ""}, {"6001", "", "70"}});
+  Press(tbSave);
+
+  Window()->MdiArea()->setActiveSubWindow(zelqt::SubWindowOf(first));
+  Settle();
+  ASSERT_EQ(Window()->ActiveScreen(), first);
+  QString notice;
+  WhenModal([&notice](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    notice = box->text();
+    box->accept();
+  });
+  Press(tbSave);
+  EXPECT_EQ(notice.toStdString(), "第 1 号凭证已被其他用户录入, 本凭证已存为第 2 号");
+  EXPECT_EQ(first->Vou_No, 3) << "the screen moves on to the next new number";
+  EXPECT_EQ(Scalar("SELECT Vou_No FROM QM_A_BOOKS WHERE Inc = 1 AND Excerpta = '先开的' AND Rec_No = 1").AsInteger(), 2);
+  EXPECT_EQ(Scalar("SELECT Vou_No FROM QM_A_BOOKS WHERE Inc = 1 AND Excerpta = '先存的' AND Rec_No = 1").AsInteger(), 1);
+}
+
 // A screen whose voucher was typed and not saved asks before it closes: "否" keeps it open with
 // its lines, "是" closes and destroys it, and nothing is stored.
 TEST_P(MainRoad, ClosingAScreenWithAnUnsavedVoucherAsksFirst) {

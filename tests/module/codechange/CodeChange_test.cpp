@@ -258,6 +258,55 @@ TEST_P(CodeChange, RefusedAndDeclinedChangesLeaveEverything) {
   EXPECT_GT(Named("1'%_"), 5);
 }
 
+// A voucher line naming the old code arrives while the account's code changes (another user saved
+// it after the journal was re-pointed): the change rolls back and says which table holds the code.
+TEST_P(CodeChange, AnAccountChangeRefusedByRowsThatCameMeanwhileNamesTheirTable) {
+  Launch();
+  const char* copy =
+      "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, Sub_Id, "
+      "Sec_Id, Curr_Id, Credit, Quantity, Amount) VALUES (OLD.Inc, OLD.IsYear, OLD.IsMonth, OLD.IsDay, OLD.Vou_Id, "
+      "OLD.Vou_No + 900, OLD.Vou_Sign, OLD.Rec_No, OLD.Excerpta, '1002', OLD.Sub_Id, OLD.Sec_Id, OLD.Curr_Id, "
+      "OLD.Credit, OLD.Quantity, OLD.Amount);";
+  if (GetParam() == zeltest::Server::SQLite) {
+    host->Sql(AnsiString("CREATE TRIGGER late_voucher AFTER UPDATE ON QM_A_BOOKS FOR EACH ROW WHEN OLD.Item = '1002' "
+                         "AND NEW.Item <> '1002' BEGIN ") + copy + " END");
+  } else {
+    host->Sql(AnsiString("CREATE FUNCTION late_voucher() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN ") + copy +
+              " RETURN NULL; END $$");
+    host->Sql("CREATE TRIGGER late_voucher AFTER UPDATE ON QM_A_BOOKS FOR EACH ROW WHEN (OLD.Item = '1002' AND "
+              "NEW.Item <> '1002') EXECUTE FUNCTION late_voucher()");
+  }
+  std::string before = Dump();
+  ChangeAccount("1002", "1003");
+  ASSERT_FALSE(host->Messages.empty());
+  EXPECT_EQ(host->Messages.back().Text.Pos("代码更新不成功，已经回滚!\r\n表 QM_A_BOOKS 中仍有使用原编码 1002 的记录"), 1)
+      << host->Messages.back().Text;
+  EXPECT_EQ(Dump(), before);
+}
+
+// The server ends the change as the victim of a deadlock (with a voucher being posted or un-posted):
+// the change runs once more; a second deadlock is told in the system's words.
+TEST_P(CodeChange, AnAccountChangeEndedByADeadlockRunsOnceMore) {
+  Launch();
+  int deadlocks = 1;
+  adodriver::SetStatementProbe([&](const AnsiString& sql, bool inTransaction) {
+    if (inTransaction && sql.Pos("UPDATE QM_A_PAGES") > 0 && deadlocks-- > 0)
+      throw EDatabaseError("deadlock detected", "40P01");
+  });
+  ChangeAccount("1002", "1003");
+  EXPECT_EQ(host->Messages.back().Text, "代码更新已经成功!");
+  EXPECT_EQ(Named("1002"), 0);
+
+  deadlocks = 2;
+  std::string before = Dump();
+  ChangeAccount("1003", "1004");
+  adodriver::SetStatementProbe(nullptr);
+  EXPECT_EQ(host->Messages.back().Text,
+            "代码更新不成功，已经回滚!\r\n与其他用户的操作互相等待, 数据库服务器取消了本次操作, 请再试一次 (deadlock "
+            "detected)");
+  EXPECT_EQ(Dump(), before);
+}
+
 TEST_P(CodeChange, TheNewCodeIsCheckedAsItIsTyped) {
   Launch();
   struct Case {

@@ -283,6 +283,29 @@ TEST_F(EntryGrid, AnAmountThatWouldCarryTheFooterSumPastTheMoneyRangeIsRefused) 
   EXPECT_EQ(lines->Lookup("Rec_No", 2, "CRAmount").AsCurrency(), Money("922337203685476.50"));
 }
 
+// Every change of a footer sum is checked before it is taken, not only a typed amount: a 0 that
+// moves an amount to the other side, and quantity x rate. The lines stay as they were, balanced.
+TEST_F(EntryGrid, NoChangeOfALineCarriesAFooterSumPastTheMoneyRange) {
+  const char* big = "922337203685000";
+  Add({"1001", big, "0"});
+  Add({"5501", "0", big});
+  ASSERT_TRUE(screen->Balanced);
+  grid->UserEnterCell(cDB, 0, "0");
+  EXPECT_EQ(lines->Lookup("Rec_No", 1, "DBAmount").AsCurrency(), Money(big));
+  EXPECT_EQ(lines->Lookup("Rec_No", 1, "CRAmount").AsCurrency(), Currency(0));
+  EXPECT_TRUE(screen->Balanced);
+  ASSERT_FALSE(host->Hints.empty());
+  EXPECT_GT(host->Hints.back().Pos("超出金额的范围"), 0) << host->Hints.back();
+
+  // A foreign line's quantity whose amount would carry the debit footer past the range.
+  Add({"1002", "0", "0", 0, 1, "USD", "10"});
+  grid->UserEnterCell(cQuantity, 2, "10000000000000");
+  EXPECT_EQ(lines->Lookup("Rec_No", 3, "DBAmount").AsCurrency(), Currency(0));
+  EXPECT_EQ(lines->Lookup("Rec_No", 3, "Quantity").AsCurrency(), Currency(0));
+  EXPECT_GT(host->Hints.back().Pos("超出金额的范围"), 0) << host->Hints.back();
+  EXPECT_EQ(grid->FooterText(cDB), "922337203685000.00");
+}
+
 TEST_F(EntryGrid, AnAmountMovesOnToTheNextLine) {
   Add({"1001", "100", "0"});
   Add({"2121", "0", "0"});

@@ -205,6 +205,35 @@ TEST_P(Erasing, UnpostingRefusedInAMonthLockedMeanwhile) {
   EXPECT_EQ(query->Vou_No, 2);
 }
 
+// Another screen changed the voucher's lines while it was shown: the counters still allow the erasure
+// or the un-posting, but the rows are not those the screen shows, so nothing is done.
+TEST_P(Erasing, AVoucherWhoseLinesAnotherScreenChangedIsNeitherErasedNorUnposted) {
+  for (bool posted : {false, true}) {
+    SCOPED_TRACE(posted ? "un-post" : "erase");
+    host->Sql("DELETE FROM QM_A_BALANCE");
+    host->Sql("DELETE FROM QM_A_BOOKS");
+    host->Sql("DELETE FROM QM_A_NUMBER");
+    EnterAndPost(2, posted ? 2 : 0);
+    auto* shown = Launch<TVoucherQuery>(VoucherQueryForm);
+    auto* other = Launch<TVoucherQuery>(VoucherQueryForm);
+    Open(shown, "01", 2008, 4, 2);
+    Open(other, "01", 2008, 4, 2);
+    ASSERT_TRUE(ToolOn(shown, tbErase));
+    ASSERT_TRUE(other->DataGrid->UserEnterCell(cDB, 0, "25"));
+    ASSERT_TRUE(other->DataGrid->UserEnterCell(cCR, 1, "25"));
+    Command(other, tbSave);
+    ASSERT_TRUE(host->Errors.empty());
+    const auto before = Snapshot();
+    Command(shown, tbErase);
+    EXPECT_EQ(Snapshot(), before);
+    ASSERT_EQ(host->Errors.size(), 1u);
+    EXPECT_GT(host->Errors.back().Message.Pos("其他用户修改"), 0) << host->Errors.back().Message;
+    EXPECT_EQ(shown->Vou_No, 2);
+    ExpectBooksConsistent();
+    host->Errors.clear();
+  }
+}
+
 ZEL_INSTANTIATE_BOTH_SERVERS(Erasing);
 
 }  // namespace

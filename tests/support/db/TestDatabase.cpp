@@ -68,6 +68,11 @@ void TestDatabase::Create(zeltest::Server server) {
   connectionString_ = PostgresConnectionString(location_);
 }
 
+void TestDatabase::Attach(zeltest::Server server, const AnsiString& connectionString) {
+  server_ = server;
+  connectionString_ = connectionString;
+}
+
 TestDatabase::~TestDatabase() {
   if (admin_) {
     try {

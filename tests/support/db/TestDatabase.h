@@ -39,6 +39,9 @@ class TestDatabase {
   // SQLite: a new file in a new temporary folder. PostgreSQL: a new schema t_<random> on the test
   // server, which the connection string selects. Throws when the server cannot be reached.
   void Create(zeltest::Server server);
+  // Uses a database that another process of the test made (a writer process): nothing is removed
+  // at the end.
+  void Attach(zeltest::Server server, const AnsiString& connectionString);
   AnsiString ConnectionString() const { return connectionString_; }
   zeltest::Server Server() const { return server_; }
   // A new connection of its own to this database.
