@@ -10,6 +10,9 @@
 #include "core/Logon.h"
 #include "core/Passwords.h"
 #include "core/Settings.h"
+#include "core/SpreadsheetServices.h"
+#include "oleauto/Spreadsheet.h"
+#include "rtl/Strings.h"
 #include "core/Users.h"
 #include "rtl/Exceptions.h"
 #include "support/db/TestDatabase.h"
@@ -171,16 +174,37 @@ TEST_P(HostStores, AccountSetsNumberUpwards) {
 TEST_P(HostStores, SettingsAreSharedOrPersonalPerAccountSet) {
   Initialise();
   SettingsStore settings(*host);
-  settings.Write(1, "admin", "ZELModule.LedgerFormat", "A=a.xls\r\nB=b.xls\r\n", true);
+  settings.Write(1, "admin", "ZELModule.Shared", "A=a.xls\r\nB=b.xls\r\n", true);
   settings.Write(1, "admin", "Window", "max", false);
-  EXPECT_EQ(settings.Read(1, "clerk", "ZELModule.LedgerFormat", true), "A=a.xls\r\nB=b.xls\r\n");
-  EXPECT_EQ(settings.Read(2, "admin", "ZELModule.LedgerFormat", true), "");
+  EXPECT_EQ(settings.Read(1, "clerk", "ZELModule.Shared", true), "A=a.xls\r\nB=b.xls\r\n");
+  EXPECT_EQ(settings.Read(2, "admin", "ZELModule.Shared", true), "");
   EXPECT_EQ(settings.Read(1, "admin", "Window", false), "max");
   EXPECT_EQ(settings.Read(1, "clerk", "Window", false), "");
-  settings.Write(1, "admin", "ZELModule.LedgerFormat", "C=c.xls", true);
-  EXPECT_EQ(settings.Read(1, "admin", "ZELModule.LedgerFormat", true), "C=c.xls");
-  settings.Write(1, "admin", "ZELModule.LedgerFormat", "", true);
-  EXPECT_EQ(Count("SYS_SETTING"), 1);
+  settings.Write(1, "admin", "ZELModule.Shared", "C=c.xls", true);
+  EXPECT_EQ(settings.Read(1, "admin", "ZELModule.Shared", true), "C=c.xls");
+  settings.Write(1, "admin", "ZELModule.Shared", "", true);
+  EXPECT_EQ(Count("SYS_SETTING"), 3) << "the window, and the templates of the two account sets";
+}
+
+// Every account set starts with the ledgers' templates the system ships, each naming a sheet that
+// its workbook has, so that the books print before anyone visits the settings.
+TEST_P(HostStores, NewAccountSetsNameTheShippedTemplatesAndTheirSheets) {
+  Initialise();
+  AccountSet added = AccountSets(*host).Add("分公司");
+  SetSpreadsheetTemplateFolder(ZEL_TEMPLATE_DIR);
+  for (int inc : {1, 2, added.Inc}) {
+    SCOPED_TRACE(inc);
+    TStringList format;
+    format.SetText(SettingsStore(*host).Read(inc, "clerk", LedgerFormatSettingKey, true));
+    for (const char* ledger : {"DetailedLedger", "StockLedger", "ColumnarLedger", "GeneralLedger"}) {
+      AnsiString file = format.Values(AnsiString(ledger) + ".FileName");
+      AnsiString sheet = format.Values(AnsiString(ledger) + ".Sheet");
+      ASSERT_FALSE(file.IsEmpty() || sheet.IsEmpty()) << ledger;
+      Variant app = OpenSpreadsheet(std::string(ZEL_TEMPLATE_DIR) + "/" + std::string(file), sheet);
+      EXPECT_EQ(app.OlePropertyGet("ActiveSheet").OlePropertyGet("Name").AsString(), sheet) << ledger;
+      CloseSpreadsheet(app);
+    }
+  }
 }
 
 TEST_P(HostStores, ColoursFallBackToDefaults) {
