@@ -56,7 +56,7 @@ class KeepingPrinter : public TSheetPrinter {
  public:
   explicit KeepingPrinter(std::string folder) : Folder(std::move(folder)) {}
   void PrintOut(const TSheetPrintJob& job) override {
-    if (Fail) throw EOleError("打印机不可用");
+    if (Fail || Count + 1 == FailAt) throw EOleError("打印机不可用");
     ++Count;
     Documents.push_back(job.DocumentName);
     job.SaveCopy(Xlsx(Count));
@@ -67,6 +67,7 @@ class KeepingPrinter : public TSheetPrinter {
   std::string Folder;
   int Count = 0;
   bool Fail = false;
+  int FailAt = 0;  // the PrintOut that fails, from 1
   std::vector<AnsiString> Documents;
 };
 
@@ -307,6 +308,27 @@ TEST_P(VoucherPrint, AFailedPrintReportsTheTemplateAndClosesTheWorkbook) {
   EXPECT_EQ(ExcelActions(), (std::vector<std::string>{"Open"}));
   EXPECT_TRUE(host->Errors.empty());
   EXPECT_EQ(Printer->Count, 0);
+}
+
+// A printer that fails on page 2 of 3: the first page stays printed, the user is told which
+// template failed, and the workbook is closed and the screen's line given back.
+TEST_P(VoucherPrint, APrintFailingOnPageTwoOfThreeStopsThereAndSaysSo) {
+  std::vector<Line> lines;
+  for (int i = 0; i < 7; ++i) lines.push_back({"5501", "10", ""});
+  for (int i = 0; i < 7; ++i) lines.push_back({"2121", "", "10"});
+  StoreVoucher("01", 2008, 4, 1, lines);
+  TVoucherQuery* screen = ShowVoucher("01", 1);
+  screen->GridDataSet->SetRecNo(9);
+  Printer->FailAt = 2;
+  Command(screen, tbPrinter);
+  EXPECT_EQ(Printer->Count, 1);
+  EXPECT_EQ(Cell(ReadWorkbook(Printer->Xlsx(1)), "I2"), "1 - [1/3]");
+  EXPECT_EQ(ExcelActions(), (std::vector<std::string>{"Open", "Close"}));
+  ASSERT_EQ(host->Errors.size(), 1u);
+  EXPECT_EQ(host->Errors[0].Message,
+            screen->PanelTitle->Caption() + "凭证输出时出错!!!\r\n请检查格式文件: [记帐凭证.xlsx][记帐凭证]");
+  EXPECT_EQ(screen->GridDataSet->RecNo(), 9);
+  EXPECT_FALSE(screen->ScrollLocked);
 }
 
 // The preview window on a filled voucher page: the voucher number and the totals are drawn where
