@@ -62,6 +62,8 @@ TReportCellForm::TReportCellForm(TComponent* owner, Host& host, const Module& mo
   SaveButton->OnClick = [this](TObject* Sender) { SaveButtonClick(Sender); };
   ReadButton = button("ReadButton", "取数", 712, 39);
   ReadButton->OnClick = [this](TObject* Sender) { ReadButtonClick(Sender); };
+  CodeButton = button("CodeButton", "选择科目", 712, 7);
+  CodeButton->OnClick = [this](TObject* Sender) { CodeButtonClick(Sender); };
 
   BottomPanel = Create<TPanel>(this);
   BottomPanel->SetParent(this);
@@ -99,10 +101,45 @@ void TReportCellForm::FormCreate(TObject*) {
   // The module's complaints about a cell show in this window, beside the value they concern.
   HostScreen->OnShowError = [this](TObject*, const AnsiString& message) { FErrors.push_back(message); };
   if (!FData.OpenReportInterface(HostScreen, DefinitionGrid)) throw Exception("报表单元的定义表无法打开");
+  // A lock older than the first balances gives way to the year the books start in.
   int period = FData.GetCurrentMonth(HostScreen, AnsiString());
-  YearEdit->SetText(IntToStr(period / 12));
+  int year = period / 12, month = period % 12 + 1;
+  if (int start = FData.GetStartYear(HostScreen); year < start) {
+    year = start;
+    month = 1;
+  }
+  YearEdit->SetText(IntToStr(year));
   FirstMonthEdit->SetText("1");
-  LastMonthEdit->SetText(IntToStr(period % 12 + 1));
+  LastMonthEdit->SetText(IntToStr(month));
+}
+
+void TReportCellForm::CodeButtonClick(TObject*) {
+  if (!Definitions->Active()) return;
+  const char* const fields[] = {"Item", "Sub_Id", "Sec_Id", "Curr_Id"};
+  // The posting code: the four codes joined by ".", trailing dots cut.
+  AnsiString current;
+  if (!Definitions->IsEmpty()) {
+    for (const char* field : fields) current += AnsiString(field == fields[0] ? "" : ".") + Definitions->FieldByName(field)->AsString().Trim();
+    while (!current.IsEmpty() && current[current.Length()] == '.') current = current.SubString(1, current.Length() - 1);
+  }
+  AnsiString chosen = FData.GetItemCoding(HostScreen, current, false);
+  if (chosen.IsEmpty()) return;  // cancelled
+  std::vector<AnsiString> parts(1);
+  for (char ch : static_cast<const std::string&>(chosen)) {
+    if (ch == '.') parts.emplace_back();
+    else parts.back() += ch;
+  }
+  if (Definitions->IsEmpty()) Definitions->Append();
+  else Definitions->Edit();
+  for (int i = 0; i < 4; ++i) Definitions->FieldByName(fields[i])->SetAsString(i < static_cast<int>(parts.size()) ? parts[static_cast<size_t>(i)] : AnsiString());
+  Definitions->Post();
+  // Read back through the module, which fills the names of the codes.
+  int row = Definitions->RecNo();
+  TStringList lines;
+  FData.GetReadDataList(Definitions, &lines);
+  FData.SetReadDataList(Definitions, &lines);
+  if (row >= 1 && row <= Definitions->RecordCount()) Definitions->SetRecNo(row);
+  ShowResult("科目: " + chosen);
 }
 
 std::vector<AnsiString> TReportCellForm::Lines() const {

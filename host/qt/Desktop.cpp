@@ -151,7 +151,7 @@ bool Desktop::Start(QString& error) {
   if (!ready) {
     std::vector<AnsiString> foreign;
     try {
-      foreign = zelhost::ForeignTables(*FDb);
+      foreign = zelhost::ForeignTables(*FDb, FModule->TableNames());
     } catch (const Exception& e) {
       error = "数据库无法读取: " + Q(e.Message);
       return false;

@@ -12,6 +12,7 @@
 #include "core/Headless.h"
 #include "core/Host.h"
 #include "core/MainForm.h"
+#include "accounts/Iteminterfaces.h"
 #include "core/ReportCellForm.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
@@ -205,6 +206,63 @@ TEST_P(DataInterfaceTest, ReportCellWindowEditsSavesLoadsAndReads) {
   window->LastMonthEdit->SetText("三");
   window->ReadButton->UserClick();
   EXPECT_EQ(window->ResultLabel->Caption(), "年度和月份必须是整数");
+
+  delete window;
+  Application->SetMainForm(nullptr);
+  delete mainForm;
+}
+
+// The period the window proposes: the first open month of the voucher kinds, from January; a lock
+// older than the books' first balances gives way to the year they start in. And the posting-code
+// dialog chooses a line's code.
+TEST_P(DataInterfaceTest, ReportCellWindowProposesTheOpenPeriodAndChoosesACodeInTheDialog) {
+  Module module;
+  Host host(*hostDb, HostOptions{});
+  host.SetModule(&module);
+  ASSERT_EQ(host.Logon("admin", AdminPassword, 1), LogonResult::Ok);
+  HostMainForm* mainForm = InstallMainForm(host);
+  struct Case {
+    int LockYear, LockMonth;
+    const char* Year;
+    const char* LastMonth;
+  };
+  for (const Case& c : {Case{2008, 4, "2008", "5"}, Case{2005, 6, "2008", "1"}, Case{2008, 0, "2008", "1"}}) {
+    SCOPED_TRACE(c.LockYear * 100 + c.LockMonth);
+    Sql("UPDATE QM_A_VOUCHER SET LockYear = ?, LockMonth = ? WHERE Inc = 1", {Variant(c.LockYear), Variant(c.LockMonth)});
+    auto* window = Create<TReportCellForm>(mainForm, host, module);
+    window->Show();
+    EXPECT_EQ(window->YearEdit->Text(), c.Year);
+    EXPECT_EQ(window->FirstMonthEdit->Text(), "1");
+    EXPECT_EQ(window->LastMonthEdit->Text(), c.LastMonth);
+    delete window;
+  }
+
+  auto* window = Create<TReportCellForm>(mainForm, host, module);
+  window->Show();
+  std::vector<AnsiString> offered;
+  TModalRunner previous = Application->ModalRunner;
+  Application->ModalRunner = [&](TCustomForm* form) {
+    auto* dialog = dynamic_cast<TItemInterface*>(form);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return static_cast<int>(mrCancel);
+    offered.push_back(dialog->ItemList->Text());
+    int account = dialog->ItemList->Items()->IndexOf("1122 应收帐款");
+    if (account < 0) return static_cast<int>(mrCancel);
+    dialog->ItemList->UserChoose(account);
+    for (int i = 0; i < dialog->Sub_Id->Items()->Count(); ++i)
+      if (dialog->Sub_Id->Items()->Strings(i).Pos("华北公司") > 0) dialog->Sub_Id->UserChoose(i);
+    return static_cast<int>(mrOk);
+  };
+  window->CodeButton->UserClick();
+  EXPECT_EQ(window->Lines(), std::vector<AnsiString>{"0,1122.02"});
+  EXPECT_EQ(window->Definitions->FieldByName("SubName")->AsString(), "华北公司");
+  EXPECT_EQ(window->ResultLabel->Caption(), "科目: 1122.02");
+  // Cancelled, the line stays as it was.
+  Application->ModalRunner = [](TCustomForm*) { return static_cast<int>(mrCancel); };
+  window->CodeButton->UserClick();
+  EXPECT_EQ(window->Lines(), std::vector<AnsiString>{"0,1122.02"});
+  Application->ModalRunner = previous;
+  ASSERT_EQ(offered.size(), 1u);
 
   delete window;
   Application->SetMainForm(nullptr);

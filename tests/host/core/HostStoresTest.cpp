@@ -44,12 +44,19 @@ class HostStores : public zeltest::BothServers {
 // Tables of another program are told apart from the host's and the module's, on the connection's
 // own schema of a server.
 TEST_P(HostStores, TablesOfOtherProgramsAreFound) {
-  EXPECT_TRUE(ForeignTables(*host).empty());
+  // The module names its tables; a table of the suite's prefix that it does not name is another
+  // program's.
+  const std::vector<AnsiString> moduleTables{"QM_A_ITEM"};
+  EXPECT_TRUE(ForeignTables(*host, moduleTables).empty());
   Initialise();
-  host->Execute("CREATE TABLE QM_A_PROBE (Inc INTEGER)");
-  EXPECT_TRUE(ForeignTables(*host).empty()) << "the system's own tables";
+  host->Execute("CREATE TABLE qm_a_item (Inc INTEGER)");
+  EXPECT_TRUE(ForeignTables(*host, moduleTables).empty()) << "the system's own tables";
   host->Execute("CREATE TABLE invoices (id INTEGER)");
-  EXPECT_EQ(ForeignTables(*host), (std::vector<AnsiString>{"invoices"}));
+  host->Execute("CREATE TABLE QM_B_ORDER (id INTEGER)");
+  std::vector<AnsiString> foreign = ForeignTables(*host, moduleTables);
+  std::sort(foreign.begin(), foreign.end(), [](const AnsiString& a, const AnsiString& b) { return UpperCase(a) < UpperCase(b); });
+  ASSERT_EQ(foreign.size(), 2u);
+  EXPECT_TRUE(SameText(foreign[0], "invoices") && SameText(foreign[1], "QM_B_ORDER")) << foreign[0] << " " << foreign[1];
   EXPECT_NE(ForeignTablesProblem({"invoices"}).Pos("invoices"), 0);
 }
 
