@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,7 @@
 #include "accounts/Changeitems.h"
 #include "accounts/Currencycodes.h"
 #include "accounts/Itemedits.h"
+#include "accounts/Setenvionments.h"
 #include "vouchers/Voucherformats.h"
 #include "books/Detailledgeropens.h"
 #include "books/Detailledgers.h"
@@ -804,6 +806,45 @@ TEST_F(DesktopTest, OpensTheGeneralLedgerAndShowsTheBookOfAnAccount) {
 
   QImage shot = window->grab().toImage();
   ASSERT_TRUE(shot.save(QString::fromStdString(ShotFolder() + "/zelhost-general-ledger.png")));
+
+  // Out of the box the book prints through the shipped template, here into the PDF folder.
+  std::string folder = ShotFolder() + "/general-pdf";
+  std::filesystem::remove_all(folder);
+  desktop->HostOf()->SetSheetPrinterChoice({std::string(), folder});
+  auto printed = [&folder] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  PressCommand(window, tbPrinter);
+  ASSERT_EQ(printed().size(), 1u);
+  EXPECT_EQ(printed()[0].rfind("总帐.xlsx - 总帐 ", 0), 0u) << printed()[0];
+
+  // Another template chosen under 系统 → ZEL 财务模块设置 while the ledger stays open: the file by
+  // key, its sheet offered beside it, OK by mouse; the next print uses it.
+  WhenModal([&](QWidget* w) {
+    auto* settings = dynamic_cast<TSetEnvionment*>(Application->ModalForm());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->GeneralFileName->Text(), "总帐.xlsx");
+    EXPECT_EQ(settings->GeneralSheet->Text(), "总帐");
+    auto* files = WidgetOf<QComboBox>(settings->GeneralFileName);
+    ASSERT_NE(files, nullptr);
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Home);
+    for (int i = 0; i < 10 && settings->GeneralFileName->Text() != "明细帐.xlsx"; ++i) QTest::keyClick(files, Qt::Key_Down);
+    ASSERT_EQ(settings->GeneralFileName->Text(), "明细帐.xlsx");
+    EXPECT_EQ(settings->GeneralSheet->Text(), "明细帐");
+    EXPECT_EQ(WidgetOf<QComboBox>(settings->GeneralSheet)->count(), 1);
+    w->grab().save(QString::fromStdString(ShotFolder() + "/zelhost-settings.png"));
+    QTest::mouseClick(WidgetOf<QPushButton>(settings->BtnOk), Qt::LeftButton);
+  });
+  window->ScreenAction("SetEnvionmentForm")->trigger();
+  QApplication::processEvents();
+  PressCommand(window, tbPrinter);
+  ASSERT_EQ(printed().size(), 2u);
+  EXPECT_EQ(printed()[1].rfind("明细帐.xlsx - 明细帐 ", 0), 0u) << printed()[1];
+
   WidgetAdapter::Of(screen)->Widget()->close();
   QApplication::processEvents();
 }

@@ -310,6 +310,34 @@ TEST_P(VoucherPrint, AFailedPrintReportsTheTemplateAndClosesTheWorkbook) {
   EXPECT_EQ(Printer->Count, 0);
 }
 
+// The line cells of every column the template has, and the poster and maker under the lines: a
+// stock line with its sub-item, unit and quantity, a line with sub-item and section, and the
+// largest amount the books keep.
+TEST_P(VoucherPrint, EveryLineCellAndThePosterAndMakerArePrinted) {
+  host->Sql("UPDATE QM_A_ITEM SET IsSub = 1 WHERE Id = '1201'");
+  host->Sql("UPDATE QM_A_ITEM SET IsSub = 1, IsSec = 1 WHERE Id = '5501'");
+  // A stock account's sub-item keeps its unit in its notes.
+  host->Sql("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name, Notes) VALUES (1, '1201', 'M1', '钢材', '公斤')");
+  host->Sql("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (1, '5501', 'P1', '项目一')");
+  host->Sql("INSERT INTO QM_A_SECTION (Inc, Item, Id, Name) VALUES (1, '5501', 'D1', '行政部')");
+  Stored header;
+  header.Posted = true;
+  StoreVoucher("01", 2008, 4, 1, {{"1201", "922337203685477", ""}, {"5501", "", "922337203685477"}}, header);
+  host->Sql("UPDATE QM_A_BOOKS SET Sub_Id = 'M1', Quantity = 20.5 WHERE Item = '1201'");
+  host->Sql("UPDATE QM_A_BOOKS SET Sub_Id = 'P1', Sec_Id = 'D1' WHERE Item = '5501'");
+  Command(ShowVoucher("01", 1), tbPrinter);
+  ASSERT_EQ(Printer->Count, 1);
+  QJsonObject book = ReadWorkbook(Printer->Xlsx(1));
+  const std::pair<const char*, const char*> cells[] = {
+      {"A5", "原材料"}, {"C5", "钢材"}, {"E5", ""}, {"F5", "公斤"}, {"G5", "20.50"}, {"H5", "922337203685477.00"}, {"I5", ""},
+      {"A6", "管理费用"}, {"C6", "项目一"}, {"E6", "行政部"}, {"F6", ""}, {"G6", ""}, {"H6", ""}, {"I6", "922337203685477.00"},
+      {"H11", "922337203685477.00"}, {"I11", "922337203685477.00"}, {"F12", "poster"}, {"I12", "maker"}};
+  for (const auto& [ref, value] : cells) EXPECT_EQ(Cell(book, ref), value) << ref;
+  // The amount columns show the largest amounts in full, not as ###.
+  std::string pdf = PdfText(Printer->Pdf(1));
+  EXPECT_NE(pdf.find("922,337,203,685,477.00"), std::string::npos) << pdf;
+}
+
 // A printer that fails on page 2 of 3: the first page stays printed, the user is told which
 // template failed, and the workbook is closed and the screen's line given back.
 TEST_P(VoucherPrint, APrintFailingOnPageTwoOfThreeStopsThereAndSaysSo) {
