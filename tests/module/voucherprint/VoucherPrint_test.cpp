@@ -124,6 +124,13 @@ class VoucherPrint : public VoucherScreenTest {
     host->Script.ExcelObject = OpenSpreadsheet(Templates + "/" + std::string(query->FormatFile), query->FormatSheet);
     return query;
   }
+  // Voucher 1 of kind 01, April 2008: `pairs` debits of 10 on expenses, then as many credits.
+  void StorePairs(int pairs) {
+    std::vector<Line> lines;
+    for (int i = 0; i < pairs; ++i) lines.push_back({"5501", "10", ""});
+    for (int i = 0; i < pairs; ++i) lines.push_back({"2121", "", "10"});
+    StoreVoucher("01", 2008, 4, 1, lines);
+  }
   // The sheet a print or preview filled.
   AnsiString FilledSheet() {
     return host->Script.ExcelObject.OlePropertyGet("ActiveWorkBook").OlePropertyGet("ActiveSheet").OlePropertyGet("Name").AsString();
@@ -266,10 +273,7 @@ TEST_P(VoucherPrint, CashAndBankVouchersChooseTheirSheet) {
 }
 
 TEST_P(VoucherPrint, PreviewFillsPageOneAndPrintsNothing) {
-  std::vector<Line> lines;
-  for (int i = 0; i < 4; ++i) lines.push_back({"5501", "10", ""});
-  for (int i = 0; i < 4; ++i) lines.push_back({"2121", "", "10"});
-  StoreVoucher("01", 2008, 4, 1, lines);
+  StorePairs(4);
   TVoucherQuery* screen = ShowVoucher("01", 1);
   ASSERT_TRUE(ToolOn(screen, tbPreview));
   Command(screen, tbPreview);
@@ -341,10 +345,7 @@ TEST_P(VoucherPrint, EveryLineCellAndThePosterAndMakerArePrinted) {
 // A printer that fails on page 2 of 3: the first page stays printed, the user is told which
 // template failed, and the workbook is closed and the screen's line given back.
 TEST_P(VoucherPrint, APrintFailingOnPageTwoOfThreeStopsThereAndSaysSo) {
-  std::vector<Line> lines;
-  for (int i = 0; i < 7; ++i) lines.push_back({"5501", "10", ""});
-  for (int i = 0; i < 7; ++i) lines.push_back({"2121", "", "10"});
-  StoreVoucher("01", 2008, 4, 1, lines);
+  StorePairs(7);
   TVoucherQuery* screen = ShowVoucher("01", 1);
   screen->GridDataSet->SetRecNo(9);
   Printer->FailAt = 2;
