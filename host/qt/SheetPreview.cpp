@@ -22,8 +22,7 @@ const double Zooms[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
 }  // namespace
 
 SheetPreview::SheetPreview(QWidget* parent, Variant app, const QString& title)
-    : QWidget(parent, Qt::Window), FApp(std::move(app)) {
-  setWindowTitle("打印预览 - " + title);
+    : QWidget(parent, Qt::Window), FApp(std::move(app)), FTitle(title) {
   try {
     FPages = SpreadsheetPages(FApp);
   } catch (const Exception&) {
@@ -33,13 +32,13 @@ SheetPreview::SheetPreview(QWidget* parent, Variant app, const QString& title)
 }
 
 SheetPreview::SheetPreview(QWidget* parent, std::vector<TSheetPage> pages, const QString& title)
-    : QWidget(parent, Qt::Window), FPages(std::move(pages)) {
-  setWindowTitle("打印预览 - " + title);
+    : QWidget(parent, Qt::Window), FTitle(title), FPages(std::move(pages)) {
   Build();
 }
 
 void SheetPreview::Build() {
   setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("打印预览 - " + FTitle);
   if (FPages.empty()) FPages.push_back(TSheetPage{});
 
   auto* bar = new QHBoxLayout;
@@ -114,7 +113,7 @@ void SheetPreview::Print() {
     return;
   }
   TSheetPrintJob job;
-  job.DocumentName = A(windowTitle().mid(QString("打印预览 - ").size()));
+  job.DocumentName = A(FTitle);
   job.Pages = FPages;
   job.SaveCopy = [this](const std::string& path) {
     if (VarType(FApp) != varDispatch) throw EOleError("预览的页没有工作簿");

@@ -43,6 +43,7 @@ class SheetPreview : public QWidget {
   void Render();
 
   Variant FApp;
+  QString FTitle;  // the document's name
   std::vector<TSheetPage> FPages;
   int FPage = 0;
   double FZoom = 1;

@@ -22,6 +22,7 @@
 #include "dbctrls/GridColumnsEh.h"
 #include "host/qt/DesktopSupport.h"
 #include "qt/GridPrint.h"
+#include "qt/SheetPreview.h"
 #include "qt/MainWindow.h"
 #include "vouchers/Zelopendialogs.h"
 
@@ -186,6 +187,24 @@ TEST_F(BooksDesktopTest, TrialBalanceOfAChosenMonthWithItsFooters) {
   }
   EXPECT_GT(heights["试算平衡表"], heights["库存现金"]);
   std::system(("pdftoppm -r 60 -png -f 1 -l 1 '" + pdfs[0].string() + "' '" + ShotFolder() + "/zelhost-trial-print'").c_str());
+
+  // The preview shows the same pages in the host's own window, in Chinese, and its 打印 button
+  // prints them where the setting says, without a dialog.
+  PressCommand(window, tbPreview);
+  SheetPreview* preview = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* p = dynamic_cast<SheetPreview*>(w); p && p->isVisible()) preview = p;
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->windowTitle(), "打印预览 - 试算平衡表 2008 年 2 月份");
+  EXPECT_EQ(preview->PageCount(), 1);
+  EXPECT_EQ(preview->PrintButton()->text(), "打印");
+  preview->grab().save(QString::fromStdString(ShotFolder() + "/zelhost-trial-preview.png"));
+  QTest::mouseClick(preview->PrintButton(), Qt::LeftButton);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+  preview->close();
+  QApplication::processEvents();
+  // Qt's own texts (standard buttons, file dialogs) are Chinese too.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "取消");
   WidgetAdapter::Of(screen)->Widget()->close();
   QApplication::processEvents();
 }
