@@ -6,6 +6,33 @@
 
 namespace zelhost {
 
+namespace {
+
+// The fields of a definition line that make its posting code, in the code's order.
+const char* const CodeFields[] = {"Item", "Sub_Id", "Sec_Id", "Curr_Id"};
+
+// The posting code of the current line: its codes joined by ".", trailing dots cut.
+AnsiString PostingCodeOf(TDataSet* definitions) {
+  std::string code;
+  for (const char* field : CodeFields) {
+    if (field != CodeFields[0]) code += '.';
+    code += definitions->FieldByName(field)->AsString().Trim();
+  }
+  while (!code.empty() && code.back() == '.') code.pop_back();
+  return code;
+}
+
+std::vector<AnsiString> CodesOf(const AnsiString& postingCode) {
+  std::vector<AnsiString> codes(1);
+  for (char ch : static_cast<const std::string&>(postingCode)) {
+    if (ch == '.') codes.emplace_back();
+    else codes.back() += ch;
+  }
+  return codes;
+}
+
+}  // namespace
+
 TReportCellForm::TReportCellForm(TComponent* owner, Host& host, const Module& module)
     : TForm(owner), FHost(host), FModule(module), FData(module.Library()) {
   SetName("ReportCellForm");
@@ -115,23 +142,13 @@ void TReportCellForm::FormCreate(TObject*) {
 
 void TReportCellForm::CodeButtonClick(TObject*) {
   if (!Definitions->Active()) return;
-  const char* const fields[] = {"Item", "Sub_Id", "Sec_Id", "Curr_Id"};
-  // The posting code: the four codes joined by ".", trailing dots cut.
-  AnsiString current;
-  if (!Definitions->IsEmpty()) {
-    for (const char* field : fields) current += AnsiString(field == fields[0] ? "" : ".") + Definitions->FieldByName(field)->AsString().Trim();
-    while (!current.IsEmpty() && current[current.Length()] == '.') current = current.SubString(1, current.Length() - 1);
-  }
-  AnsiString chosen = FData.GetItemCoding(HostScreen, current, false);
+  AnsiString chosen = FData.GetItemCoding(HostScreen, Definitions->IsEmpty() ? AnsiString() : PostingCodeOf(Definitions), false);
   if (chosen.IsEmpty()) return;  // cancelled
-  std::vector<AnsiString> parts(1);
-  for (char ch : static_cast<const std::string&>(chosen)) {
-    if (ch == '.') parts.emplace_back();
-    else parts.back() += ch;
-  }
+  std::vector<AnsiString> codes = CodesOf(chosen);
   if (Definitions->IsEmpty()) Definitions->Append();
   else Definitions->Edit();
-  for (int i = 0; i < 4; ++i) Definitions->FieldByName(fields[i])->SetAsString(i < static_cast<int>(parts.size()) ? parts[static_cast<size_t>(i)] : AnsiString());
+  for (size_t i = 0; i < std::size(CodeFields); ++i)
+    Definitions->FieldByName(CodeFields[i])->SetAsString(i < codes.size() ? codes[i] : AnsiString());
   Definitions->Post();
   // Read back through the module, which fills the names of the codes.
   int row = Definitions->RecNo();

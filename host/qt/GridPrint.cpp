@@ -82,8 +82,8 @@ QStringList Lines(const QString& text) {
   return lines;
 }
 
-void AddText(TSheetPage& page, double x, double y, double width, double height, const QString& text, const TSheetFont& font,
-             TSheetHAlign align) {
+void AddText(TSheetPage& page, double x, double y, double width, double height, const QString& text,
+             const TSheetFont& font, TSheetHAlign align) {
   TSheetText t;
   t.X = x;
   t.Y = y;
@@ -229,20 +229,21 @@ std::vector<TSheetPage> PrintTablePages(const PrintTable& table, const QString& 
       }
       y += rowHeight / 2;
       double tableTop = y;
+      auto cellText = [&](size_t c, const QString& text, const TSheetFont& font, TSheetHAlign align) {
+        AddText(page, x[c - from], y, x[c - from + 1] - x[c - from], rowHeight, text, font, align);
+      };
       if (ruled) {
-        for (size_t c = from; c < to; ++c)
-          AddText(page, x[c - from], y, x[c - from + 1] - x[c - from], rowHeight, table.Titles[c], PrintFont(points, true),
-                  TSheetHAlign::Center);
+        for (size_t c = from; c < to; ++c) cellText(c, table.Titles[c], PrintFont(points, true), TSheetHAlign::Center);
         y += rowHeight;
         AddLine(page, x.front(), y, x.back(), y);
       }
       // At least one row a page, however little room the titles leave.
-      for (bool first = true; row < table.Rows.size() && (first || y + rowHeight <= paperHeight - Margin); first = false) {
+      const double bottom = paperHeight - Margin;
+      for (bool first = true; row < table.Rows.size() && (first || y + rowHeight <= bottom); first = false) {
         const auto& cells = table.Rows[row++];
         for (size_t c = from; c < to && c < cells.size(); ++c)
           if (!cells[c].isEmpty())
-            AddText(page, x[c - from], y, x[c - from + 1] - x[c - from], rowHeight, cells[c], PrintFont(points),
-                    table.RightAligned[c] ? TSheetHAlign::Right : TSheetHAlign::Left);
+            cellText(c, cells[c], PrintFont(points), table.RightAligned[c] ? TSheetHAlign::Right : TSheetHAlign::Left);
         y += rowHeight;
         if (ruled) AddLine(page, x.front(), y, x.back(), y);
       }
@@ -253,9 +254,11 @@ std::vector<TSheetPage> PrintTablePages(const PrintTable& table, const QString& 
       pages.push_back(std::move(page));
     } while (row < table.Rows.size());
   }
-  for (size_t i = 0; i < pages.size(); ++i)
-    AddText(pages[i], Margin, pages[i].Height - Margin + 6, pages[i].Width - 2 * Margin, PageNumberPoints * 1.6,
-            QString("第 %1 页, 共 %2 页").arg(i + 1).arg(pages.size()), PrintFont(PageNumberPoints), TSheetHAlign::Center);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    QString number = QString("第 %1 页, 共 %2 页").arg(i + 1).arg(pages.size());
+    AddText(pages[i], Margin, pages[i].Height - Margin + 6, pages[i].Width - 2 * Margin, PageNumberPoints * 1.6, number,
+            PrintFont(PageNumberPoints), TSheetHAlign::Center);
+  }
   return pages;
 }
 

@@ -4,13 +4,15 @@
 
 std::vector<AnsiString> TemplateSheetNames(TUserForm* screen, const AnsiString& file) {
   std::vector<AnsiString> names;
-  if (file.IsEmpty() || !screen->OnCheckTemplate || !screen->OnCheckTemplate(file) || !screen->OnOpenExcel) return names;
+  if (file.IsEmpty() || !screen->OnCheckTemplate || !screen->OnOpenExcel || !screen->OnCheckTemplate(file))
+    return names;
   try {
     Variant app = screen->OnOpenExcel(file, AnsiString());
     if (VarType(app) == varDispatch) {
       Variant sheets = app.OlePropertyGet("ActiveWorkBook").OlePropertyGet("Worksheets");
       int count = sheets.OlePropertyGet("Count").AsInteger();
-      for (int i = 1; i <= count; ++i) names.push_back(sheets.OlePropertyGet("Item", i).OlePropertyGet("Name").AsString());
+      for (int i = 1; i <= count; ++i)
+        names.push_back(sheets.OlePropertyGet("Item", i).OlePropertyGet("Name").AsString());
     }
   } catch (const Exception&) {
     names.clear();
