@@ -433,6 +433,10 @@ TEST_P(GeneralPrint, AnUnusableTemplateNamesItselfAndWhereToChooseAnotherAndTheN
   screen->PrintCurrent(false);
   EXPECT_EQ(host->Messages.size(), messages);
   EXPECT_EQ(sheet->Printed.size(), 1u);
+  ASSERT_FALSE(host->ExcelCalls.empty());
+  EXPECT_EQ(host->ExcelCalls.front().Action, "Open");
+  EXPECT_EQ(host->ExcelCalls.front().FileName, "总帐.xlsx");
+  EXPECT_EQ(host->ExcelCalls.front().Sheet, "总帐");
   delete screen;
 }
 
