@@ -10,11 +10,10 @@
 #include <algorithm>
 
 #include "QtText.h"
+#include "SheetPainter.h"
 #include "SheetPreview.h"
 #include "WidgetAdapter.h"
 #include "dbctrls/DBGridEh.h"
-#include "rtl/Exceptions.h"
-#include "vcl/Dialogs.h"
 
 namespace zelqt {
 
@@ -270,20 +269,10 @@ void PrintControl(QWidget* parent, TWinControl* control, const QString& title, c
     ShowPagesPreview(parent, std::move(pages), name);
     return;
   }
-  std::shared_ptr<TSheetPrinter> printer = SheetPrinter();
-  if (!printer) {
-    ShowMessage("打印没有完成: 没有设置打印机");
-    return;
-  }
   TSheetPrintJob job;
   job.DocumentName = A(name);
   job.Pages = std::move(pages);
-  job.SaveCopy = [](const std::string&) { throw EOleError("表格的打印没有工作簿"); };
-  try {
-    printer->PrintOut(job);
-  } catch (const Exception& e) {
-    ShowMessage("打印没有完成: " + e.Message);
-  }
+  PrintJobOrSayWhy(std::move(job));
 }
 
 }  // namespace zelqt

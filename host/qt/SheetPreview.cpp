@@ -11,7 +11,6 @@
 #include "QtText.h"
 #include "SheetPainter.h"
 #include "rtl/Exceptions.h"
-#include "vcl/Dialogs.h"
 
 namespace zelqt {
 
@@ -107,23 +106,11 @@ void SheetPreview::Render() {
 }
 
 void SheetPreview::Print() {
-  std::shared_ptr<TSheetPrinter> printer = SheetPrinter();
-  if (!printer) {
-    ShowMessage("打印没有完成: 没有设置打印机");
-    return;
-  }
   TSheetPrintJob job;
   job.DocumentName = A(FTitle);
   job.Pages = FPages;
-  job.SaveCopy = [this](const std::string& path) {
-    if (VarType(FApp) != varDispatch) throw EOleError("预览的页没有工作簿");
-    SaveSpreadsheetCopy(FApp, path);
-  };
-  try {
-    printer->PrintOut(job);
-  } catch (const Exception& e) {
-    ShowMessage("打印没有完成: " + e.Message);
-  }
+  if (VarType(FApp) == varDispatch) job.SaveCopy = [this](const std::string& path) { SaveSpreadsheetCopy(FApp, path); };
+  PrintJobOrSayWhy(std::move(job));
 }
 
 SheetPreview* ShowPagesPreview(QWidget* parent, std::vector<TSheetPage> pages, const QString& title) {
