@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpq-dev postgresql
   libxml2-dev libzip-dev libsodium-dev python3
-  qt6-base-dev fonts-wqy-microhei
+  qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
   xvfb xauth
   ledger python3-openpyxl poppler-utils
 )

@@ -8,6 +8,7 @@ standard library only (zipfile), so the build needs nothing but Python 3.
     make_templates.py OUTPUT_FOLDER
 """
 import os
+import re
 import sys
 import zipfile
 from xml.sax.saxutils import escape
@@ -32,6 +33,10 @@ STYLES = {
     "col": dict(border="sides", h="left", size=9),
     "col_c": dict(border="sides", h="center", size=9),
     "col_r": dict(border="sides", h="right", size=9),
+    # The page area's last row closes the page: the output rules every row above it.
+    "col_end": dict(border="sides_bottom", h="left", size=9),
+    "col_c_end": dict(border="sides_bottom", h="center", size=9),
+    "col_r_end": dict(border="sides_bottom", h="right", size=9),
 }
 
 
@@ -93,7 +98,8 @@ def letters(n):
 # ---- the voucher: cells as the voucher print fills them
 
 def voucher_sheet(name, title):
-    s = Sheet(name, {"A": 14, "B": 4, "C": 12, "D": 4, "E": 12, "F": 10, "G": 9, "H": 14, "I": 14}, "A1:I12",
+    # The amount columns hold the largest amount the books keep, 999,999,999,999,999.99.
+    s = Sheet(name, {"A": 14, "B": 4, "C": 12, "D": 4, "E": 12, "F": 10, "G": 9, "H": 25, "I": 25}, "A1:I12",
               paper=11, margins=(0.5, 0.5, 0.5, 0.5))
     s.heights = {1: 30, 2: 20, 3: 20, 4: 20, 11: 20, 12: 20}
     for r in range(5, 11):
@@ -168,7 +174,7 @@ def page_area(s, first, last, styles):
     for r in range(first, last + 1):
         s.heights[r] = 16
         for col, style in styles.items():
-            s.put(f"{col}{r}", None, style)
+            s.put(f"{col}{r}", None, style + "_end" if r == last else style)
 
 
 def detailed_ledger():
@@ -327,9 +333,10 @@ class StyleTable:
             def edge(tag, on):
                 return f'<{tag} style="thin"><color auto="1"/></{tag}>' if on else f"<{tag}/>"
             all_ = b == "thin"
-            sides = b in ("thin", "sides")
+            sides = b in ("thin", "sides", "sides_bottom")
+            bottom = b in ("thin", "sides_bottom")
             out.append("<border>" + edge("left", sides) + edge("right", sides) + edge("top", all_) +
-                       edge("bottom", all_) + "<diagonal/></border>")
+                       edge("bottom", bottom) + "<diagonal/></border>")
         out.append("</borders>")
         out.append('<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>')
         out.append(f'<cellXfs count="{len(self.xfs)}">')
@@ -351,6 +358,13 @@ class StyleTable:
         out.append('<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>')
         out.append("</styleSheet>")
         return "".join(out)
+
+
+def cell_text(text):
+    """A text as a cell holds it: the format reads _xHHHH_ as an escaped character, so a literal one
+    has its underscore escaped, and characters XML cannot carry are written in that form."""
+    text = re.sub(r"_(x[0-9A-Fa-f]{4}_)", r"_x005F_\1", text)
+    return "".join(f"_x{ord(ch):04X}_" if ord(ch) < 0x20 and ch not in "\t\n\r" else ch for ch in text)
 
 
 def sheet_xml(s, styles, selected):
@@ -375,7 +389,7 @@ def sheet_xml(s, styles, selected):
             if text is None:
                 out.append(f'<c r="{ref}" s="{st}"/>')
             else:
-                out.append(f'<c r="{ref}" s="{st}" t="inlineStr"><is><t xml:space="preserve">{escape(text)}</t></is></c>')
+                out.append(f'<c r="{ref}" s="{st}" t="inlineStr"><is><t xml:space="preserve">{escape(cell_text(text))}</t></is></c>')
         out.append("</row>")
     out.append("</sheetData>")
     if s.merges:

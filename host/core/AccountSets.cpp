@@ -1,5 +1,7 @@
 #include "AccountSets.h"
 
+#include "Settings.h"
+#include "SpreadsheetServices.h"
 #include "rtl/CodePage.h"
 #include "rtl/Exceptions.h"
 
@@ -29,6 +31,7 @@ AccountSet AccountSets::Add(const AnsiString& name) {
     set.Inc = (rows.empty() ? 0 : rows[0][0].AsInteger()) + 1;
     set.Name = trimmed;
     Db.Execute("INSERT INTO SYS_INC (Inc, Name) VALUES (?, ?)", {set.Inc, set.Name});
+    SettingsStore(Db).Write(set.Inc, AnsiString(), LedgerFormatSettingKey, ShippedLedgerFormat(), true);
   });
   return set;
 }

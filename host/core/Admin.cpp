@@ -8,6 +8,7 @@
 #include "DatabaseFiles.h"
 #include "DataCommands.h"
 #include "FirstStart.h"
+#include "ModuleLibrary.h"
 #include "Passwords.h"
 #include "Users.h"
 #include "rtl/Exceptions.h"
@@ -64,7 +65,7 @@ void CheckArguments(const CommandLine& line) {
 int Init(const CommandLine& line, AdminContext& c, HostDatabase& db) {
   AnsiString admin = line.Words.size() == 2 ? AnsiString(line.Words[1]) : AnsiString(DefaultAdminName);
   if (DatabaseReady(db)) throw Exception("数据库已经初始化过了");
-  if (std::vector<AnsiString> foreign = ForeignTables(db); !foreign.empty() && !line.OtherTables)
+  if (std::vector<AnsiString> foreign = ForeignTables(db, Module().TableNames()); !foreign.empty() && !line.OtherTables)
     throw Exception(ForeignTablesProblem(foreign));
   if (AnsiString problem = UserNameProblem(admin); !problem.IsEmpty()) throw Exception(problem);
   AnsiString password = c.Passwords.Read("管理员 " + admin + " 的口令: ", true);

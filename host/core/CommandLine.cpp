@@ -13,7 +13,7 @@ namespace zelhost {
 const char* const UsageText =
     "用法:\n"
     "  zelhost [--database 连接串] [--templates 文件夹]      打开桌面窗口\n"
-    "          [--print-to-pdf 文件夹]                      凭证和帐簿打印成 PDF 文件, 放在该文件夹\n"
+    "          [--print-to-pdf 文件夹]                      凭证、帐簿和表格打印成 PDF 文件, 放在该文件夹\n"
     "  zelhost init [管理员] [--name 帐套名称]              建立新数据库 (口令在终端输入)\n"
     "       --other-tables                               数据库里已有别的程序的数据表时也建立\n"
     "  zelhost user add 用户名 [--admin]                   增加用户 (口令在终端输入)\n"

@@ -1,5 +1,7 @@
 #include "DatabaseFiles.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include "CommandLine.h"
@@ -7,15 +9,6 @@
 #include "rtl/Strings.h"
 
 namespace zelhost {
-
-namespace {
-
-bool StartsWithNoCase(const AnsiString& text, const char* prefix) {
-  AnsiString p(prefix);
-  return text.size() >= p.size() && SameText(text.SubString(1, static_cast<int>(p.size())), p);
-}
-
-}  // namespace
 
 AnsiString MissingFolderProblem(const AnsiString& connectionString) {
   std::string file;
@@ -51,10 +44,13 @@ std::vector<AnsiString> TableNames(HostDatabase& db) {
   return names;
 }
 
-std::vector<AnsiString> ForeignTables(HostDatabase& db) {
+std::vector<AnsiString> ForeignTables(HostDatabase& db, const std::vector<AnsiString>& moduleTables) {
+  auto listed = [](const AnsiString& name, const auto& names) {
+    return std::any_of(std::begin(names), std::end(names), [&](const auto& n) { return SameText(name, AnsiString(n)); });
+  };
   std::vector<AnsiString> foreign;
   for (const AnsiString& name : TableNames(db))
-    if (!StartsWithNoCase(name, "SYS_") && !StartsWithNoCase(name, "QM_")) foreign.push_back(name);
+    if (!listed(name, HostTableNames) && !listed(name, moduleTables)) foreign.push_back(name);
   return foreign;
 }
 

@@ -17,8 +17,9 @@ AnsiString UnknownKeysWarning(const AnsiString& connectionString);
 // Every table of the database (of the connection's schema on a server).
 std::vector<AnsiString> TableNames(HostDatabase& db);
 
-// The tables that belong to neither the host (SYS_…) nor the module (QM_…).
-std::vector<AnsiString> ForeignTables(HostDatabase& db);
+// The tables that belong to neither the host nor the module, whose tables are `moduleTables` (the
+// module's ModuleTableList); names compare without regard to case, as servers fold them.
+std::vector<AnsiString> ForeignTables(HostDatabase& db, const std::vector<AnsiString>& moduleTables);
 
 // The message refusing to set the system up in a database that holds other programs' tables.
 AnsiString ForeignTablesProblem(const std::vector<AnsiString>& tables);

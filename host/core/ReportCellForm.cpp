@@ -6,6 +6,33 @@
 
 namespace zelhost {
 
+namespace {
+
+// The fields of a definition line that make its posting code, in the code's order.
+const char* const CodeFields[] = {"Item", "Sub_Id", "Sec_Id", "Curr_Id"};
+
+// The posting code of the current line: its codes joined by ".", trailing dots cut.
+AnsiString PostingCodeOf(TDataSet* definitions) {
+  std::string code;
+  for (const char* field : CodeFields) {
+    if (field != CodeFields[0]) code += '.';
+    code += definitions->FieldByName(field)->AsString().Trim();
+  }
+  while (!code.empty() && code.back() == '.') code.pop_back();
+  return code;
+}
+
+std::vector<AnsiString> CodesOf(const AnsiString& postingCode) {
+  std::vector<AnsiString> codes(1);
+  for (char ch : static_cast<const std::string&>(postingCode)) {
+    if (ch == '.') codes.emplace_back();
+    else codes.back() += ch;
+  }
+  return codes;
+}
+
+}  // namespace
+
 TReportCellForm::TReportCellForm(TComponent* owner, Host& host, const Module& module)
     : TForm(owner), FHost(host), FModule(module), FData(module.Library()) {
   SetName("ReportCellForm");
@@ -62,6 +89,8 @@ TReportCellForm::TReportCellForm(TComponent* owner, Host& host, const Module& mo
   SaveButton->OnClick = [this](TObject* Sender) { SaveButtonClick(Sender); };
   ReadButton = button("ReadButton", "取数", 712, 39);
   ReadButton->OnClick = [this](TObject* Sender) { ReadButtonClick(Sender); };
+  CodeButton = button("CodeButton", "选择科目", 712, 7);
+  CodeButton->OnClick = [this](TObject* Sender) { CodeButtonClick(Sender); };
 
   BottomPanel = Create<TPanel>(this);
   BottomPanel->SetParent(this);
@@ -99,10 +128,35 @@ void TReportCellForm::FormCreate(TObject*) {
   // The module's complaints about a cell show in this window, beside the value they concern.
   HostScreen->OnShowError = [this](TObject*, const AnsiString& message) { FErrors.push_back(message); };
   if (!FData.OpenReportInterface(HostScreen, DefinitionGrid)) throw Exception("报表单元的定义表无法打开");
+  // A lock older than the first balances gives way to the year the books start in.
   int period = FData.GetCurrentMonth(HostScreen, AnsiString());
-  YearEdit->SetText(IntToStr(period / 12));
+  int year = period / 12, month = period % 12 + 1;
+  if (int start = FData.GetStartYear(HostScreen); year < start) {
+    year = start;
+    month = 1;
+  }
+  YearEdit->SetText(IntToStr(year));
   FirstMonthEdit->SetText("1");
-  LastMonthEdit->SetText(IntToStr(period % 12 + 1));
+  LastMonthEdit->SetText(IntToStr(month));
+}
+
+void TReportCellForm::CodeButtonClick(TObject*) {
+  if (!Definitions->Active()) return;
+  AnsiString chosen = FData.GetItemCoding(HostScreen, Definitions->IsEmpty() ? AnsiString() : PostingCodeOf(Definitions), false);
+  if (chosen.IsEmpty()) return;  // cancelled
+  std::vector<AnsiString> codes = CodesOf(chosen);
+  if (Definitions->IsEmpty()) Definitions->Append();
+  else Definitions->Edit();
+  for (size_t i = 0; i < std::size(CodeFields); ++i)
+    Definitions->FieldByName(CodeFields[i])->SetAsString(i < codes.size() ? codes[i] : AnsiString());
+  Definitions->Post();
+  // Read back through the module, which fills the names of the codes.
+  int row = Definitions->RecNo();
+  TStringList lines;
+  FData.GetReadDataList(Definitions, &lines);
+  FData.SetReadDataList(Definitions, &lines);
+  if (row >= 1 && row <= Definitions->RecordCount()) Definitions->SetRecNo(row);
+  ShowResult("科目: " + chosen);
 }
 
 std::vector<AnsiString> TReportCellForm::Lines() const {

@@ -3,7 +3,8 @@
 // read its value. The definition lines are edited in a grid that the module makes its definition
 // editor (with the account picker); they are saved to and read from a text file, one line a
 // definition (the file `zelhost report-value --file` reads), and the cell's value is read for a
-// year and a range of months, over the current account set or all the user's sets.
+// year and a range of months, over the current account set or all the user's sets. The period
+// proposed is the books' first open month, from January, but never a year before the books start.
 #include "DataInterface.h"
 #include "ado/ADODB.h"
 #include "db/DataSource.h"
@@ -39,6 +40,7 @@ class TReportCellForm : public TForm {
   TButton* LoadButton = nullptr;
   TButton* SaveButton = nullptr;
   TButton* ReadButton = nullptr;
+  TButton* CodeButton = nullptr;
   TPanel* BottomPanel = nullptr;
   TLabel* ResultLabel = nullptr;
   TADODataSet* Definitions = nullptr;
@@ -54,6 +56,9 @@ class TReportCellForm : public TForm {
   void LoadButtonClick(TObject* Sender);
   void SaveButtonClick(TObject* Sender);
   void ReadButtonClick(TObject* Sender);
+  // The posting-code dialog on the current line's code; the code chosen replaces it (a first line
+  // is added to an empty grid).
+  void CodeButtonClick(TObject* Sender);
   void DefinitionsAfterScroll(TDataSet* DataSet);
 
  private:

@@ -11,6 +11,14 @@
 namespace zelhost {
 
 const char* const PrinterSettingKey = "zelhost.Printer";
+const char* const LedgerFormatSettingKey = "ZELModule.LedgerFormat";
+
+AnsiString ShippedLedgerFormat() {
+  return "DetailedLedger.FileName=明细帐.xlsx\r\nDetailedLedger.Sheet=明细帐\r\n"
+         "StockLedger.FileName=数量金额明细帐.xlsx\r\nStockLedger.Sheet=数量金额明细帐\r\n"
+         "ColumnarLedger.FileName=多栏式明细帐.xlsx\r\nColumnarLedger.Sheet=多栏式明细帐\r\n"
+         "GeneralLedger.FileName=总帐.xlsx\r\nGeneralLedger.Sheet=总帐\r\n";
+}
 
 PrinterChoice ParsePrinterChoice(const AnsiString& setting) {
   PrinterChoice choice;

@@ -28,6 +28,11 @@ extern const char* const PrinterSettingKey;
 PrinterChoice ParsePrinterChoice(const AnsiString& setting);
 AnsiString PrinterChoiceText(const PrinterChoice& choice);
 
+// The module's setting that names the ledgers' templates, and its value for the templates shipped
+// beside the program, which a new account set starts with.
+extern const char* const LedgerFormatSettingKey;  // "ZELModule.LedgerFormat"
+AnsiString ShippedLedgerFormat();
+
 // Copies each .xlsx file of `from` (the templates shipped beside the program) that `to` does not
 // have yet into `to`, creating it; a template the user has changed is never overwritten. Returns the
 // names copied.

@@ -1,6 +1,8 @@
 #include "Desktop.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QScreen>
@@ -45,6 +47,13 @@ void UseChineseFont() {
       return;
     }
   }
+}
+
+void UseChineseTranslations() {
+  // Qt's own dialogs and buttons (file choice, standard buttons, the print preview's tools).
+  static QTranslator translator;
+  if (translator.isEmpty() && translator.load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&translator);
 }
 
 Desktop::Desktop(DesktopOptions options) : FOptions(std::move(options)) {}
@@ -142,7 +151,7 @@ bool Desktop::Start(QString& error) {
   if (!ready) {
     std::vector<AnsiString> foreign;
     try {
-      foreign = zelhost::ForeignTables(*FDb);
+      foreign = zelhost::ForeignTables(*FDb, FModule->TableNames());
     } catch (const Exception& e) {
       error = "数据库无法读取: " + Q(e.Message);
       return false;
@@ -233,6 +242,7 @@ bool Desktop::SwitchAccountSet() {
 int RunDesktop(int argc, char** argv, const zelhost::CommandLine& line) {
   QApplication app(argc, argv);
   UseChineseFont();
+  UseChineseTranslations();
   DesktopOptions options;
   QString error;
   try {

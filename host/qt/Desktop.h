@@ -66,5 +66,7 @@ int RunDesktop(int argc, char** argv, const zelhost::CommandLine& line);
 
 // The application font: a font with Chinese characters, so no caption shows as empty boxes.
 void UseChineseFont();
+// Loads Debian's Chinese translation of Qt's own texts, where it is installed.
+void UseChineseTranslations();
 
 }  // namespace zelqt

@@ -1,22 +1,43 @@
 #pragma once
-// Printing a screen's grid (or memo) with its two title lines: to a printer chosen in the print
-// dialog, to a PDF file, or shown in the print preview.
+// Printing a screen's grid (or memo) under its title lines: laid out into pages of the spreadsheet
+// page model, so that it goes where the spreadsheet prints go (the host's printer setting, or PDF
+// files) and previews in the same window.
 #include <QString>
-#include <QTextDocument>
+#include <vector>
+
+#include "oleauto/Spreadsheet.h"
 
 class QWidget;
 class TWinControl;
 
 namespace zelqt {
 
-// The document printed for a control: the title, the subtitle and the control's content (the rows
-// and columns of a table view, the text of an editor, else a picture of the control).
-void BuildPrintDocument(QTextDocument& document, TWinControl* control, const QString& title,
-                        const QString& subtitle);
+// What a control prints: column titles and rows of texts (a memo is one untitled column of lines).
+struct PrintTable {
+  std::vector<QString> Titles;  // empty: no title row and no rules
+  std::vector<std::vector<QString>> Rows;
+  std::vector<bool> RightAligned;  // per column
+};
 
-// With pdfFile set, prints straight into that file (no dialog); otherwise a preview window or the
-// print dialog, as `preview` asks.
+PrintTable PrintTableOf(TWinControl* control);
+
+// The smallest size the table's text is printed in: a table wider than the page at this size goes
+// on more pages, never in smaller text.
+constexpr double SmallestPrintPoints = 8;
+constexpr double PrintPoints = 9;
+
+// The pages of a table under its title lines (each may hold several lines): A4, turned to landscape
+// when the columns need it, the columns widened to the page's width, shrunk to no less than
+// SmallestPrintPoints, else cut into bands of columns that each go on their own pages. The column
+// titles head every page; each page is numbered.
+std::vector<TSheetPage> PrintTablePages(const PrintTable& table, const QString& title, const QString& subtitle);
+
+// The document name of a print: the title's lines joined, without control characters.
+QString PrintDocumentName(const QString& title);
+
+// Prints the control's table through the installed sheet printer, or shows it in the print preview.
+// A failed print says why in a message.
 void PrintControl(QWidget* parent, TWinControl* control, const QString& title, const QString& subtitle,
-                  bool preview, const QString& pdfFile);
+                  bool preview);
 
 }  // namespace zelqt

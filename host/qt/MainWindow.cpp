@@ -397,7 +397,7 @@ void MainWindow::EndLoopLater() {
 void MainWindow::PreviewSheet(Variant app) { ShowSheetPreview(this, std::move(app)); }
 
 void MainWindow::PrintGrid(TWinControl* control, const AnsiString& title, const AnsiString& subtitle, bool preview) {
-  PrintControl(this, control, Q(title), Q(subtitle), preview, PdfOutput);
+  PrintControl(this, control, Q(title), Q(subtitle), preview);
 }
 
 }  // namespace zelqt

@@ -58,9 +58,6 @@ class MainWindow : public QMainWindow, public zelhost::HostUi {
   // "closeAll", "quit").
   QAction* HostAction(const QString& name) const;
 
-  // Prints go into this PDF file without a dialog (tests, and printing without a printer).
-  QString PdfOutput;
-
   // ---- zelhost::HostUi
   int ChooseAccountSet(const std::vector<zelhost::AccountSet>& choices, const AnsiString& caption) override;
   void ShowError(const AnsiString& message) override;

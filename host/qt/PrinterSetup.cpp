@@ -29,7 +29,7 @@ PrinterSetupDialog::PrinterSetupDialog(QWidget* parent, const zelhost::PrinterCh
   buttons->button(QDialogButtonBox::Cancel)->setText("取消");
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel("凭证和帐簿的打印输出到:", this), 0, 0, 1, 3);
+  grid->addWidget(new QLabel("凭证、帐簿和表格的打印输出到:", this), 0, 0, 1, 3);
   grid->addWidget(FToPrinter, 1, 0);
   grid->addWidget(FPrinters, 1, 1, 1, 2);
   grid->addWidget(FToPdf, 2, 0);

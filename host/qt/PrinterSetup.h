@@ -1,6 +1,7 @@
 #pragma once
-// The printer dialog of the system menu: where the vouchers and books print, a printer or PDF files
-// into a folder. The choice is the user's setting (zelhost.Printer); --print-to-pdf overrides it.
+// The printer dialog of the system menu: where the vouchers, books and grids print, a printer or PDF
+// files into a folder. The choice is the user's setting (zelhost.Printer); --print-to-pdf overrides
+// it.
 #include <QDialog>
 
 #include "core/Host.h"

@@ -15,6 +15,7 @@
 #include "core/Host.h"
 #include "core/ModuleLibrary.h"
 #include "rtl/Exceptions.h"
+#include "vcl/Dialogs.h"
 
 namespace zelqt {
 
@@ -161,6 +162,20 @@ void PrintSheetPages(QPrinter& printer, const std::vector<TSheetPage>& pages) {
     printer.setPageLayout(LayoutOf(p));
     printer.newPage();
   });
+}
+
+void PrintJobOrSayWhy(TSheetPrintJob job) {
+  std::shared_ptr<TSheetPrinter> printer = SheetPrinter();
+  if (!printer) {
+    ShowMessage("打印没有完成: 没有设置打印机");
+    return;
+  }
+  if (!job.SaveCopy) job.SaveCopy = [](const std::string&) { throw EOleError("这次打印没有工作簿"); };
+  try {
+    printer->PrintOut(job);
+  } catch (const Exception& e) {
+    ShowMessage("打印没有完成: " + e.Message);
+  }
 }
 
 void InstallSheetOutput(zelhost::Host& host) {

@@ -35,6 +35,10 @@ void WriteSheetPdf(const QString& file, const std::vector<TSheetPage>& pages, co
 // Prints the pages on a printer that is set up (its paper follows each page's orientation).
 void PrintSheetPages(QPrinter& printer, const std::vector<TSheetPage>& pages);
 
+// Hands `job` to the installed sheet printer, where every print of the desktop goes; a print that
+// cannot be made says why in a message. A job without a workbook refuses to keep a copy.
+void PrintJobOrSayWhy(TSheetPrintJob job);
+
 // PrintOut for the desktop: where each job goes is asked for every job, so a changed setting
 // applies at once. A PDF folder gets one file a job, named after the document and the time.
 class QtSheetPrinter : public TSheetPrinter {

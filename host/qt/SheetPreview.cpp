@@ -3,8 +3,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -13,7 +11,6 @@
 #include "QtText.h"
 #include "SheetPainter.h"
 #include "rtl/Exceptions.h"
-#include "vcl/Dialogs.h"
 
 namespace zelqt {
 
@@ -24,14 +21,23 @@ const double Zooms[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
 }  // namespace
 
 SheetPreview::SheetPreview(QWidget* parent, Variant app, const QString& title)
-    : QWidget(parent, Qt::Window), FApp(std::move(app)) {
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle("打印预览 - " + title);
+    : QWidget(parent, Qt::Window), FApp(std::move(app)), FTitle(title) {
   try {
     FPages = SpreadsheetPages(FApp);
   } catch (const Exception&) {
     FPages.clear();
   }
+  Build();
+}
+
+SheetPreview::SheetPreview(QWidget* parent, std::vector<TSheetPage> pages, const QString& title)
+    : QWidget(parent, Qt::Window), FTitle(title), FPages(std::move(pages)) {
+  Build();
+}
+
+void SheetPreview::Build() {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("打印预览 - " + FTitle);
   if (FPages.empty()) FPages.push_back(TSheetPage{});
 
   auto* bar = new QHBoxLayout;
@@ -41,7 +47,7 @@ SheetPreview::SheetPreview(QWidget* parent, Variant app, const QString& title)
   FZoomBox = new QComboBox(this);
   for (double z : Zooms) FZoomBox->addItem(QString("%1%").arg(static_cast<int>(z * 100)), z);
   FZoomBox->setCurrentIndex(2);
-  FPrint = new QPushButton("打印...", this);
+  FPrint = new QPushButton("打印", this);
   auto* closeButton = new QPushButton("关闭", this);
   bar->addWidget(FPrior);
   bar->addWidget(FNext);
@@ -100,15 +106,18 @@ void SheetPreview::Render() {
 }
 
 void SheetPreview::Print() {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(windowTitle());
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  try {
-    PrintSheetPages(printer, FPages);
-  } catch (const Exception& e) {
-    ShowMessage(e.Message);
-  }
+  TSheetPrintJob job;
+  job.DocumentName = A(FTitle);
+  job.Pages = FPages;
+  if (VarType(FApp) == varDispatch) job.SaveCopy = [this](const std::string& path) { SaveSpreadsheetCopy(FApp, path); };
+  PrintJobOrSayWhy(std::move(job));
+}
+
+SheetPreview* ShowPagesPreview(QWidget* parent, std::vector<TSheetPage> pages, const QString& title) {
+  auto* preview = new SheetPreview(parent, std::move(pages), title);
+  preview->show();
+  preview->raise();
+  return preview;
 }
 
 SheetPreview* ShowSheetPreview(QWidget* parent, Variant app) {

@@ -1,7 +1,8 @@
 #pragma once
-// The preview window of a filled workbook (OnExcelPreview): its active sheet page by page, at a
-// chosen zoom, and printed from there through the print dialog. The window holds the workbook and
-// closes it when it closes.
+// The preview window of a filled workbook (OnExcelPreview), or of pages laid out by the host (a
+// grid's print): page by page, at a chosen zoom, and printed from there where every print goes (the
+// installed sheet printer, which follows the host's printer setting). The window holds the workbook
+// and closes it when it closes.
 #include <QWidget>
 #include <vector>
 
@@ -18,6 +19,7 @@ class SheetPreview : public QWidget {
  public:
   // Takes `app`; the window deletes itself when closed.
   SheetPreview(QWidget* parent, Variant app, const QString& title);
+  SheetPreview(QWidget* parent, std::vector<TSheetPage> pages, const QString& title);
   ~SheetPreview() override;
 
   int PageCount() const { return static_cast<int>(FPages.size()); }
@@ -36,10 +38,12 @@ class SheetPreview : public QWidget {
   QComboBox* ZoomBox() const { return FZoomBox; }
 
  private:
+  void Build();
   void Print();
   void Render();
 
   Variant FApp;
+  QString FTitle;  // the document's name
   std::vector<TSheetPage> FPages;
   int FPage = 0;
   double FZoom = 1;
@@ -55,5 +59,6 @@ class SheetPreview : public QWidget {
 
 // Opens the preview of `app` as a window of its own over `parent`.
 SheetPreview* ShowSheetPreview(QWidget* parent, Variant app);
+SheetPreview* ShowPagesPreview(QWidget* parent, std::vector<TSheetPage> pages, const QString& title);
 
 }  // namespace zelqt

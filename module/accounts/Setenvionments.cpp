@@ -1,6 +1,7 @@
 #include "accounts/Setenvionments.h"
 
 #include "frame/Launchers.h"
+#include "frame/Templatesheets.h"
 
 TSetEnvionment* _SetEnvionment = nullptr;
 
@@ -65,7 +66,7 @@ TSetEnvionment::TSetEnvionment(TComponent* Owner) : TUserForm(Owner) {
     const char* SheetName;
     TLabel** Label;
     TComboBox** File;
-    TEdit** Sheet;
+    TComboBox** Sheet;
   };
   const TRowDescription rows[] = {
       {"LabelDetailed", "三栏式明细帐", "DetailedFileName", "DetailedSheet", &LabelDetailed, &DetailedFileName,
@@ -85,11 +86,16 @@ TSetEnvionment::TSetEnvionment(TComponent* Owner) : TUserForm(Owner) {
     file->SetStyle(csDropDownList);
     file->SetBounds(120, top, 190, 21);
     file->SetTabStop(true);
-    file->OnChange = change;
+    file->OnChange = [this](TObject* Sender) {
+      for (const TLedgerRow& r : Rows())
+        if (r.File == Sender) FillSheets(r, true);
+      ComboBoxChange(Sender);
+    };
     *row.File = file;
-    TEdit* sheet = Create<TEdit>(this);
+    TComboBox* sheet = Create<TComboBox>(this);
     sheet->SetName(row.SheetName);
     sheet->SetParent(LedgerSheet);
+    sheet->SetStyle(csDropDown);
     sheet->SetBounds(320, top, 128, 21);
     sheet->SetTabStop(true);
     sheet->SetText(AnsiString());
@@ -144,7 +150,20 @@ void TSetEnvionment::FormCreate(TObject*) {
       if (SameText(row.File->Items()->Strings(i), file)) chosen = i;
     row.File->SetItemIndex(chosen);
     row.Sheet->SetText(FormatList->Values(row.SheetKey));
+    FillSheets(row, false);
   }
+}
+
+void TSetEnvionment::FillSheets(const TLedgerRow& row, bool proposeFirst) {
+  AnsiString typed = row.Sheet->Text();
+  std::vector<AnsiString> sheets = TemplateSheetNames(this, row.File->Text());
+  row.Sheet->Items()->Clear();
+  bool listed = false;
+  for (const AnsiString& name : sheets) {
+    row.Sheet->Items()->Add(name);
+    listed = listed || SameText(name, typed);
+  }
+  row.Sheet->SetText(proposeFirst && !listed && !sheets.empty() ? sheets.front() : typed);
 }
 
 void TSetEnvionment::FormDestroy(TObject*) { FormatList.reset(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The module's settings dialog: for four ledger layouts, the spreadsheet template file and the
-// sheet in it that the account books print into. The choice is kept in the host's settings store as
+// sheet in it that the account books print into; each sheet box offers the sheets of the file
+// chosen beside it, and takes a typed name too. The choice is kept in the host's settings store as
 // the module value "ZELModule.LedgerFormat", a text of name=value lines; lines of other names stay
 // as they are, in their places.
 #include <memory>
@@ -37,16 +38,16 @@ class TSetEnvionment : public TUserForm {
   TLabel* LabelSheet = nullptr;
   TLabel* LabelDetailed = nullptr;
   TComboBox* DetailedFileName = nullptr;
-  TEdit* DetailedSheet = nullptr;
+  TComboBox* DetailedSheet = nullptr;
   TLabel* LabelStock = nullptr;
   TComboBox* StockFileName = nullptr;
-  TEdit* StockSheet = nullptr;
+  TComboBox* StockSheet = nullptr;
   TLabel* LabelColumnar = nullptr;
   TComboBox* ColumnarFileName = nullptr;
-  TEdit* ColumnarSheet = nullptr;
+  TComboBox* ColumnarSheet = nullptr;
   TLabel* LabelGeneral = nullptr;
   TComboBox* GeneralFileName = nullptr;
-  TEdit* GeneralSheet = nullptr;
+  TComboBox* GeneralSheet = nullptr;
   TButton* BtnOk = nullptr;
   TButton* BtnCancel = nullptr;
 
@@ -57,17 +58,21 @@ class TSetEnvionment : public TUserForm {
   void FormDestroy(TObject* Sender);
   void BtnOkClick(TObject* Sender);
   void ComboBoxChange(TObject* Sender);
+
   void BtnCancelClick(TObject* Sender);
 
  private:
   struct TLedgerRow {
     TComboBox* File;
-    TEdit* Sheet;
+    TComboBox* Sheet;
     const char* FileKey;
     const char* SheetKey;
   };
   // The four rows in the order of the dialog.
   std::vector<TLedgerRow> Rows() const;
+  // Fills the row's sheet box with the sheets of its file; a file chosen by the user whose sheets
+  // do not hold the sheet named in the box proposes its first sheet.
+  void FillSheets(const TLedgerRow& row, bool proposeFirst);
 };
 
 extern TSetEnvionment* _SetEnvionment;

@@ -4,6 +4,7 @@
 
 #include "accounts/Codetexts.h"
 #include "frame/Launchers.h"
+#include "frame/Templatesheets.h"
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
 
@@ -76,6 +77,14 @@ TVoucherCode::TVoucherCode(TComponent* Owner) : TCodeScreen(Owner) {
   for (int m = 0; m <= 12; ++m) month->PickList()->Add(IntToStr(m));
   AddColumn(EditGrid, "FormatFile", "格式文件|文件名", 120);
   AddColumn(EditGrid, "FormatSheet", "格式文件|表格名", 80);
+  // The sheet's pick list holds the sheets of the row's file, read as the column is entered.
+  EditGrid->OnColEnter = [this](TObject*) {
+    TField* field = EditGrid->SelectedField();
+    if (!field || !SameText(field->FieldName(), "FormatSheet")) return;
+    TStrings* pick = EditGrid->FieldColumns("FormatSheet")->PickList();
+    pick->Clear();
+    for (const AnsiString& name : TemplateSheetNames(this, field->DataSet()->FieldByName("FormatFile")->AsString())) pick->Add(name);
+  };
   FTypedCodes.Watch(EditGrid->FieldColumns("Id"), KindCodeWidth);
 
   PanelVoucher = Create<TPanel>(this);

@@ -13,17 +13,15 @@ constexpr int FirstPageRow = 7;
 constexpr int LastPageRow = FirstPageRow + DetailPageLines - 1;  // 32
 
 struct TTemplateNames {
-  AnsiString File;
-  AnsiString Sheet;
+  TLedgerTemplate Template;
+  AnsiString Book;
   AnsiString LastColumn;
 };
 
 TTemplateNames TemplateOf(const AnsiString& ledgerFormat, int kind) {
-  TStringList list;
-  list.SetText(ledgerFormat);
-  const char* key = kind == 3 ? "StockLedger" : (kind == 4 || kind == 5) ? "ColumnarLedger" : "DetailedLedger";
-  return {list.Values(AnsiString(key) + ".FileName"), list.Values(AnsiString(key) + ".Sheet"),
-          (kind == 4 || kind == 5) ? "P" : "O"};
+  if (kind == 3) return {LedgerTemplateOf(ledgerFormat, "StockLedger"), "存货分类帐", "O"};
+  if (kind == 4 || kind == 5) return {LedgerTemplateOf(ledgerFormat, "ColumnarLedger"), "多栏式明细帐", "P"};
+  return {LedgerTemplateOf(ledgerFormat, "DetailedLedger"), "三栏式明细帐", "O"};
 }
 
 }  // namespace
@@ -40,7 +38,8 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
   // 3. to 5.
   TLedgerTableHold hold(Table);
   Table->First();
-  if (!OnCheckTemplate(names.File)) return failed("模板 " + names.File + " 不能使用");
+  const AnsiString& file = names.Template.File;
+  if (file.IsEmpty() || !OnCheckTemplate(file)) return failed(LedgerTemplateRefusal(file, names.Book));
   const std::vector<Variant> firstLine{Variant(range.First), Variant(1)};
   if (!Table->Locate("Page_No;Rec_No", firstLine)) return 0;
 
@@ -53,9 +52,9 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
   try {
     // 6. The template, by the host or by the spreadsheet library; its name is resolved in the
     // host's template folder only.
-    if (worker && !OnCheckTemplate(names.File)) return failed("模板 " + names.File + " 不能使用");
-    Variant excel = OpenOutputTemplate(worker, names.File, names.Sheet);
-    if (VarType(excel) != varDispatch) return failed("模板 " + names.File + " 打不开");
+    if (worker && !OnCheckTemplate(file)) return failed(LedgerTemplateRefusal(file, names.Book));
+    Variant excel = OpenOutputTemplate(worker, file, names.Template.Sheet);
+    if (VarType(excel) != varDispatch) return failed("模板 " + file + " 打不开");
 
     // 7. and 8. The sheet and its headings.
     Variant workbook = excel.OlePropertyGet("ActiveWorkBook");

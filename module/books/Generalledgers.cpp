@@ -79,11 +79,7 @@ void TGeneralLedger::FormCreate(TObject* Sender) {
   GeneralOpen = Create<TGeneralOpen>(this);
   GeneralOpen->SetCaption(Caption() + " - " + OnGetTitle(0));
 
-  // 3. The template, named once for the life of the screen.
-  VoucherNames->SetText(OnReadSetting("ZELModule.LedgerFormat", true));
-  FileName = VoucherNames->Values("GeneralLedger.FileName");
-  Sheet = VoucherNames->Values("GeneralLedger.Sheet");
-  VoucherNames->Clear();
+  // 3. The template is read from the settings at each print.
 
   // 4. The voucher kinds by code.
   ADOQuery->SQL()->SetText("SELECT Id, Name FROM QM_A_VOUCHER\nWHERE Inc = " + IntToStr(OnGetInc()) + "\nORDER BY Id");
@@ -99,7 +95,7 @@ void TGeneralLedger::FormCreate(TObject* Sender) {
 }
 
 void TGeneralLedger::FormDestroy(TObject* Sender) {
-  // The worker reads VoucherNames, FileName and Sheet until it has ended.
+  // The worker reads VoucherNames until it has ended.
   TZELLedger::FormDestroy(Sender);
   delete GeneralOpen;
   GeneralOpen = nullptr;

@@ -5,8 +5,8 @@
 // through the general-ledger template, every page, and records no pages.
 //
 // The screen side uses LedgerTable, BookDataSet, ADOQuery and Book; the print worker OutputTable,
-// OutputSource, OutputQuery and the task records. Both read VoucherNames, FileName and Sheet,
-// which are set once in FormCreate and never change afterwards.
+// OutputSource, OutputQuery and the task records. Both read VoucherNames, which is set once in
+// FormCreate and never changes afterwards, and the template from the settings at each print.
 #include "books/Zelledgers.h"
 #include "dbctrls/DBGridEh.h"
 
@@ -23,8 +23,6 @@ class TGeneralLedger : public TZELLedger {
   TDBGridEh* BookListGrid = nullptr;
   TDBGridEh* LedgerGrid = nullptr;
 
-  AnsiString FileName;
-  AnsiString Sheet;
   TGeneralOpen* GeneralOpen = nullptr;
   _LedgerStruct* Book = nullptr;
   TStringList* VoucherNames = nullptr;

@@ -17,23 +17,26 @@ const char* const LastColumn = "I";
 int TGeneralLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page, bool Preview) {
   bool worker = Table != LedgerTable;
   auto failed = [&](const AnsiString& why) { return OutputFailed(worker, why); };
-  auto refused = [&] { return failed("模板 " + FileName + " 不能使用"); };
+  // The template the settings name now, not when the screen opened.
+  TLedgerTemplate names = LedgerTemplateOf(OnReadSetting("ZELModule.LedgerFormat", true), "GeneralLedger");
+  const AnsiString& file = names.File;
+  auto refused = [&] { return failed(LedgerTemplateRefusal(file, "总帐")); };
 
   // 1. The given page, or every page of the book.
   int first = Page != 0 ? Page : 1;
   int last = Page != 0 ? Page : Book->PageCount;
   if (first > last) return 0;
-  if (!OnCheckTemplate(FileName)) return refused();
+  if (file.IsEmpty() || !OnCheckTemplate(file)) return refused();
   // 3. to 5.
   TLedgerTableHold hold(Table);
   Table->First();
-  if (!OnCheckTemplate(FileName)) return refused();
+  if (file.IsEmpty() || !OnCheckTemplate(file)) return refused();
   if (!Table->Locate("Page_No;Rec_No", std::vector<Variant>{Variant(first), Variant(1)})) return 0;
 
   try {
     // 6.
-    Variant excel = OpenOutputTemplate(worker, FileName, Sheet);
-    if (VarType(excel) != varDispatch) return failed("模板 " + FileName + " 打不开");
+    Variant excel = OpenOutputTemplate(worker, file, names.Sheet);
+    if (VarType(excel) != varDispatch) return failed("模板 " + file + " 打不开");
 
     // 7. and 8.
     Variant workbook = excel.OlePropertyGet("ActiveWorkBook");

@@ -1,6 +1,7 @@
 #include "books/Ledgeroutputs.h"
 
 #include "frame/Userforms.h"
+#include "rtl/Strings.h"
 #include "winapi/Library.h"
 
 namespace {
@@ -12,6 +13,18 @@ using TOpenOleExcel = void (*)(Variant* Excel, bool* Flag, const char* File, con
 
 void SetLedgerCell(const Variant& sheet, int row, int column, const Variant& value) {
   sheet.OlePropertyGet("Cells", row, column).OlePropertySet("Value", value);
+}
+
+TLedgerTemplate LedgerTemplateOf(const AnsiString& ledgerFormat, const AnsiString& key) {
+  TStringList list;
+  list.SetText(ledgerFormat);
+  return {list.Values(key + ".FileName"), list.Values(key + ".Sheet")};
+}
+
+AnsiString LedgerTemplateRefusal(const AnsiString& file, const AnsiString& book) {
+  const char* where = "请在 系统 → ZEL 财务模块设置 中选择";
+  if (file.IsEmpty()) return "没有设置" + book + "的格式文件: " + where;
+  return "模板 " + file + " 不能使用: " + where + book + "的格式文件";
 }
 
 Variant LedgerRowBorder(const Variant& sheet, int row, const AnsiString& lastColumn) {

@@ -9,6 +9,19 @@ class TUserForm;
 
 void SetLedgerCell(const Variant& sheet, int row, int column, const Variant& value);
 
+// The template a ledger prints through, as the settings name it at the moment of the print:
+// `ledgerFormat` is the setting "ZELModule.LedgerFormat", `key` the ledger's name in it
+// ("DetailedLedger", "StockLedger", "ColumnarLedger", "GeneralLedger").
+struct TLedgerTemplate {
+  AnsiString File;
+  AnsiString Sheet;
+};
+TLedgerTemplate LedgerTemplateOf(const AnsiString& ledgerFormat, const AnsiString& key);
+
+// Why a ledger's template cannot be used, naming it (or saying none is chosen) and where another
+// is chosen; `book` is the ledger's name for the user ("总帐").
+AnsiString LedgerTemplateRefusal(const AnsiString& file, const AnsiString& book);
+
 // Borders item 4 (the bottom edge) of the range from column A to `lastColumn` in `row`.
 Variant LedgerRowBorder(const Variant& sheet, int row, const AnsiString& lastColumn);
 

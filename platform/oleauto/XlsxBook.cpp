@@ -3,8 +3,10 @@
 #include <libxml/parser.h>
 #include <zip.h>
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <filesystem>
@@ -78,6 +80,43 @@ bool EndsWith(const std::string& s, const char* tail) {
   return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
+// The format's escape of a character, "_x" four hexadecimal digits "_", starting at `at`: its code,
+// or -1 when the text there is no escape.
+long EscapeAt(const std::string& text, size_t at) {
+  if (text.compare(at, 2, "_x") != 0 || at + 7 > text.size() || text[at + 6] != '_') return -1;
+  for (size_t i = at + 2; i < at + 6; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return -1;
+  return std::strtol(text.substr(at + 2, 4).c_str(), nullptr, 16);
+}
+
+void AppendUtf8(std::string& out, long code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// A stored text as the cell shows it: every _xHHHH_ escape read as its character.
+std::string UnescapedText(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    long code = EscapeAt(text, i);
+    if (code < 0) {
+      out += text[i++];
+      continue;
+    }
+    AppendUtf8(out, code);
+    i += 7;
+  }
+  return out;
+}
+
 // Text of a shared or inline string item: its <t>, or the <t> of every run.
 std::string StringItemText(const xmlNode* item) {
   std::string text;
@@ -89,16 +128,18 @@ std::string StringItemText(const xmlNode* item) {
       if (xmlNode* t = Child(n, "t")) text += TextOf(t);
     }
   }
-  return text;
+  return UnescapedText(text);
 }
 
 // A text as a cell holds it: characters XML cannot carry are written in the _xHHHH_ form that
-// spreadsheet programs read back.
-std::string CellText(const AnsiString& text) {
+// spreadsheet programs read back, and a literal text of that form has its underscore escaped
+// (_x005F_), so that it reads back as written.
+std::string CellText(const std::string& text) {
   std::string out;
-  for (unsigned char ch : text) {
-    if (ch < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') {
-      char buf[10];
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto ch = static_cast<unsigned char>(text[i]);
+    char buf[10];
+    if ((ch < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || (ch == '_' && EscapeAt(text, i) >= 0)) {
       std::snprintf(buf, sizeof buf, "_x%04X_", ch);
       out += buf;
     } else {

@@ -12,6 +12,7 @@
 #include "core/Headless.h"
 #include "core/Host.h"
 #include "core/MainForm.h"
+#include "accounts/Iteminterfaces.h"
 #include "core/ReportCellForm.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
@@ -143,14 +144,26 @@ TEST_P(DataInterfaceTest, VoucherKindsAndCaptions) {
   EXPECT_EQ(Run({"captions", "--inc", "1"}), 2);
 }
 
+// The host logged on as the administrator to set 1, with its main form, for the report-cell window.
+struct WindowHost {
+  explicit WindowHost(HostDatabase& db) : Host(db, HostOptions{}) {
+    Host.SetModule(&TheModule);
+    EXPECT_EQ(Host.Logon("admin", AdminPassword, 1), LogonResult::Ok);
+    MainForm = InstallMainForm(Host);
+  }
+  ~WindowHost() {
+    Application->SetMainForm(nullptr);
+    delete MainForm;
+  }
+  Module TheModule;
+  zelhost::Host Host;
+  HostMainForm* MainForm = nullptr;
+};
+
 // The window without a display, driven through its components' user actions.
 TEST_P(DataInterfaceTest, ReportCellWindowEditsSavesLoadsAndReads) {
-  Module module;
-  Host host(*hostDb, HostOptions{});
-  host.SetModule(&module);
-  ASSERT_EQ(host.Logon("admin", AdminPassword, 1), LogonResult::Ok);
-  HostMainForm* mainForm = InstallMainForm(host);
-  auto* window = Create<TReportCellForm>(mainForm, host, module);
+  WindowHost w(*hostDb);
+  auto* window = Create<TReportCellForm>(w.MainForm, w.Host, w.TheModule);
   window->Show();
   EXPECT_EQ(window->DefinitionGrid->Columns()->Count(), 10);
   // No kind is locked yet: the first open period is January of this year.
@@ -207,8 +220,57 @@ TEST_P(DataInterfaceTest, ReportCellWindowEditsSavesLoadsAndReads) {
   EXPECT_EQ(window->ResultLabel->Caption(), "年度和月份必须是整数");
 
   delete window;
-  Application->SetMainForm(nullptr);
-  delete mainForm;
+}
+
+// The period the window proposes: the first open month of the voucher kinds, from January; a lock
+// older than the books' first balances gives way to the year they start in. And the posting-code
+// dialog chooses a line's code.
+TEST_P(DataInterfaceTest, ReportCellWindowProposesTheOpenPeriodAndChoosesACodeInTheDialog) {
+  WindowHost w(*hostDb);
+  struct Case {
+    int LockYear, LockMonth;
+    const char* Year;
+    const char* LastMonth;
+  };
+  for (const Case& c : {Case{2008, 4, "2008", "5"}, Case{2005, 6, "2008", "1"}, Case{2008, 0, "2008", "1"}}) {
+    SCOPED_TRACE(c.LockYear * 100 + c.LockMonth);
+    Sql("UPDATE QM_A_VOUCHER SET LockYear = ?, LockMonth = ? WHERE Inc = 1", {Variant(c.LockYear), Variant(c.LockMonth)});
+    auto* window = Create<TReportCellForm>(w.MainForm, w.Host, w.TheModule);
+    window->Show();
+    EXPECT_EQ(window->YearEdit->Text(), c.Year);
+    EXPECT_EQ(window->FirstMonthEdit->Text(), "1");
+    EXPECT_EQ(window->LastMonthEdit->Text(), c.LastMonth);
+    delete window;
+  }
+
+  auto* window = Create<TReportCellForm>(w.MainForm, w.Host, w.TheModule);
+  window->Show();
+  std::vector<AnsiString> offered;
+  TModalRunner previous = Application->ModalRunner;
+  Application->ModalRunner = [&](TCustomForm* form) {
+    auto* dialog = dynamic_cast<TItemInterface*>(form);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return static_cast<int>(mrCancel);
+    offered.push_back(dialog->ItemList->Text());
+    int account = dialog->ItemList->Items()->IndexOf("1122 应收帐款");
+    if (account < 0) return static_cast<int>(mrCancel);
+    dialog->ItemList->UserChoose(account);
+    for (int i = 0; i < dialog->Sub_Id->Items()->Count(); ++i)
+      if (dialog->Sub_Id->Items()->Strings(i).Pos("华北公司") > 0) dialog->Sub_Id->UserChoose(i);
+    return static_cast<int>(mrOk);
+  };
+  window->CodeButton->UserClick();
+  EXPECT_EQ(window->Lines(), std::vector<AnsiString>{"0,1122.02"});
+  EXPECT_EQ(window->Definitions->FieldByName("SubName")->AsString(), "华北公司");
+  EXPECT_EQ(window->ResultLabel->Caption(), "科目: 1122.02");
+  // Cancelled, the line stays as it was.
+  Application->ModalRunner = [](TCustomForm*) { return static_cast<int>(mrCancel); };
+  window->CodeButton->UserClick();
+  EXPECT_EQ(window->Lines(), std::vector<AnsiString>{"0,1122.02"});
+  Application->ModalRunner = previous;
+  ASSERT_EQ(offered.size(), 1u);
+
+  delete window;
 }
 
 ZEL_INSTANTIATE_BOTH_SERVERS(DataInterfaceTest);

@@ -10,6 +10,7 @@
 #include "ado/ADODB.h"
 #include "core/FirstStart.h"
 #include "core/Host.h"
+#include "core/SpreadsheetServices.h"
 #include "core/MainForm.h"
 #include "core/ModuleLibrary.h"
 #include "frame/Userforms.h"
@@ -246,7 +247,8 @@ TEST_P(HostServices, SettingsAreKeptPerAccountSet) {
   delete s;
   LogOn("clerk", "clerk password", 3);
   s = NewScreen();
-  EXPECT_EQ(s->OnReadSetting("ZELModule.LedgerFormat", true), "");  // another account set
+  // Another account set keeps its own: the shipped templates it started with.
+  EXPECT_EQ(s->OnReadSetting("ZELModule.LedgerFormat", true), ShippedLedgerFormat());
   LogOn("clerk", "clerk password", 1);
   EXPECT_EQ(s->OnReadSetting("ZELModule.LedgerFormat", true), "总帐=总帐.xlsx\r\n");  // shared by its users
   delete s;

@@ -10,6 +10,9 @@
 #include "core/Logon.h"
 #include "core/Passwords.h"
 #include "core/Settings.h"
+#include "core/SpreadsheetServices.h"
+#include "oleauto/Spreadsheet.h"
+#include "rtl/Strings.h"
 #include "core/Users.h"
 #include "rtl/Exceptions.h"
 #include "support/db/TestDatabase.h"
@@ -41,12 +44,19 @@ class HostStores : public zeltest::BothServers {
 // Tables of another program are told apart from the host's and the module's, on the connection's
 // own schema of a server.
 TEST_P(HostStores, TablesOfOtherProgramsAreFound) {
-  EXPECT_TRUE(ForeignTables(*host).empty());
+  // The module names its tables; a table of the suite's prefix that it does not name is another
+  // program's.
+  const std::vector<AnsiString> moduleTables{"QM_A_ITEM"};
+  EXPECT_TRUE(ForeignTables(*host, moduleTables).empty());
   Initialise();
-  host->Execute("CREATE TABLE QM_A_PROBE (Inc INTEGER)");
-  EXPECT_TRUE(ForeignTables(*host).empty()) << "the system's own tables";
+  host->Execute("CREATE TABLE qm_a_item (Inc INTEGER)");
+  EXPECT_TRUE(ForeignTables(*host, moduleTables).empty()) << "the system's own tables";
   host->Execute("CREATE TABLE invoices (id INTEGER)");
-  EXPECT_EQ(ForeignTables(*host), (std::vector<AnsiString>{"invoices"}));
+  host->Execute("CREATE TABLE QM_B_ORDER (id INTEGER)");
+  std::vector<AnsiString> foreign = ForeignTables(*host, moduleTables);
+  std::sort(foreign.begin(), foreign.end(), [](const AnsiString& a, const AnsiString& b) { return UpperCase(a) < UpperCase(b); });
+  ASSERT_EQ(foreign.size(), 2u);
+  EXPECT_TRUE(SameText(foreign[0], "invoices") && SameText(foreign[1], "QM_B_ORDER")) << foreign[0] << " " << foreign[1];
   EXPECT_NE(ForeignTablesProblem({"invoices"}).Pos("invoices"), 0);
 }
 
@@ -171,16 +181,37 @@ TEST_P(HostStores, AccountSetsNumberUpwards) {
 TEST_P(HostStores, SettingsAreSharedOrPersonalPerAccountSet) {
   Initialise();
   SettingsStore settings(*host);
-  settings.Write(1, "admin", "ZELModule.LedgerFormat", "A=a.xls\r\nB=b.xls\r\n", true);
+  settings.Write(1, "admin", "ZELModule.Shared", "A=a.xls\r\nB=b.xls\r\n", true);
   settings.Write(1, "admin", "Window", "max", false);
-  EXPECT_EQ(settings.Read(1, "clerk", "ZELModule.LedgerFormat", true), "A=a.xls\r\nB=b.xls\r\n");
-  EXPECT_EQ(settings.Read(2, "admin", "ZELModule.LedgerFormat", true), "");
+  EXPECT_EQ(settings.Read(1, "clerk", "ZELModule.Shared", true), "A=a.xls\r\nB=b.xls\r\n");
+  EXPECT_EQ(settings.Read(2, "admin", "ZELModule.Shared", true), "");
   EXPECT_EQ(settings.Read(1, "admin", "Window", false), "max");
   EXPECT_EQ(settings.Read(1, "clerk", "Window", false), "");
-  settings.Write(1, "admin", "ZELModule.LedgerFormat", "C=c.xls", true);
-  EXPECT_EQ(settings.Read(1, "admin", "ZELModule.LedgerFormat", true), "C=c.xls");
-  settings.Write(1, "admin", "ZELModule.LedgerFormat", "", true);
-  EXPECT_EQ(Count("SYS_SETTING"), 1);
+  settings.Write(1, "admin", "ZELModule.Shared", "C=c.xls", true);
+  EXPECT_EQ(settings.Read(1, "admin", "ZELModule.Shared", true), "C=c.xls");
+  settings.Write(1, "admin", "ZELModule.Shared", "", true);
+  EXPECT_EQ(Count("SYS_SETTING"), 3) << "the window, and the templates of the two account sets";
+}
+
+// Every account set starts with the ledgers' templates the system ships, each naming a sheet that
+// its workbook has, so that the books print before anyone visits the settings.
+TEST_P(HostStores, NewAccountSetsNameTheShippedTemplatesAndTheirSheets) {
+  Initialise();
+  AccountSet added = AccountSets(*host).Add("分公司");
+  SetSpreadsheetTemplateFolder(ZEL_TEMPLATE_DIR);
+  for (int inc : {1, 2, added.Inc}) {
+    SCOPED_TRACE(inc);
+    TStringList format;
+    format.SetText(SettingsStore(*host).Read(inc, "clerk", LedgerFormatSettingKey, true));
+    for (const char* ledger : {"DetailedLedger", "StockLedger", "ColumnarLedger", "GeneralLedger"}) {
+      AnsiString file = format.Values(AnsiString(ledger) + ".FileName");
+      AnsiString sheet = format.Values(AnsiString(ledger) + ".Sheet");
+      ASSERT_FALSE(file.IsEmpty() || sheet.IsEmpty()) << ledger;
+      Variant app = OpenSpreadsheet(std::string(ZEL_TEMPLATE_DIR) + "/" + std::string(file), sheet);
+      EXPECT_EQ(app.OlePropertyGet("ActiveSheet").OlePropertyGet("Name").AsString(), sheet) << ledger;
+      CloseSpreadsheet(app);
+    }
+  }
 }
 
 TEST_P(HostStores, ColoursFallBackToDefaults) {

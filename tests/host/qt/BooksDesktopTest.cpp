@@ -7,6 +7,11 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolBar>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
 
 #include "books/Balancequerys.h"
 #include "books/Detailquerys.h"
@@ -16,12 +21,30 @@
 #include "core/HostDatabase.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "host/qt/DesktopSupport.h"
+#include "qt/GridPrint.h"
+#include "qt/SheetPreview.h"
 #include "qt/MainWindow.h"
 #include "vouchers/Zelopendialogs.h"
 
 namespace {
 
 using namespace desktoptest;
+
+// The height of each word of a PDF's first page, as pdftotext -bbox reads it (the first of a word
+// that occurs more than once).
+std::map<std::string, double> PdfWordHeights(const std::string& pdf) {
+  std::map<std::string, double> heights;
+  FILE* p = popen(("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -").c_str(), "r");
+  if (!p) return heights;
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  static const std::regex word(R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator(); ++it)
+    heights.emplace((*it)[3].str(), std::stod((*it)[2].str()) - std::stod((*it)[1].str()));
+  return heights;
+}
 
 class BooksDesktopTest : public DesktopTest {
  protected:
@@ -146,6 +169,42 @@ TEST_F(BooksDesktopTest, TrialBalanceOfAChosenMonthWithItsFooters) {
   EXPECT_EQ(Footer(screen->TotalGrid, "CRAmount"), "1200.50");
   EXPECT_TRUE(window->CommandAction(tbPrinter)->isEnabled());
   Shot("zelhost-trial-year.png");
+
+  // Printed from the toolbar into the PDF folder of the printer setting, with no dialog, and read
+  // back: the table's text is at least 8 points high and the figures are there.
+  std::string folder = ShotFolder() + "/trial-pdf";
+  std::filesystem::remove_all(folder);
+  desktop->HostOf()->SetSheetPrinterChoice({std::string(), folder});
+  PressCommand(window, tbPrinter);
+  std::vector<std::filesystem::path> pdfs;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) pdfs.push_back(e.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_EQ(pdfs[0].filename().string().rfind("试算平衡表 2008 年 2 月份 ", 0), 0u) << pdfs[0];
+  std::map<std::string, double> heights = PdfWordHeights(pdfs[0].string());
+  for (const char* word : {"库存现金", "应收账款", "5800.00", "1200.50", "合"}) {
+    ASSERT_TRUE(heights.count(word)) << word;
+    EXPECT_GE(heights[word], zelqt::SmallestPrintPoints) << word;
+  }
+  EXPECT_GT(heights["试算平衡表"], heights["库存现金"]);
+  std::system(("pdftoppm -r 60 -png -f 1 -l 1 '" + pdfs[0].string() + "' '" + ShotFolder() + "/zelhost-trial-print'").c_str());
+
+  // The preview shows the same pages in the host's own window, in Chinese, and its 打印 button
+  // prints them where the setting says, without a dialog.
+  PressCommand(window, tbPreview);
+  SheetPreview* preview = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* p = dynamic_cast<SheetPreview*>(w); p && p->isVisible()) preview = p;
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->windowTitle(), "打印预览 - 试算平衡表 2008 年 2 月份");
+  EXPECT_EQ(preview->PageCount(), 1);
+  EXPECT_EQ(preview->PrintButton()->text(), "打印");
+  preview->grab().save(QString::fromStdString(ShotFolder() + "/zelhost-trial-preview.png"));
+  QTest::mouseClick(preview->PrintButton(), Qt::LeftButton);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+  preview->close();
+  QApplication::processEvents();
+  // Qt's own texts (standard buttons, file dialogs) are Chinese too.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "取消");
   WidgetAdapter::Of(screen)->Widget()->close();
   QApplication::processEvents();
 }

@@ -38,6 +38,7 @@ class QtEnvironment : public ::testing::Environment {
     static char* argv[] = {name, nullptr};
     app = new QApplication(argc, argv);
     zelqt::UseChineseFont();
+    zelqt::UseChineseTranslations();
   }
   void TearDown() override {
     delete app;

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,7 @@
 #include "accounts/Changeitems.h"
 #include "accounts/Currencycodes.h"
 #include "accounts/Itemedits.h"
+#include "accounts/Setenvionments.h"
 #include "vouchers/Voucherformats.h"
 #include "books/Detailledgeropens.h"
 #include "books/Detailledgers.h"
@@ -283,9 +285,9 @@ TEST_F(DesktopTest, TypesIntoAGridThroughTheWidgetAndSaves) {
   EXPECT_EQ(rows[0][1].AsString(), "美元");
 
   // The grid prints with its titles and rows.
-  QTextDocument printed;
-  BuildPrintDocument(printed, screen->Grid, "货币代码", "默认帐套");
-  QString text = printed.toPlainText();
+  QString text;
+  for (const TSheetPage& page : PrintTablePages(PrintTableOf(screen->Grid), "货币代码", "默认帐套"))
+    for (const TSheetText& t : page.Texts) text += Q(t.Text) + "\n";
   for (const char* part : {"货币代码", "默认帐套", "代码", "名称", "USD", "美元"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in " << text.toStdString();
   WidgetAdapter::Of(screen)->Widget()->close();
@@ -338,15 +340,21 @@ TEST_F(DesktopTest, ModalFormsMessageBoxesAndAccountSetChoice) {
 TEST_F(DesktopTest, PrintsToPdfAndShowsCancellableProgress) {
   StartAndLogOn();
   MainWindow* window = desktop->Window();
-  std::string pdf = ShotFolder() + "/zelhost-print.pdf";
-  std::filesystem::remove(pdf);
-  window->PdfOutput = QString::fromStdString(pdf);
+  std::string folder = ShotFolder() + "/grid-pdf";
+  std::filesystem::remove_all(folder);
+  desktop->HostOf()->SetSheetPrinterChoice({std::string(), folder});
   auto* screen = Create<TProbeScreen>(desktop->MainForm());
   screen->Show();
   Application->ProcessMessages();
-  screen->OnPrintGrid(screen->Code, "科目代码表", "默认帐套", false);
-  ASSERT_TRUE(std::filesystem::exists(pdf));
-  EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+  // A title of two lines names the file on one line.
+  screen->OnPrintGrid(screen->Code, "科目代码表\r\n2008 年", "默认帐套", false);
+  std::vector<std::filesystem::path> pdfs;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) pdfs.push_back(e.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  std::string name = pdfs[0].filename().string();
+  EXPECT_EQ(name.rfind("科目代码表 2008 年 ", 0), 0u) << name;
+  EXPECT_TRUE(std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; })) << name;
+  EXPECT_GT(std::filesystem::file_size(pdfs[0]), 500u);
 
   screen->OnProgress(screen, -3);
   EXPECT_TRUE(window->ProgressShown());
@@ -714,16 +722,12 @@ TEST_F(DesktopTest, PrintsAndPreviewsAVoucherThroughItsTemplate) {
   EXPECT_GT(preview->Shown().width(), wide);
   ASSERT_TRUE(preview->grab().save(QString::fromStdString(ShotFolder() + "/zelhost-voucher-preview.png")));
 
-  // Printing from the preview asks for the printer first; cancelled, nothing is printed.
-  WhenModal([](QWidget* w) {
-    if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
-  });
+  // Printing from the preview goes where every print goes, with no dialog: a second PDF file.
   QTest::mouseClick(preview->PrintButton(), Qt::LeftButton);
   QApplication::processEvents();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pdfFolder), std::filesystem::directory_iterator()), 2);
 
   QPointer<SheetPreview> alive(preview);
-  preview->activateWindow();  // back from the print dialog
-  QApplication::processEvents();
   QTest::keyClick(preview, Qt::Key_Escape);
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -873,6 +877,45 @@ TEST_F(DesktopTest, OpensTheGeneralLedgerAndShowsTheBookOfAnAccount) {
 
   QImage shot = window->grab().toImage();
   ASSERT_TRUE(shot.save(QString::fromStdString(ShotFolder() + "/zelhost-general-ledger.png")));
+
+  // Out of the box the book prints through the shipped template, here into the PDF folder.
+  std::string folder = ShotFolder() + "/general-pdf";
+  std::filesystem::remove_all(folder);
+  desktop->HostOf()->SetSheetPrinterChoice({std::string(), folder});
+  auto printed = [&folder] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  PressCommand(window, tbPrinter);
+  ASSERT_EQ(printed().size(), 1u);
+  EXPECT_EQ(printed()[0].rfind("总帐.xlsx - 总帐 ", 0), 0u) << printed()[0];
+
+  // Another template chosen under 系统 → ZEL 财务模块设置 while the ledger stays open: the file by
+  // key, its sheet offered beside it, OK by mouse; the next print uses it.
+  WhenModal([&](QWidget* w) {
+    auto* settings = dynamic_cast<TSetEnvionment*>(Application->ModalForm());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->GeneralFileName->Text(), "总帐.xlsx");
+    EXPECT_EQ(settings->GeneralSheet->Text(), "总帐");
+    auto* files = WidgetOf<QComboBox>(settings->GeneralFileName);
+    ASSERT_NE(files, nullptr);
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Home);
+    for (int i = 0; i < 10 && settings->GeneralFileName->Text() != "明细帐.xlsx"; ++i) QTest::keyClick(files, Qt::Key_Down);
+    ASSERT_EQ(settings->GeneralFileName->Text(), "明细帐.xlsx");
+    EXPECT_EQ(settings->GeneralSheet->Text(), "明细帐");
+    EXPECT_EQ(WidgetOf<QComboBox>(settings->GeneralSheet)->count(), 1);
+    w->grab().save(QString::fromStdString(ShotFolder() + "/zelhost-settings.png"));
+    QTest::mouseClick(WidgetOf<QPushButton>(settings->BtnOk), Qt::LeftButton);
+  });
+  window->ScreenAction("SetEnvionmentForm")->trigger();
+  QApplication::processEvents();
+  PressCommand(window, tbPrinter);
+  ASSERT_EQ(printed().size(), 2u);
+  EXPECT_EQ(printed()[1].rfind("明细帐.xlsx - 明细帐 ", 0), 0u) << printed()[1];
+
   WidgetAdapter::Of(screen)->Widget()->close();
   QApplication::processEvents();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,9 +18,11 @@
 #include <fstream>
 
 #include "accounts/Itemdialogs.h"
+#include "accounts/Iteminterfaces.h"
 #include "core/FirstStart.h"
 #include "core/ReportCellForm.h"
 #include "qt/Desktop.h"
+#include "host/qt/DesktopSupport.h"
 #include "qt/Dialogs.h"
 #include "qt/MainWindow.h"
 #include "qt/WidgetAdapter.h"
@@ -29,6 +32,7 @@
 namespace {
 
 using namespace zelqt;
+using desktoptest::WhenModal;
 
 const char* const Password = "管理员的口令很长很长";
 
@@ -158,6 +162,32 @@ TEST(ReportCellWindow, DefinedByKeyReadAndSavedFromTheDesktop) {
   std::string content((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
   EXPECT_EQ(content, "0,1122.02\r\n");
   window->grab().save(QString::fromStdString(zelhost::ExecutableFolder() + "/../screenshots/zelhost-report-cell.png"));
+
+  // 选择科目 opens the posting-code dialog on the line's code; the sub-item chosen there by key and
+  // OK clicked replace the line's code.
+  bool shown = false;
+  WhenModal([&](QWidget* w) {
+    auto* dialog = dynamic_cast<TItemInterface*>(Application->ModalForm());
+    ASSERT_NE(dialog, nullptr);
+    shown = true;
+    EXPECT_EQ(dialog->GetCoding(), "1122.02");
+    auto* subs = qobject_cast<QComboBox*>(WidgetFor(dialog->Sub_Id));
+    ASSERT_NE(subs, nullptr);
+    subs->setFocus();
+    QTest::keyClick(subs, Qt::Key_Home);
+    for (int i = 0; i < 8 && dialog->Sub_Id->Text().Pos("华东公司") == 0; ++i) QTest::keyClick(subs, Qt::Key_Down);
+    EXPECT_EQ(dialog->GetCoding(), "1122.01");
+    w->grab().save(QString::fromStdString(zelhost::ExecutableFolder() + "/../screenshots/zelhost-report-coding.png"));
+    QTest::mouseClick(qobject_cast<QPushButton*>(WidgetFor(dialog->BtnOk)), Qt::LeftButton);
+  });
+  QTest::mouseClick(qobject_cast<QPushButton*>(WidgetFor(cell->CodeButton)), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(cell->Lines(), std::vector<AnsiString>{"0,1122.01"});
+  EXPECT_EQ(cell->Definitions->FieldByName("SubName")->AsString(), "华东公司");
+  QTest::mouseClick(qobject_cast<QPushButton*>(WidgetFor(cell->ReadButton)), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(result->text(), "单元值: 250.25");
 
   WidgetFor(cell)->close();
   QApplication::processEvents();

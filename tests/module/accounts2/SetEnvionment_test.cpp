@@ -10,6 +10,7 @@
 #include <string>
 
 #include "accounts/Setenvionments.h"
+#include "oleauto/Spreadsheet.h"
 #include "module/accounts2/ChartFixture.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST_P(SettingsDialog, AnEmptyValueShowsEmptyRowsAndOkStoresOnlyWhatWasChosen) {
       EXPECT_EQ(box->Items()->Strings(0), "GENERAL.XLS");
       EXPECT_EQ(box->ItemIndex(), -1);
     }
-    for (TEdit* sheet : {d->DetailedSheet, d->StockSheet, d->ColumnarSheet, d->GeneralSheet})
+    for (TComboBox* sheet : {d->DetailedSheet, d->StockSheet, d->ColumnarSheet, d->GeneralSheet})
       EXPECT_EQ(sheet->Text(), "");
     EXPECT_FALSE(d->BtnOk->Enabled());
     Choose(d->GeneralFileName, "GENERAL.XLS");
@@ -86,6 +87,35 @@ TEST_P(SettingsDialog, AnEmptyValueShowsEmptyRowsAndOkStoresOnlyWhatWasChosen) {
   EXPECT_EQ(host->SettingWrites[0].Key, Key);
   EXPECT_TRUE(host->SettingWrites[0].Flag);
   EXPECT_EQ(host->SettingWrites[0].Value, "GeneralLedger.FileName=GENERAL.XLS\r\nGeneralLedger.Sheet=总帐\r\n");
+}
+
+// Each sheet box offers the sheets of the file beside it: read when the dialog opens, and again
+// when another file is chosen, which proposes its first sheet unless the box names one of them.
+TEST_P(SettingsDialog, TheSheetBoxesOfferTheSheetsOfTheChosenFile) {
+  host->Settings[Key] = "GeneralLedger.FileName=GENERAL.XLS\r\nGeneralLedger.Sheet=记帐凭证(付)\r\n";
+  host->Script.ExcelObject = OpenSpreadsheet(std::string(ZEL_TEMPLATE_DIR) + "/记帐凭证.xlsx", "");
+  const std::vector<AnsiString> sheets{"记帐凭证", "记帐凭证(收)", "记帐凭证(付)"};
+  auto items = [](TComboBox* box) {
+    std::vector<AnsiString> out;
+    for (int i = 0; i < box->Items()->Count(); ++i) out.push_back(box->Items()->Strings(i));
+    return out;
+  };
+  Run([&](TSetEnvionment* d) {
+    EXPECT_EQ(items(d->GeneralSheet), sheets);
+    EXPECT_EQ(d->GeneralSheet->Text(), "记帐凭证(付)");
+    EXPECT_EQ(d->StockSheet->Items()->Count(), 0) << "no file chosen";
+    Choose(d->StockFileName, "stock.xls");
+    EXPECT_EQ(items(d->StockSheet), sheets);
+    EXPECT_EQ(d->StockSheet->Text(), "记帐凭证");
+    d->StockSheet->UserChoose(1);
+    d->BtnOk->UserClick();
+    return mrOk;
+  });
+  ASSERT_EQ(host->SettingWrites.size(), 1u);
+  EXPECT_EQ(host->SettingWrites[0].Value,
+            "GeneralLedger.FileName=GENERAL.XLS\r\nGeneralLedger.Sheet=记帐凭证(付)\r\n"
+            "StockLedger.FileName=stock.xls\r\nStockLedger.Sheet=记帐凭证(收)\r\n");
+  CloseSpreadsheet(host->Script.ExcelObject);
 }
 
 TEST_P(SettingsDialog, ForeignLinesStayInTheirPlacesAndKnownNamesAreRewrittenWhereTheyStand) {
@@ -116,7 +146,8 @@ TEST_P(SettingsDialog, AStoredFileTheHostNoLongerListsIsNotChosenAndOkRemovesIt)
     EXPECT_EQ(d->GeneralSheet->Text(), "s1");
     // File names are matched without regard to case.
     EXPECT_EQ(d->StockFileName->Text(), "stock.xls");
-    d->GeneralSheet->SetText("s2");
+    d->GeneralSheet->SetText(AnsiString());
+    d->GeneralSheet->UserType("s2");
     d->BtnOk->UserClick();
     return mrOk;
   });

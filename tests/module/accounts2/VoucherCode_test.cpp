@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/Vouchercodes.h"
+#include "oleauto/Spreadsheet.h"
 #include "module/accounts2/ChartFixture.h"
 #include "rtl/DateTime.h"
 
@@ -76,6 +77,23 @@ TEST_P(KindScreen, OpensWithTheKindsInCodeOrderAndOnlyTheCurrentYear) {
   EXPECT_TRUE(screen->EditGrid->FieldColumns("Id")->ReadOnly());
   EXPECT_EQ(host->FileMasks, (std::vector<AnsiString>{"*.XLS"}));
   EXPECT_EQ(screen->EditGrid->TitleLevels(3), (std::vector<AnsiString>{"科目规则", "规则"}));
+}
+
+// The sheet column offers the sheets of the kind's template file, read as the user enters it.
+TEST_P(KindScreen, TheSheetColumnOffersTheSheetsOfTheKindsFile) {
+  Kind("01", "记帐凭证");
+  host->Sql("UPDATE QM_A_VOUCHER SET FormatFile = '记帐凭证.xlsx' WHERE Inc = 1 AND Id = '01'");
+  host->Script.ExcelObject = OpenSpreadsheet(std::string(ZEL_TEMPLATE_DIR) + "/记帐凭证.xlsx", "");
+  ASSERT_NE(Launch(), nullptr);
+  TStrings* pick = screen->EditGrid->FieldColumns("FormatSheet")->PickList();
+  EXPECT_EQ(pick->Count(), 0);
+  screen->EditGrid->UserClickCell(screen->EditGrid->FieldColumns("FormatSheet")->Index(), 0);
+  std::vector<AnsiString> offered;
+  for (int i = 0; i < pick->Count(); ++i) offered.push_back(pick->Strings(i));
+  EXPECT_EQ(offered, (std::vector<AnsiString>{"记帐凭证", "记帐凭证(收)", "记帐凭证(付)"}));
+  ASSERT_TRUE(screen->EditGrid->UserChooseFromList(2));
+  EXPECT_EQ(screen->CodeTable->FieldByName("FormatSheet")->AsString(), "记帐凭证(付)");
+  CloseSpreadsheet(host->Script.ExcelObject);
 }
 
 TEST_P(KindScreen, TheYearsOfferedAndTheLockYearOfANewKind) {

@@ -404,7 +404,7 @@ TEST_P(GeneralPrint, PrinterFailingOnPageThreeOfFiveFailsTheTask) {
   delete screen;
 }
 
-TEST_P(GeneralPrint, MissingTemplateOrRefusedTemplateFailsWithItsReasonAndOpensNothing) {
+TEST_P(GeneralPrint, AnUnusableTemplateNamesItselfAndWhereToChooseAnotherAndTheNextPrintReadsTheSettings) {
   PostFixture();
   host->Settings["ZELModule.LedgerFormat"] = "GeneralLedger.FileName=没有.xlsx\nGeneralLedger.Sheet=总帐";
   TGeneralLedger* screen = WorkerScreen();
@@ -422,8 +422,29 @@ TEST_P(GeneralPrint, MissingTemplateOrRefusedTemplateFailsWithItsReasonAndOpensN
   EXPECT_EQ(screen->LedgerTable->RecNo(), 5);
   EXPECT_FALSE(screen->LedgerTable->ControlsDisabled());
   ASSERT_FALSE(host->Messages.empty());
-  EXPECT_NE(host->Messages.back().Text.Pos("没有.xlsx"), 0);
+  EXPECT_NE(host->Messages.back().Text.Pos("模板 没有.xlsx 不能使用: 请在 系统 → ZEL 财务模块设置 中选择总帐的格式文件"), 0)
+      << host->Messages.back().Text;
   EXPECT_TRUE(host->ExcelCalls.empty());
+
+  // No template chosen: the message says so, and where to choose one.
+  host->Settings.erase("ZELModule.LedgerFormat");
+  screen->PrintCurrent(false);
+  EXPECT_NE(host->Messages.back().Text.Pos("没有设置总帐的格式文件: 请在 系统 → ZEL 财务模块设置 中选择"), 0)
+      << host->Messages.back().Text;
+
+  // The screen prints through the settings in force at the print, not those of its opening.
+  host->Settings["ZELModule.LedgerFormat"] = "GeneralLedger.FileName=总帐.xlsx\nGeneralLedger.Sheet=总帐";
+  host->Script.RejectedTemplates.clear();
+  auto sheet = NewRecordingSheet();
+  host->Script.ExcelObject = Variant::Dispatch(sheet);
+  size_t messages = host->Messages.size();
+  screen->PrintCurrent(false);
+  EXPECT_EQ(host->Messages.size(), messages);
+  EXPECT_EQ(sheet->Printed.size(), 1u);
+  ASSERT_FALSE(host->ExcelCalls.empty());
+  EXPECT_EQ(host->ExcelCalls.front().Action, "Open");
+  EXPECT_EQ(host->ExcelCalls.front().FileName, "总帐.xlsx");
+  EXPECT_EQ(host->ExcelCalls.front().Sheet, "总帐");
   delete screen;
 }
 

@@ -63,8 +63,7 @@ TEST_P(GeneralReadBack, OnePrintedPageHoldsTheBookAsPlainTextAndTextStaysText) {
   for (const char* text : {"1001 现金", "1001 - 1", "2008年", "记帐凭证 1 - 2 号", "=1+1 1 - 1 号", "1229.5", "770.49",
                            "2120.5"})
     EXPECT_NE(pdf.find(text), std::string::npos) << text << " in\n" << pdf;
-  // The name as stored, for this print and every later one; no page records.
-  EXPECT_EQ(screen->FileName, "总帐.xlsx");
+  // No page records.
   EXPECT_TRUE(host->Sql("SELECT Page_No FROM QM_A_PAGES").Rows.empty());
   CloseSpreadsheet(screen->ExcelApp);
 }

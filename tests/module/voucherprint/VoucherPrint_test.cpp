@@ -56,7 +56,7 @@ class KeepingPrinter : public TSheetPrinter {
  public:
   explicit KeepingPrinter(std::string folder) : Folder(std::move(folder)) {}
   void PrintOut(const TSheetPrintJob& job) override {
-    if (Fail) throw EOleError("打印机不可用");
+    if (Fail || Count + 1 == FailAt) throw EOleError("打印机不可用");
     ++Count;
     Documents.push_back(job.DocumentName);
     job.SaveCopy(Xlsx(Count));
@@ -67,6 +67,7 @@ class KeepingPrinter : public TSheetPrinter {
   std::string Folder;
   int Count = 0;
   bool Fail = false;
+  int FailAt = 0;  // the PrintOut that fails, from 1
   std::vector<AnsiString> Documents;
 };
 
@@ -122,6 +123,13 @@ class VoucherPrint : public VoucherScreenTest {
     CloseSpreadsheet(host->Script.ExcelObject);
     host->Script.ExcelObject = OpenSpreadsheet(Templates + "/" + std::string(query->FormatFile), query->FormatSheet);
     return query;
+  }
+  // Voucher 1 of kind 01, April 2008: `pairs` debits of 10 on expenses, then as many credits.
+  void StorePairs(int pairs) {
+    std::vector<Line> lines;
+    for (int i = 0; i < pairs; ++i) lines.push_back({"5501", "10", ""});
+    for (int i = 0; i < pairs; ++i) lines.push_back({"2121", "", "10"});
+    StoreVoucher("01", 2008, 4, 1, lines);
   }
   // The sheet a print or preview filled.
   AnsiString FilledSheet() {
@@ -265,10 +273,7 @@ TEST_P(VoucherPrint, CashAndBankVouchersChooseTheirSheet) {
 }
 
 TEST_P(VoucherPrint, PreviewFillsPageOneAndPrintsNothing) {
-  std::vector<Line> lines;
-  for (int i = 0; i < 4; ++i) lines.push_back({"5501", "10", ""});
-  for (int i = 0; i < 4; ++i) lines.push_back({"2121", "", "10"});
-  StoreVoucher("01", 2008, 4, 1, lines);
+  StorePairs(4);
   TVoucherQuery* screen = ShowVoucher("01", 1);
   ASSERT_TRUE(ToolOn(screen, tbPreview));
   Command(screen, tbPreview);
@@ -307,6 +312,52 @@ TEST_P(VoucherPrint, AFailedPrintReportsTheTemplateAndClosesTheWorkbook) {
   EXPECT_EQ(ExcelActions(), (std::vector<std::string>{"Open"}));
   EXPECT_TRUE(host->Errors.empty());
   EXPECT_EQ(Printer->Count, 0);
+}
+
+// The line cells of every column the template has, and the poster and maker under the lines: a
+// stock line with its sub-item, unit and quantity, a line with sub-item and section, and the
+// largest amount the books keep.
+TEST_P(VoucherPrint, EveryLineCellAndThePosterAndMakerArePrinted) {
+  host->Sql("UPDATE QM_A_ITEM SET IsSub = 1 WHERE Id = '1201'");
+  host->Sql("UPDATE QM_A_ITEM SET IsSub = 1, IsSec = 1 WHERE Id = '5501'");
+  // A stock account's sub-item keeps its unit in its notes.
+  host->Sql("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name, Notes) VALUES (1, '1201', 'M1', '钢材', '公斤')");
+  host->Sql("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (1, '5501', 'P1', '项目一')");
+  host->Sql("INSERT INTO QM_A_SECTION (Inc, Item, Id, Name) VALUES (1, '5501', 'D1', '行政部')");
+  Stored header;
+  header.Posted = true;
+  StoreVoucher("01", 2008, 4, 1, {{"1201", "922337203685477", ""}, {"5501", "", "922337203685477"}}, header);
+  host->Sql("UPDATE QM_A_BOOKS SET Sub_Id = 'M1', Quantity = 20.5 WHERE Item = '1201'");
+  host->Sql("UPDATE QM_A_BOOKS SET Sub_Id = 'P1', Sec_Id = 'D1' WHERE Item = '5501'");
+  Command(ShowVoucher("01", 1), tbPrinter);
+  ASSERT_EQ(Printer->Count, 1);
+  QJsonObject book = ReadWorkbook(Printer->Xlsx(1));
+  const std::pair<const char*, const char*> cells[] = {
+      {"A5", "原材料"}, {"C5", "钢材"}, {"E5", ""}, {"F5", "公斤"}, {"G5", "20.50"}, {"H5", "922337203685477.00"}, {"I5", ""},
+      {"A6", "管理费用"}, {"C6", "项目一"}, {"E6", "行政部"}, {"F6", ""}, {"G6", ""}, {"H6", ""}, {"I6", "922337203685477.00"},
+      {"H11", "922337203685477.00"}, {"I11", "922337203685477.00"}, {"F12", "poster"}, {"I12", "maker"}};
+  for (const auto& [ref, value] : cells) EXPECT_EQ(Cell(book, ref), value) << ref;
+  // The amount columns show the largest amounts in full, not as ###.
+  std::string pdf = PdfText(Printer->Pdf(1));
+  EXPECT_NE(pdf.find("922,337,203,685,477.00"), std::string::npos) << pdf;
+}
+
+// A printer that fails on page 2 of 3: the first page stays printed, the user is told which
+// template failed, and the workbook is closed and the screen's line given back.
+TEST_P(VoucherPrint, APrintFailingOnPageTwoOfThreeStopsThereAndSaysSo) {
+  StorePairs(7);
+  TVoucherQuery* screen = ShowVoucher("01", 1);
+  screen->GridDataSet->SetRecNo(9);
+  Printer->FailAt = 2;
+  Command(screen, tbPrinter);
+  EXPECT_EQ(Printer->Count, 1);
+  EXPECT_EQ(Cell(ReadWorkbook(Printer->Xlsx(1)), "I2"), "1 - [1/3]");
+  EXPECT_EQ(ExcelActions(), (std::vector<std::string>{"Open", "Close"}));
+  ASSERT_EQ(host->Errors.size(), 1u);
+  EXPECT_EQ(host->Errors[0].Message,
+            screen->PanelTitle->Caption() + "凭证输出时出错!!!\r\n请检查格式文件: [记帐凭证.xlsx][记帐凭证]");
+  EXPECT_EQ(screen->GridDataSet->RecNo(), 9);
+  EXPECT_FALSE(screen->ScrollLocked);
 }
 
 // The preview window on a filled voucher page: the voucher number and the totals are drawn where

@@ -2,6 +2,7 @@
 // drive it, and the workbook it saves.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "WorkbookFixture.h"
@@ -11,6 +12,20 @@
 namespace {
 
 using namespace zeltest;
+
+// A cell's text on the active sheet as openpyxl, an independent reader, reads it, with the format's
+// _xHHHH_ escapes decoded as a spreadsheet program shows them.
+std::string OpenpyxlValue(const std::string& path, const std::string& cell) {
+  std::string command = "/usr/bin/python3 -c 'import openpyxl, sys; from openpyxl.utils.escape import unescape; print(unescape(openpyxl.load_workbook(sys.argv[1]).active[sys.argv[2]].value), end=\"\")' '" +
+                        path + "' " + cell;
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
 
 class SpreadsheetTest : public ::testing::Test {
  protected:
@@ -73,6 +88,8 @@ TEST_F(SpreadsheetTest, CellValuesReadAndWrite) {
   sheet.OlePropertyGet("Cells", 3, 3).OlePropertySet("Value", 42);
   sheet.OlePropertyGet("Cells", 2, 3).OlePropertySet("Value", AnsiString("替换公式"));
   sheet.OlePropertyGet("Cells", 3, 4).OlePropertySet("Value", AnsiString("a\x01z"));
+  // A literal text of the escape's own form is written with its underscore escaped.
+  sheet.OlePropertyGet("Cells", 3, 5).OlePropertySet("Value", AnsiString("_x0041_ und _x12_ _X0041_"));
   EXPECT_EQ(value(3, 1).AsString(), "=SUM(B2:B5)");
   EXPECT_EQ(value(3, 2).AsCurrency(), Currency::Parse("1234.5678"));
   EXPECT_EQ(value(3, 3).AsInteger(), 42);
@@ -84,8 +101,12 @@ TEST_F(SpreadsheetTest, CellValuesReadAndWrite) {
   EXPECT_EQ(xml.find("<f>"), std::string::npos);
   EXPECT_NE(xml.find(R"(<c r="B3"><v>1234.5678</v></c>)"), std::string::npos);
   EXPECT_NE(xml.find("a_x0001_z"), std::string::npos);
-  // Reading the copy back gives what was written.
+  EXPECT_NE(xml.find("<t>_x005F_x0041_ und _x12_ _X0041_</t>"), std::string::npos) << xml;
+  // Reading the copy back gives what was written, here and in an independent reader.
   Variant copy = OpenSpreadsheet(Folder + "/out.xlsx", "");
+  EXPECT_EQ(copy.OlePropertyGet("Cells", 3, 4).OlePropertyGet("Value").AsString(), "a\x01z");
+  EXPECT_EQ(copy.OlePropertyGet("Cells", 3, 5).OlePropertyGet("Value").AsString(), "_x0041_ und _x12_ _X0041_");
+  EXPECT_EQ(OpenpyxlValue(Folder + "/out.xlsx", "E3"), "_x0041_ und _x12_ _X0041_");
   EXPECT_EQ(copy.OlePropertyGet("Cells", 3, 1).OlePropertyGet("Value").AsString(), "=SUM(B2:B5)");
   EXPECT_EQ(copy.OlePropertyGet("Cells", 2, 3).OlePropertyGet("Value").AsString(), "替换公式");
 }
