@@ -141,6 +141,13 @@ void TCodeScreen::RefuseRow(TDataSet* dataSet, const AnsiString& reason) {
   Abort();
 }
 
+bool TCodeScreen::MayChange(TDataSet* dataSet) {
+  AnsiString why = ChangeRefusal(dataSet);
+  if (why.IsEmpty()) return true;
+  Application->MessageBox(why, Caption(), MB_OK | MB_ICONWARNING);
+  return false;
+}
+
 void TCodeScreen::RowNotStored(TDataSet* dataSet, const EDatabaseError& error) {
   // The servers' words for a key that is taken; any other refusal in the data layer's own text.
   AnsiString text = error.Message;

@@ -10,6 +10,7 @@
 #include "frame/Userforms.h"
 #include "hostdata/Reportinterfaces.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Strings.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ Currency ReadCellValue(TUserForm* Host, int Year, int FirstMonth, int LastMonth,
     return total;
   } catch (const std::exception& e) {
     AnsiString where = lineNo > 0 && lineNo <= lines.Count()
-                           ? "第 " + IntToStr(lineNo) + " 行 \"" + lines.Strings(lineNo - 1) + "\": "
+                           ? "第 " + IntToStr(lineNo) + " 行 \"" + CutForMessage(lines.Strings(lineNo - 1)) + "\": "
                            : AnsiString();
     Report(Host, where + e.what());
   } catch (...) {

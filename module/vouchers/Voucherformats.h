@@ -240,6 +240,9 @@ class TVoucherFormat : public TZELDataEdit {
   void WriteVoucher(bool Keep, std::vector<AnsiString>& written);
   // Why SaveVoucher would refuse the lines as they stand, before any transaction; empty when none.
   AnsiString SaveRefusal();
+  // The right a save needs and the user lacks, asked inside its transaction: "Edit" for changed
+  // lines or any save, "Keep" for posting or for changing a posted voucher; empty when none.
+  AnsiString SaveRightRefusal(bool Keep);
   // Inside the transaction: a new voucher takes number `editCount` + 1 of the counters just read.
   void TakeNextFreeNumber(int editCount);
   // The user commands: a message that nothing was stored (`what`: the command's text) and why.

@@ -301,6 +301,13 @@ AnsiString TVoucherFormat::SaveRefusal() {
   return AnsiString();
 }
 
+AnsiString TVoucherFormat::SaveRightRefusal(bool Keep) {
+  if (!Keep || Modified)
+    if (AnsiString why = MissingRight("Edit", "编辑"); !why.IsEmpty()) return why;
+  if (Keep || Keeped) return MissingRight("Keep", "记帐");
+  return AnsiString();
+}
+
 bool TVoucherFormat::SaveVoucher(bool Keep) {
   // A line still being typed goes in first (or, untouched, goes away), so that the lines are
   // judged as they will be stored.
@@ -311,7 +318,10 @@ bool TVoucherFormat::SaveVoucher(bool Keep) {
 
   std::vector<AnsiString> written;
   const int shownNumber = Vou_No, shownEditCount = EditCount;
-  if (!RunWriteTransaction([&] { WriteVoucher(Keep, written); })) {
+  if (!RunWriteTransaction([&] {
+        if (AnsiString why = SaveRightRefusal(Keep); !why.IsEmpty()) throw TVoucherRefused{why};
+        WriteVoucher(Keep, written);
+      })) {
     Vou_No = shownNumber;
     EditCount = shownEditCount;
     return false;
@@ -397,6 +407,7 @@ void TVoucherFormat::UpdateEraseButton() {
 
 void TVoucherFormat::EraseClick() {
   bool ok = RunWriteTransaction([&] {
+    if (AnsiString why = MissingRight("Delete", "删除"); !why.IsEmpty()) throw TVoucherRefused{why};
     // What was offered when the voucher was loaded must still hold.
     int dbEdit = 0, dbKeep = 0, dbSum = 0;
     if (!OpenCountersInTransaction(dbEdit, dbKeep, dbSum)) throw TVoucherRefused();
