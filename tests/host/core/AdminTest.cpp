@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <unistd.h>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -196,6 +198,23 @@ TEST_F(Admin, AdministrationNeedsAnAdministratorsLogon) {
 int ModeOf(const AnsiString& file) {
   struct stat st {};
   return stat(file.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+// The embedded database's folder holds the file and its journals: its owner's only, also when it
+// was made before with a wider mode.
+TEST(DataFolder, IsItsOwnersOnly) {
+  std::string home = std::filesystem::temp_directory_path() / ("zel-data-" + std::to_string(getpid()));
+  std::filesystem::create_directories(home + "/zel");
+  ASSERT_EQ(chmod((home + "/zel").c_str(), 0755), 0);
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  std::string previous = saved ? saved : "";
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  AnsiString connection = ResolveConnectionString(CommandLine{});
+  if (saved) setenv("XDG_DATA_HOME", previous.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(SqliteFileOf(connection), home + "/zel/zel.db");
+  EXPECT_EQ(ModeOf(home + "/zel"), 0700);
+  std::filesystem::remove_all(home);
 }
 
 // init on a file that exists already: it refuses one that holds another program's tables unless

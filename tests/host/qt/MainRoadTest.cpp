@@ -2,6 +2,8 @@
 // chart of accounts, the home currency, a voucher kind, vouchers entered, a reviewer who logs on in
 // the same run and posts them, and the balances in the database equal to the vouchers.
 #include <QApplication>
+#include <QFileInfo>
+#include <QSettings>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -417,6 +419,12 @@ TEST_P(MainRoad, TheWindowKeepsItsSizeAndTheLogonProposesTheLastUser) {
   desktop->Show();
   Settle();
   EXPECT_EQ(Window()->size(), QSize(1000, 700));
+  // The file names who works with the books here: its owner's only.
+  QFileInfo settings(QSettings("zel", "zelhost").fileName());
+  ASSERT_TRUE(settings.exists());
+  EXPECT_EQ(settings.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                      QFileDevice::WriteOther),
+            QFileDevice::Permissions());
 }
 
 ZEL_INSTANTIATE_BOTH_SERVERS(MainRoad);
