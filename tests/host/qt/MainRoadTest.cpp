@@ -228,9 +228,9 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BALANCE WHERE Inc = 1").AsInteger(), 0) << "saving posts nothing";
 
   // A reviewer, set up on the command line by the administrator, logs on in the same run.
-  auto [code, text] = RunZelhost("reviewer password 1\\n", "user add reviewer");
+  auto [code, text] = RunZelhost("admin password 1\\nreviewer password 1\\n", "user add reviewer");
   ASSERT_EQ(code, 0) << text;
-  std::tie(code, text) = RunZelhost("", "grant reviewer Keep");
+  std::tie(code, text) = RunZelhost("admin password 1\\n", "grant reviewer Keep");
   ASSERT_EQ(code, 0) << text;
   WhenModal([](QWidget* w) {
     auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
@@ -374,7 +374,7 @@ TEST_P(MainRoad, ClosingAScreenWithAnUnsavedVoucherAsksFirst) {
 // first, and the screens opened afterwards work in the chosen set.
 TEST_P(MainRoad, SwitchingTheAccountSetClosesTheScreensAndWorksInTheOtherSet) {
   StartAsAdministrator();
-  auto [code, text] = RunZelhost("", "incs add 分公司");
+  auto [code, text] = RunZelhost("admin password 1\\n", "incs add 分公司");
   ASSERT_EQ(code, 0) << text;
   ChooseMenu("科目", "货币代码");
   ASSERT_EQ(Window()->Screens().size(), 1u);
