@@ -187,6 +187,13 @@ TEST_F(Admin, AdministrationNeedsAnAdministratorsLogon) {
   EXPECT_TRUE(users.HasRight("clerk", 1, "Edit"));
   EXPECT_EQ(AccountSets(host).List().size(), 1u);
 
+  // Users but no administrator left: init still adds none.
+  host.Execute("UPDATE SYS_USER SET IsAdmin = 0 WHERE Name = 'admin'");
+  passwords.Answers = {"intruder password"};
+  EXPECT_EQ(Run({"init", "intruder"}), 1);
+  EXPECT_FALSE(users.Exists("intruder"));
+  host.Execute("UPDATE SYS_USER SET IsAdmin = 1 WHERE Name = 'admin'");
+
   // An administrator of another name administers as well.
   passwords.Answers = {"admin password", "second admin pw"};
   ASSERT_EQ(Run({"user", "add", "boss", "--admin"}), 0) << err.str();
