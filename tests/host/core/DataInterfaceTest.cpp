@@ -221,6 +221,11 @@ TEST_P(DataInterfaceTest, ReportCellWindowEditsSavesLoadsAndReads) {
   window->ReadButton->UserClick();
   EXPECT_EQ(window->ResultLabel->Caption(), "单元值: 100.00");
   std::filesystem::remove(file);
+  // A device without end is refused at the limit; the lines stay.
+  window->FileEdit->SetText("/dev/zero");
+  window->LoadButton->UserClick();
+  EXPECT_NE(window->ResultLabel->Caption().find("超过 4 MB"), AnsiString::npos) << window->ResultLabel->Caption();
+  EXPECT_EQ(window->Lines(), std::vector<AnsiString>{"96,1001"});
 
   window->LastMonthEdit->SetText("13");
   window->ReadButton->UserClick();
