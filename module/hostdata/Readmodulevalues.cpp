@@ -10,7 +10,6 @@
 #include "frame/Userforms.h"
 #include "hostdata/Reportinterfaces.h"
 #include "rtl/Exceptions.h"
-#include "rtl/Strings.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "accounts/Itemdialogs.h"
 #include "vouchers/Querylines.h"
 #include "rtl/CodePage.h"
-#include "rtl/Strings.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucherformats.h"
 #include "xmldoc/XMLDoc.h"
@@ -38,7 +37,7 @@ bool ChildText(TXMLNode* node, const char* name, AnsiString& text) {
 
 void RequireWidth(const AnsiString& text, int width, const AnsiString& what) {
   if (AnsiWidth(text) > width)
-    throw TXmlVoucherFailure{what + " \"" + CutForMessage(text) + "\" 太长 (最多 " + IntToStr(width) + " 个字节宽)"};
+    throw TXmlVoucherFailure{what + " \"" + text + "\" 太长 (最多 " + IntToStr(width) + " 个字节宽)"};
 }
 
 // A decimal number rounded to four places; a missing element is 0, any other text fails the reading.
@@ -47,7 +46,7 @@ Currency LineNumber(TXMLNode* line, const char* name, const AnsiString& what, in
   if (!ChildText(line, name, text)) return Currency();
   Currency value;
   if (!Currency::TryParse(text, value))
-    throw TXmlVoucherFailure{"第 " + IntToStr(lineNo) + " 行的" + what + " \"" + CutForMessage(text) +
+    throw TXmlVoucherFailure{"第 " + IntToStr(lineNo) + " 行的" + what + " \"" + text.SubString(1, 40) +
                              "\" 不是数字或超出金额范围"};
   return value;
 }
@@ -123,7 +122,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
       int year = 0;
       const bool number = TryStrToInt(text, year);
       if (!number || year < 1900 || year > 9999) {
-        refuse("Year (年度) \"" + CutForMessage(text) + "\" 不是有效的年度");
+        refuse("Year (年度) \"" + text.SubString(1, 20) + "\" 不是有效的年度");
         // The rest of the document is still read for the display; periods are counted from a year
         // that cannot overflow them.
         year = 0;
@@ -136,7 +135,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
     } else {
       int month = 0;
       if (!TryStrToInt(text, month) || month < 1 || month > 12) {
-        refuse("Month (月份) \"" + CutForMessage(text) + "\" 不在 1 到 12 之间");
+        refuse("Month (月份) \"" + text.SubString(1, 20) + "\" 不在 1 到 12 之间");
         month = 1;
       }
       Month = month;
@@ -162,7 +161,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
     }
     if (ChildText(voucher, "Original", text)) {
       int original = StrToIntDef(text, 0);
-      if (original < 0 || original > MaxSmallint) refuse("附件数 " + CutForMessage(text) + " 超出范围");
+      if (original < 0 || original > MaxSmallint) refuse("附件数 " + text.SubString(1, 20) + " 超出范围");
       V_Original->SetValue(Variant(original));
     }
 
@@ -237,7 +236,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
           GridDataSet->FieldByName("Quantity")->SetAsCurrency(quantity);
         GridDataSet->FieldByName(credit ? "CRAmount" : "DBAmount")->SetAsCurrency(amount);
         if (GridDataSet->FieldByName("RowDone")->AsInteger() != 0)
-          refuse("第 " + IntToStr(lineNo) + " 行的代码 \"" + CutForMessage(code) + "\" 不是有效的记帐科目");
+          refuse("第 " + IntToStr(lineNo) + " 行的代码 \"" + code.SubString(1, 40) + "\" 不是有效的记帐科目");
         GridDataSet->Post();
       }
     }

@@ -141,6 +141,24 @@ bool SameText(const AnsiString& a, const AnsiString& b) { return a.size() == b.s
 
 int Pos(const AnsiString& sub, const AnsiString& s) { return s.Pos(sub); }
 
+AnsiString CutForMessage(const AnsiString& s) {
+  const size_t limit = 40;
+  size_t characters = 0;
+  int following = 0;  // continuation bytes since the character began
+  for (size_t i = 0; i < s.size(); ++i) {
+    // A UTF-8 sequence counts once; a continuation byte past a sequence's length is a character.
+    bool continuation = (static_cast<unsigned char>(s.At0(i)) & 0xC0) == 0x80;
+    if (continuation && characters > 0 && following < 3) {
+      ++following;
+      continue;
+    }
+    if (characters == limit) return AnsiString(s.substr(0, i)) + "…";
+    ++characters;
+    following = 0;
+  }
+  return s;
+}
+
 AnsiString StringOfChar(char c, int count) {
   return count > 0 ? AnsiString(static_cast<size_t>(count), c) : AnsiString();
 }

@@ -97,3 +97,6 @@ int CompareText(const AnsiString& a, const AnsiString& b);
 int Pos(const AnsiString& sub, const AnsiString& s);
 AnsiString StringOfChar(char c, int count);
 AnsiString QuotedStr(const AnsiString& s);  // single quotes, inner quotes doubled
+// Outside text (a document's field, a file's line) as a message may quote it: at most 40 characters,
+// and "…" after a text that was cut, so that no input can make a message of any size.
+AnsiString CutForMessage(const AnsiString& s);

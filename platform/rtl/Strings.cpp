@@ -398,14 +398,3 @@ int TStringList::IndexOf(const AnsiString& s) const {
   int index = 0;
   return Find(s, index) ? index : -1;
 }
-
-AnsiString CutForMessage(const AnsiString& text) {
-  constexpr int Limit = 40;
-  int characters = 0;
-  for (size_t at = 0; at < text.size(); ++at) {
-    // Every byte but a continuation byte starts a character.
-    if ((static_cast<unsigned char>(text.At0(at)) & 0xC0) == 0x80) continue;
-    if (++characters > Limit) return text.substr(0, at) + "…";
-  }
-  return text;
-}

@@ -129,8 +129,3 @@ class TStringList : public TStrings {
  private:
   bool IsSorted = false;
 };
-
-// A text that outside input puts into a message (a field of a document, a line of a file, a word of
-// a connection string), cut to 40 characters with "…" after it when it is longer, so that a message
-// never carries a whole input; a character is never split.
-AnsiString CutForMessage(const AnsiString& text);

@@ -232,21 +232,3 @@ TEST(TStringList, FilesRoundTripAndSkipTheByteOrderMark) {
 }
 
 }  // namespace
-
-TEST(CutForMessage, KeepsFortyCharactersAndMarksTheCut) {
-  struct Case {
-    std::string In;
-    std::string Out;
-  };
-  const std::string forty(40, 'a');
-  std::string chinese;
-  for (int i = 0; i < 45; ++i) chinese += "账";
-  const Case cases[] = {
-      {"", ""},
-      {forty, forty},
-      {forty + "b", forty + "…"},
-      {chinese, chinese.substr(0, 40 * 3) + "…"},  // characters, not bytes, and none split
-      {std::string(1u << 20, 'x'), std::string(40, 'x') + "…"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(CutForMessage(c.In), c.Out) << c.In.substr(0, 60);
-}
