@@ -141,13 +141,6 @@ void TCodeScreen::RefuseRow(TDataSet* dataSet, const AnsiString& reason) {
   Abort();
 }
 
-bool TCodeScreen::MayChange(TDataSet* dataSet) {
-  AnsiString why = ChangeRefusal(dataSet);
-  if (why.IsEmpty()) return true;
-  Application->MessageBox(why, Caption(), MB_OK | MB_ICONWARNING);
-  return false;
-}
-
 void TCodeScreen::RowNotStored(TDataSet* dataSet, const EDatabaseError& error) {
   // The servers' words for a key that is taken; any other refusal in the data layer's own text.
   AnsiString text = error.Message;
@@ -169,6 +162,13 @@ void TCodeScreen::CopyRowsFrom(TDataSet* source, TDataSet* target, const std::ve
   AnsiString text = IntToStr(static_cast<int>(refusals.size())) + " 条记录没有复制:";
   for (const AnsiString& line : refusals) text += "\n" + line;
   Application->MessageBox(text, Caption(), MB_OK | MB_ICONWARNING);
+}
+
+bool TCodeScreen::MayChange(TDataSet* dataSet) {
+  AnsiString why = ChangeRefusal(dataSet);
+  if (why.IsEmpty()) return true;
+  Application->MessageBox(why, Caption(), MB_OK | MB_ICONWARNING);
+  return false;
 }
 
 void TTypedCodeWatch::Watch(TColumnEh* column, int width) {

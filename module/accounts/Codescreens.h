@@ -47,14 +47,14 @@ class TCodeScreen : public TUserForm {
   // rows are copied from another account set the reasons are gathered into one message instead.
   [[noreturn]] void RefuseRow(TDataSet* dataSet, const AnsiString& reason);
   void RowNotStored(TDataSet* dataSet, const EDatabaseError& error);
+  // CopyRows into `target`, then one message for the rows that were not stored.
+  void CopyRowsFrom(TDataSet* source, TDataSet* target, const std::vector<AnsiString>& skipped);
   // Why the user may not change `dataSet` now, for want of the right that guards it (asked when the
   // change is made, not only when the screen opened); empty when they may. Each screen names the
   // right of each of its tables.
   virtual AnsiString ChangeRefusal(TDataSet* dataSet) = 0;
   // False, with the reason shown, when the user may not change `dataSet`.
   bool MayChange(TDataSet* dataSet);
-  // CopyRows into `target`, then one message for the rows that were not stored.
-  void CopyRowsFrom(TDataSet* source, TDataSet* target, const std::vector<AnsiString>& skipped);
 
  private:
   void TellRowNotStored(TDataSet* dataSet, const AnsiString& reason);

@@ -314,14 +314,12 @@ bool TVoucherFormat::SaveVoucher(bool Keep) {
   if (GridDataSet->Active()) GridDataSet->CheckBrowseMode();
   // Preconditions.
   WriteRefusal = SaveRefusal();
+  if (WriteRefusal.IsEmpty()) WriteRefusal = SaveRightRefusal(Keep);
   if (!WriteRefusal.IsEmpty()) return false;
 
   std::vector<AnsiString> written;
   const int shownNumber = Vou_No, shownEditCount = EditCount;
-  if (!RunWriteTransaction([&] {
-        if (AnsiString why = SaveRightRefusal(Keep); !why.IsEmpty()) throw TVoucherRefused{why};
-        WriteVoucher(Keep, written);
-      })) {
+  if (!RunWriteTransaction([&] { WriteVoucher(Keep, written); })) {
     Vou_No = shownNumber;
     EditCount = shownEditCount;
     return false;
