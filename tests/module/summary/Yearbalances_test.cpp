@@ -174,6 +174,20 @@ TEST_P(Openings, ReadOnlyRule) {
   }
 }
 
+TEST_P(Openings, OneLineCannotBeSavedAndPrinting) {
+  auto* screen = LaunchOpenings();
+  OpenOpenings(screen, 2008);
+  Type(screen, {{"1001", "0", ""}});
+  EXPECT_FALSE(On(screen, tbSave));
+  OpenOpenings(screen, 2008);
+  Type(screen, {{"1001", "10", ""}, {"2121", "", "10"}});
+  Command(screen, tbPreview);
+  ASSERT_EQ(host->Prints.size(), 1u);
+  EXPECT_EQ(host->Prints[0].Title, "2008 年年初余额表");
+  EXPECT_EQ(host->Prints[0].Subtitle, "");
+  EXPECT_TRUE(host->Prints[0].Preview);
+}
+
 // Save asks for "Edit" when it runs: a right withdrawn after the year was opened stores nothing.
 TEST_P(Openings, SaveAsksForTheRightWhenItRuns) {
   auto* screen = LaunchOpenings();
@@ -188,20 +202,6 @@ TEST_P(Openings, SaveAsksForTheRightWhenItRuns) {
   host->Script.DeniedRights.clear();
   Command(screen, tbSave);
   ExpectBalancesFollowOpenings(2008, {{"1001", Money("100")}, {"2121", Money("-100")}});
-}
-
-TEST_P(Openings, OneLineCannotBeSavedAndPrinting) {
-  auto* screen = LaunchOpenings();
-  OpenOpenings(screen, 2008);
-  Type(screen, {{"1001", "0", ""}});
-  EXPECT_FALSE(On(screen, tbSave));
-  OpenOpenings(screen, 2008);
-  Type(screen, {{"1001", "10", ""}, {"2121", "", "10"}});
-  Command(screen, tbPreview);
-  ASSERT_EQ(host->Prints.size(), 1u);
-  EXPECT_EQ(host->Prints[0].Title, "2008 年年初余额表");
-  EXPECT_EQ(host->Prints[0].Subtitle, "");
-  EXPECT_TRUE(host->Prints[0].Preview);
 }
 
 // A statement failing at any step of a save leaves QM_A_BALANCE as it was and tells the user.
