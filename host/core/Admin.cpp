@@ -8,6 +8,7 @@
 #include "DatabaseFiles.h"
 #include "DataCommands.h"
 #include "FirstStart.h"
+#include "Logon.h"
 #include "ModuleLibrary.h"
 #include "Passwords.h"
 #include "Users.h"
@@ -40,6 +41,18 @@ std::unique_ptr<HostDatabase> OpenDatabase(const AnsiString& connectionString) {
 
 void RequireReady(HostDatabase& db) {
   if (!DatabaseReady(db)) throw Exception("数据库还没有初始化: 请先运行 zelhost init");
+}
+
+// Users, rights and account sets are an administrator's to change: the command logs on as --user
+// (default the first administrator's name) with the password from the terminal or standard input
+// before it reads or writes anything else, so that access to the database alone changes nothing.
+void LogOnAsAdministrator(const CommandLine& line, AdminContext& c, HostDatabase& db) {
+  AnsiString name = line.User.IsEmpty() ? AnsiString(DefaultAdminName) : line.User;
+  AnsiString password = c.Passwords.Read("管理员 " + name + " 的口令: ", false);
+  SecretGuard guard(password);
+  Users users(db);
+  if (!users.CheckPassword(name, password)) throw Exception(LogonMessage(LogonResult::WrongPassword));
+  if (!users.IsAdmin(name)) throw Exception("用户 " + name + " 不是管理员: 用户、权限和帐套只能由管理员管理");
 }
 
 // The shape of each command's arguments, checked before any database is touched, so that a line
@@ -82,6 +95,7 @@ int Init(const CommandLine& line, AdminContext& c, HostDatabase& db) {
 
 int User(const CommandLine& line, AdminContext& c, HostDatabase& db) {
   RequireReady(db);
+  LogOnAsAdministrator(line, c, db);
   const std::vector<std::string>& w = line.Words;
   Users users(db);
   if (w.size() == 2 && w[1] == "list") {
@@ -112,6 +126,7 @@ int GrantOrRevoke(const CommandLine& line, AdminContext& c, HostDatabase& db) {
   const std::vector<std::string>& w = line.Words;
   bool grant = w[0] == "grant";
   int inc = CommandAccountSet(line, db);  // a grant or revoke applies to one set
+  LogOnAsAdministrator(line, c, db);
   Users users(db);
   db.InTransaction([&] {
     for (size_t i = 2; i < w.size(); ++i) {
@@ -133,6 +148,7 @@ int Incs(const CommandLine& line, AdminContext& c, HostDatabase& db) {
     for (const AccountSet& s : sets.List()) c.Out << s.Inc << "\t" << s.Name << "\n";
     return 0;
   }
+  LogOnAsAdministrator(line, c, db);
   AccountSet added = sets.Add(w[2]);
   c.Out << "已增加帐套 " << added.Inc << " " << added.Name << "\n";
   return 0;

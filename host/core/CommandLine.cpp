@@ -23,6 +23,7 @@ const char* const UsageText =
     "  zelhost revoke 用户名 权限... [--inc 帐套号]         收回权限\n"
     "  zelhost incs                                        列出帐套\n"
     "  zelhost incs add 名称                               增加帐套\n"
+    "    user、grant、revoke 和 incs add 先要管理员登录: [--user 管理员] (默认 admin), 口令在终端输入\n"
     "  zelhost export-vouchers 年度 起始月 终止月 [文件] [--code 科目代码...] [--inc 帐套号] [--user 用户名]\n"
     "                                                      把凭证导出为 XML (没有文件时写到标准输出)\n"
     "  zelhost import-voucher 文件 [--inc 帐套号] [--user 用户名]\n"
@@ -117,7 +118,8 @@ AnsiString ResolveConnectionString(const CommandLine& line) {
   if (!line.Database.IsEmpty()) return line.Database;
   if (const char* fromEnvironment = std::getenv("ZELHOST_DATABASE"); fromEnvironment && *fromEnvironment)
     return fromEnvironment;
-  MakeFolder(DataFolder());
+  // The folder holds the database with its journal files: its owner's only, like the file.
+  MakePrivateFolder(DataFolder());
   return SqliteConnectionString(DefaultDatabaseFile());
 }
 

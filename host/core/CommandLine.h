@@ -6,6 +6,7 @@
 //   zelhost ... user add NAME [--admin] | user passwd NAME | user list
 //   zelhost ... grant NAME RIGHT... [--inc N] | revoke NAME RIGHT... [--inc N]
 //   zelhost ... incs | incs add NAME
+//     (user, grant, revoke and incs add log on as an administrator first: --user, default "admin")
 //   zelhost ... export-vouchers | import-voucher | show-voucher   vouchers as XML (VoucherCommands.h)
 //   zelhost ... report-value --year Y --months F-L (LINE... | --file FILE) [--counter CODES] [--all-incs] [--inc N]
 //   zelhost ... voucher-kinds [--short] [--inc N] | captions CODE [--inc N]

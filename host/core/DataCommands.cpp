@@ -10,6 +10,7 @@
 #include "FirstStart.h"
 #include "Host.h"
 #include "MainForm.h"
+#include "ReportCellForm.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Strings.h"
 #include "vcl/Application.h"
@@ -76,7 +77,7 @@ AnsiString DefinitionText(const CommandLine& line) {
   if (!file.empty()) {
     if (line.Words.size() > 1) throw DataUsageError{"定义行和 --file 只能给一种"};
     TStringList lines;
-    lines.LoadFromFile(file);
+    LoadCellFile(file, lines);
     return lines.Text();
   }
   for (size_t i = 1; i < line.Words.size(); ++i) text += line.Words[i] + "\n";

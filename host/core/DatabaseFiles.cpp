@@ -30,7 +30,7 @@ AnsiString UnknownKeysWarning(const AnsiString& connectionString) {
   std::vector<AnsiString> keys = adodriver::UnknownConnectionKeys(connectionString);
   if (keys.empty()) return AnsiString();
   AnsiString list;
-  for (const AnsiString& k : keys) list += (list.IsEmpty() ? "" : ", ") + ("\"" + k + "\"");
+  for (const AnsiString& k : keys) list += (list.IsEmpty() ? "" : ", ") + ("\"" + CutForMessage(k) + "\"");
   return "连接串中有不认识的项, 没有用到: " + list;
 }
 

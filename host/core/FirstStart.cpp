@@ -9,7 +9,7 @@ namespace zelhost {
 const char* const DefaultAdminName = "admin";
 const char* const DefaultAccountSetName = "默认帐套";
 
-bool DatabaseReady(HostDatabase& db) { return db.Initialised() && Users(db).HasAdministrator(); }
+bool DatabaseReady(HostDatabase& db) { return db.Initialised() && Users(db).HasUsers(); }
 
 AccountSet InitialiseDatabase(HostDatabase& db, const AnsiString& adminName, const AnsiString& adminPassword,
                               const AnsiString& accountSetName) {
@@ -19,7 +19,8 @@ AccountSet InitialiseDatabase(HostDatabase& db, const AnsiString& adminName, con
   db.InTransaction([&] {
     db.CreateHostTables();
     Users users(db);
-    if (users.HasAdministrator()) throw Exception("数据库已经初始化过了");
+    // Users there already: an administrator is added only by an administrator's logon.
+    if (users.HasUsers()) throw Exception("数据库已经初始化过了");
     AccountSets sets(db);
     std::vector<AccountSet> existing = sets.List();
     first = existing.empty() ? sets.Add(accountSetName) : existing.front();

@@ -9,11 +9,11 @@ namespace zelhost {
 extern const char* const DefaultAdminName;       // "admin"
 extern const char* const DefaultAccountSetName;  // "默认帐套"
 
-// True when the database has the host's tables and an administrator.
+// True when the database has the host's tables and users.
 bool DatabaseReady(HostDatabase& db);
 
 // All in one transaction: nothing is written when any step fails. Throws Exception when the
-// database already has an administrator, or for a refused name or password.
+// database already has users, or for a refused name or password.
 AccountSet InitialiseDatabase(HostDatabase& db, const AnsiString& adminName, const AnsiString& adminPassword,
                               const AnsiString& accountSetName = DefaultAccountSetName);
 

@@ -34,6 +34,12 @@ void MakeFolder(const std::string& path) {
   if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) throw Exception("Not a folder: " + path);
 }
 
+void MakePrivateFolder(const std::string& path) {
+  MakeFolder(path);
+  if (chmod(path.c_str(), 0700) != 0)
+    throw Exception("无法把文件夹 " + path + " 设为只有本人可以读写: " + std::strerror(errno));
+}
+
 AnsiString SqliteConnectionString(const std::string& file) {
   AnsiString quoted = "\"";
   for (char c : file) {

@@ -1,5 +1,9 @@
 #include "ReportCellForm.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "Host.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Strings.h"
@@ -169,14 +173,34 @@ std::vector<AnsiString> TReportCellForm::Lines() const {
 
 void TReportCellForm::ShowResult(const AnsiString& text) { ResultLabel->SetCaption(text); }
 
+void LoadCellFile(const AnsiString& file, TStrings& lines) {
+  const AnsiString name = "定义文件 \"" + CutForMessage(file) + "\"";
+  const AnsiString tooLarge = name + " 超过 " + IntToStr(MaxCellFileBytes / (1024 * 1024)) + " MB, 不是单元定义文件, 没有读取";
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) throw Exception(name + " 不存在或无法访问");
+  if (S_ISDIR(st.st_mode)) throw Exception(name + " 是文件夹");
+  if (S_ISREG(st.st_mode) && st.st_size > MaxCellFileBytes) throw Exception(tooLarge);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw Exception(name + " 无法打开");
+  std::string text;
+  char buffer[64 * 1024];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (static_cast<long long>(text.size()) > MaxCellFileBytes) throw Exception(tooLarge);
+  }
+  if (in.bad()) throw Exception(name + " 读取时出错");
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  lines.SetText(AnsiString(std::move(text)));
+}
+
 void TReportCellForm::LoadButtonClick(TObject*) {
   AnsiString file = FileEdit->Text().Trim();
   if (file.IsEmpty()) return ShowResult("请先填写定义文件的名称");
   TStringList list;
   try {
-    list.LoadFromFile(file);
+    LoadCellFile(file, list);
   } catch (const Exception& e) {
-    return ShowResult("无法读取 " + file + ": " + e.Message);
+    return ShowResult(e.Message);
   }
   FData.SetReadDataList(Definitions, &list);
   ShowResult("已读入 " + IntToStr(list.Count()) + " 行");

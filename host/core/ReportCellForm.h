@@ -17,6 +17,13 @@ namespace zelhost {
 
 class Host;
 
+// The largest cell file read: a cell is a few lines a person wrote.
+constexpr long long MaxCellFileBytes = 4 * 1024 * 1024;
+// Reads the definition lines of a cell file (UTF-8, a byte order mark skipped) as a stream, never
+// more than MaxCellFileBytes of it: a larger file, or a device that never ends, is refused with
+// Exception, as is a file that cannot be read.
+void LoadCellFile(const AnsiString& file, TStrings& lines);
+
 class TReportCellForm : public TForm {
  public:
   // Owned by the host's main form, like the screens; the module's plain screen that the data

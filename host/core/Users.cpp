@@ -92,6 +92,8 @@ bool Users::CheckPassword(const AnsiString& name, const AnsiString& password) {
   return true;
 }
 
+bool Users::HasUsers() { return !Db.Execute("SELECT Name FROM SYS_USER").Rows.empty(); }
+
 bool Users::HasAdministrator() {
   return !Db.Execute("SELECT Name FROM SYS_USER WHERE IsAdmin <> 0").Rows.empty();
 }

@@ -180,6 +180,13 @@ void TCodeScreen::CopyRowsFrom(TDataSet* source, TDataSet* target, const std::ve
   Application->MessageBox(text, Caption(), MB_OK | MB_ICONWARNING);
 }
 
+bool TCodeScreen::MayChange(TDataSet* dataSet) {
+  AnsiString why = ChangeRefusal(dataSet);
+  if (why.IsEmpty()) return true;
+  Application->MessageBox(why, Caption(), MB_OK | MB_ICONWARNING);
+  return false;
+}
+
 void TTypedCodeWatch::Watch(TColumnEh* column, int width) {
   column->OnUpdateData = [this, column, width](TObject*, AnsiString& Text, Variant&, bool&, bool&) {
     TField* field = column->Field();

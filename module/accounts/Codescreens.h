@@ -52,6 +52,12 @@ class TCodeScreen : public TUserForm {
   bool StorePendingRow(TDataSet* dataSet);
   // CopyRows into `target`, then one message for the rows that were not stored.
   void CopyRowsFrom(TDataSet* source, TDataSet* target, const std::vector<AnsiString>& skipped);
+  // Why the user may not change `dataSet` now, for want of the right that guards it (asked when the
+  // change is made, not only when the screen opened); empty when they may. Each screen names the
+  // right of each of its tables.
+  virtual AnsiString ChangeRefusal(TDataSet* dataSet) = 0;
+  // False, with the reason shown, when the user may not change `dataSet`.
+  bool MayChange(TDataSet* dataSet);
 
  private:
   void TellRowNotStored(TDataSet* dataSet, const AnsiString& reason);

@@ -275,12 +275,19 @@ void TCurrencyCode::ADODataSetPostError(TDataSet* DataSet, EDatabaseError& E, TD
 
 void TCurrencyCode::ADODataSetDeleteError(TDataSet*, EDatabaseError&, TDataAction& Action) { Action = daAbort; }
 
+AnsiString TCurrencyCode::ChangeRefusal(TDataSet* dataSet) {
+  if (dataSet == RateTable) return MissingRight("ExRate", "兑换率编辑");
+  return MissingRight("Edit", "编辑");
+}
+
 void TCurrencyCode::CodeTableBeforePost(TDataSet* DataSet) {
+  if (AnsiString why = ChangeRefusal(DataSet); !why.IsEmpty()) RefuseRow(DataSet, why);
   AnsiString fault = accounts::CodeFault(DataSet->FieldByName("Id")->AsString(), CurrencyCodeWidth);
   if (!fault.IsEmpty()) RefuseRow(DataSet, fault);
 }
 
 void TCurrencyCode::RateTableBeforePost(TDataSet* DataSet) {
+  if (AnsiString why = ChangeRefusal(DataSet); !why.IsEmpty()) RefuseRow(DataSet, why);
   // A rate applies from a month of a year; the rate look-up knows no other period.
   int month = DataSet->FieldByName("IsMonth")->AsInteger();
   if (DataSet->FieldByName("IsYear")->AsInteger() <= 0) RefuseRow(DataSet, "年度必须大于 0");
@@ -333,6 +340,7 @@ void TCurrencyCode::DeleteClick() {
   }
   // The home currency stays, whatever sends the command.
   if (ds == CodeTable && !CurrencyDeletable()) return;
+  if (!MayChange(ds)) return;
   try {
     AnsiString id = ds == CodeTable ? ds->FieldByName("Id")->AsString() : AnsiString();
     ds->Delete();
@@ -355,6 +363,7 @@ void TCurrencyCode::PrintGrid(bool preview) {
 }
 
 void TCurrencyCode::OpenClick() {
+  if (!MayChange(CodeTable)) return;
   std::unique_ptr<TADOQuery> query(Create<TADOQuery>(this));
   int k = OnSelectInc(query.get(), "QM_A_CURRENCY", "Inc", Caption());
   if (k == 0) return;

@@ -57,6 +57,8 @@ class TCurrencyCode : public accounts::TCodeScreen {
   // a blank name, a month outside 1 to 12) are discarded like a row the server refuses.
   void CodeTableBeforePost(TDataSet* DataSet);
   void RateTableBeforePost(TDataSet* DataSet);
+  // The currencies need "Edit", their rates "ExRate".
+  AnsiString ChangeRefusal(TDataSet* dataSet) override;
   // A code wider than its column would be cut into another code: it is not written.
   void EditGridIdUpdateData(TObject* Sender, AnsiString& Text, Variant& Value, bool& UseText, bool& Handled);
 

@@ -141,7 +141,7 @@ void TItemEdit::BtnChangeClick(TObject*) {
     }
   }
   // 3.
-  if (!table || !table->Active() || table->IsEmpty()) return;
+  if (!table || !table->Active() || table->IsEmpty() || !MayChange(table)) return;
   // 4.
   ChangeDialog->ItemName->SetText(table->FieldByName("Name")->AsString());
   ChangeDialog->OldItem->SetText(table->FieldByName("Id")->AsString());
@@ -514,6 +514,7 @@ bool TItemEdit::SwitchUsedAccount(TCheckBox* box) {
   const AnsiString tableName = subItems ? "QM_A_SUBITEM" : "QM_A_SECTION";
   bool on = box->Checked();
   // Switching needs the account's right and the entries' own.
+  if (record && (!MayChange(ItemTable) || !MayChange(table))) return false;
   if (!record || !Editable(ItemGrid) || !Editable(grid) || !ADOTrans->Connected()) return false;
   AnsiString account = record->Id;
   AnsiString n = IntToStr(OnGetInc());

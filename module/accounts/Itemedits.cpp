@@ -835,7 +835,14 @@ AnsiString TItemEdit::CheckEntryRow(TDataSet* DataSet) const {
   return AnsiString();
 }
 
+AnsiString TItemEdit::ChangeRefusal(TDataSet* dataSet) {
+  if (dataSet == SubItemTable) return MissingRight("SubItem", SubItem->Caption());
+  if (dataSet == SectionTable) return MissingRight("Section", Section->Caption());
+  return MissingRight("Item", RootNode->Text());
+}
+
 void TItemEdit::ADODataSetBeforePost(TDataSet* DataSet) {
+  if (AnsiString why = ChangeRefusal(DataSet); !why.IsEmpty()) RefuseRow(DataSet, why);
   AnsiString fault = CheckEntryRow(DataSet);
   if (!fault.IsEmpty()) RefuseRow(DataSet, fault);
 }
@@ -852,7 +859,7 @@ void TItemEdit::ADODataSetDeleteError(TDataSet*, EDatabaseError&, TDataAction& A
 
 void TItemEdit::OpenClick() {
   TDataSet* d = CurrentDataSet();
-  if (!d || !d->Active()) return;
+  if (!d || !d->Active() || !MayChange(d)) return;
   TTreeNode* node = ItemTree->Selected();
   bool root = !node || node == RootNode;
   AnsiString table;
@@ -943,6 +950,7 @@ void TItemEdit::DeleteClick() {
       d->Cancel();
       return;
     }
+    if (!MayChange(d)) return;
     if (d == ItemTable) {
       AnsiString id = d->FieldByName("Id")->AsString();
       d->Delete();

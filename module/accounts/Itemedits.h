@@ -132,6 +132,8 @@ class TItemEdit : public accounts::TCodeScreen {
   // Refuses a row that no table of the chart may hold (see CheckEntryRow): its edits are
   // cancelled and the post aborted, as for a row the server refuses.
   void ADODataSetBeforePost(TDataSet* DataSet);
+  // The accounts need "Item", their sub-items "SubItem" and sections "Section".
+  AnsiString ChangeRefusal(TDataSet* dataSet) override;
   void ADODataSetPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
   void ADODataSetDeleteError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
   // The code change of the account, sub-item or section on view.

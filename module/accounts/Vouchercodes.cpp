@@ -318,7 +318,10 @@ AnsiString TVoucherCode::CheckKindRow(TDataSet* DataSet) const {
   return AnsiString();
 }
 
+AnsiString TVoucherCode::ChangeRefusal(TDataSet*) { return MissingRight("Edit", "编辑"); }
+
 void TVoucherCode::ADODataSetBeforePost(TDataSet* DataSet) {
+  if (AnsiString why = ChangeRefusal(DataSet); !why.IsEmpty()) RefuseRow(DataSet, why);
   AnsiString fault = CheckKindRow(DataSet);
   if (!fault.IsEmpty()) RefuseRow(DataSet, fault);
 }
@@ -334,7 +337,7 @@ void TVoucherCode::ADODataSetDeleteError(TDataSet*, EDatabaseError&, TDataAction
 // Toolbar commands: all on the kinds, and only while they are shown (except printing)
 
 void TVoucherCode::OpenClick() {
-  if (!KindsShown()) return;
+  if (!KindsShown() || !MayChange(CodeTable)) return;
   std::unique_ptr<TADOQuery> query(Create<TADOQuery>(this));
   int m = OnSelectInc(query.get(), "QM_A_VOUCHER", "Inc", Caption());
   if (m == 0) return;
@@ -378,6 +381,7 @@ void TVoucherCode::DeleteClick() {
     CodeTable->Cancel();
     return;
   }
+  if (!MayChange(CodeTable)) return;
   // The server refuses a kind that counters, vouchers, summaries, templates or page records use.
   try {
     AnsiString id = CodeTable->FieldByName("Id")->AsString();

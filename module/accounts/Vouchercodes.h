@@ -54,6 +54,8 @@ class TVoucherCode : public accounts::TCodeScreen {
   // Refuses a kind whose code is not two wide, whose name is blank, or whose rule or lock month is
   // outside its range: its edits are cancelled and the post aborted, as for a row the server refuses.
   void ADODataSetBeforePost(TDataSet* DataSet);
+  // The kinds need "Edit".
+  AnsiString ChangeRefusal(TDataSet* dataSet) override;
   void ADODataSetPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
   void ADODataSetDeleteError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
 

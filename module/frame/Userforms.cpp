@@ -13,6 +13,11 @@ TUserForm::TUserForm(TComponent* AOwner) : TForm(AOwner) {
 
 int TUserForm::Version() { return 6; }
 
+AnsiString TUserForm::MissingRight(const AnsiString& Right, const AnsiString& Caption) {
+  if (OnCheckRight(this, Right, Caption)) return AnsiString();
+  return "没有" + Caption + "的权限 (" + Right + ")";
+}
+
 void TUserForm::DoCreate() {
   // The host's hook: its MDI main form's OnCreate fills the services and connects the screen's
   // database components, so the screen's own OnCreate may use both.

@@ -128,6 +128,11 @@ class TUserForm : public TForm {
 
   virtual int Version();
 
+  // Why the user may not run a command that needs `Right`, asked with `Caption` as at creation
+  // ("没有记帐的权限 (Keep)"), or empty when they may. A command that writes asks the host when it
+  // runs, so that a right withdrawn meanwhile counts and so does a call that no button offered.
+  AnsiString MissingRight(const AnsiString& Right, const AnsiString& Caption);
+
  protected:
   // Runs the host's hook (the OnCreate of an MDI main form), then the screen's own OnCreate.
   void DoCreate() override;

@@ -300,7 +300,7 @@ Currency ReadCellValue(TUserForm* Host, int Year, int FirstMonth, int LastMonth,
     return total;
   } catch (const std::exception& e) {
     AnsiString where = lineNo > 0 && lineNo <= lines.Count()
-                           ? "第 " + IntToStr(lineNo) + " 行 \"" + lines.Strings(lineNo - 1) + "\": "
+                           ? "第 " + IntToStr(lineNo) + " 行 \"" + CutForMessage(lines.Strings(lineNo - 1)) + "\": "
                            : AnsiString();
     Report(Host, where + e.what());
   } catch (...) {

@@ -400,7 +400,10 @@ void TItemSumTable::SaveClick() {
   {
     TTransactionScope scope(GridDataSet, ADOConnection);
     int given = Sum_No;
-    reason = RunTransaction(ADOConnection, [this] { WriteSummary(); });
+    reason = RunTransaction(ADOConnection, [this] {
+      if (AnsiString why = MissingRight("Keep", "记帐"); !why.IsEmpty()) throw TSummaryRefused{why};
+      WriteSummary();
+    });
     if (!reason.IsEmpty()) Sum_No = given;
   }
   if (!reason.IsEmpty()) {
@@ -468,7 +471,10 @@ void TItemSumTable::EraseClick() {
   AnsiString reason;
   {
     TTransactionScope scope(GridDataSet, ADOConnection);
-    reason = RunTransaction(ADOConnection, [this] { EraseSummary(); });
+    reason = RunTransaction(ADOConnection, [this] {
+      if (AnsiString why = MissingRight("Delete", "删除"); !why.IsEmpty()) throw TSummaryRefused{why};
+      EraseSummary();
+    });
   }
   if (!reason.IsEmpty()) {
     OnShowError(this, "科目汇总表没有删除: " + reason);

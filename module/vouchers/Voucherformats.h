@@ -250,6 +250,9 @@ class TVoucherFormat : public TZELDataEdit {
   // Steps of a save inside the transaction; `written` gets the stored rows as they now are.
   // Raises to refuse.
   void WriteVoucher(bool Keep, std::vector<AnsiString>& written);
+  // The right a save needs and the user lacks, asked when the command runs: "Edit" for changed
+  // lines or any save, "Keep" for posting or for changing a posted voucher; empty when none.
+  AnsiString SaveRightRefusal(bool Keep);
   // Why SaveVoucher would refuse the lines as they stand, before any transaction; empty when none.
   AnsiString SaveRefusal();
   // The user commands: a message that nothing was stored (`what`: the command's text) and why.

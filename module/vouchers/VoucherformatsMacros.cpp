@@ -81,6 +81,10 @@ void TVoucherFormat::OpenMacroRow(const AnsiString& code) {
 // Storing a template
 
 void TVoucherFormat::SaveMacroClick(TObject*) {
+  if (AnsiString why = MissingRight("Edit", "编辑"); !why.IsEmpty()) {
+    OnShowError(this, "凭证宏没有保存: " + why);
+    return;
+  }
   // 1. to 5.
   std::unique_ptr<TMacroDialog> dialog(Create<TMacroDialog>(this));
   TMacroDialogScope scope(dialog.get());
@@ -163,6 +167,10 @@ void TVoucherFormat::StoreTemplate(const AnsiString& code, const AnsiString& nam
 // Reading a template
 
 void TVoucherFormat::ReadMacroClick(TObject*) {
+  if (AnsiString why = MissingRight("Edit", "编辑"); !why.IsEmpty()) {
+    OnShowError(this, "凭证宏没有提取: " + why);
+    return;
+  }
   // 1., 2.
   std::unique_ptr<TMacroDialog> dialog(Create<TMacroDialog>(this));
   TMacroDialogScope scope(dialog.get());

@@ -405,12 +405,20 @@ AnsiString TVoucherFormat::SaveRefusal() {
   return AnsiString();
 }
 
+AnsiString TVoucherFormat::SaveRightRefusal(bool Keep) {
+  if (!Keep || Modified)
+    if (AnsiString why = MissingRight("Edit", "编辑"); !why.IsEmpty()) return why;
+  if (Keep || Keeped) return MissingRight("Keep", "记帐");
+  return AnsiString();
+}
+
 bool TVoucherFormat::SaveVoucher(bool Keep) {
   // A line still being typed goes in first (or, untouched, goes away), so that the lines are
   // judged as they will be stored.
   if (GridDataSet->Active()) GridDataSet->CheckBrowseMode();
   // Preconditions.
   WriteRefusal = SaveRefusal();
+  if (WriteRefusal.IsEmpty()) WriteRefusal = SaveRightRefusal(Keep);
   if (!WriteRefusal.IsEmpty()) return false;
 
   std::vector<AnsiString> written;
@@ -512,6 +520,7 @@ void TVoucherFormat::UpdateEraseButton() {
 
 void TVoucherFormat::EraseClick() {
   bool ok = RunWriteTransaction([&] {
+    if (AnsiString why = MissingRight("Delete", "删除"); !why.IsEmpty()) throw TVoucherRefused{why};
     // What was offered when the voucher was loaded must still hold.
     int dbEdit = 0, dbKeep = 0, dbSum = 0;
     if (!OpenCountersInTransaction(dbEdit, dbKeep, dbSum, false)) throw TVoucherRefused();

@@ -286,6 +286,7 @@ void TYearBalance::SaveClick() {
     ADOConnection->Open();
     ADOConnection->BeginTrans();
     try {
+      if (AnsiString why = MissingRight("Edit", "编辑"); !why.IsEmpty()) throw Exception(why);
       WriteOpenings();
       // 7.
       ADOConnection->CommitTrans();

@@ -95,6 +95,15 @@ bool IsKnownKey(const AnsiString& key) {
   return false;
 }
 
+// Which pairs belong to a password: a password's own pair, and the pairs after it whose keys no
+// driver reads (an unquoted password that holds ';' reads as such pairs, "key" and all).
+std::vector<bool> SecretPairs(const std::vector<Pair>& pairs) {
+  std::vector<bool> secret(pairs.size());
+  for (size_t i = 0; i < pairs.size(); ++i)
+    secret[i] = IsSecretKey(pairs[i].Key) || (i > 0 && secret[i - 1] && !IsKnownKey(pairs[i].Key));
+  return secret;
+}
+
 }  // namespace
 
 std::map<AnsiString, AnsiString> ParseConnectionString(const AnsiString& connectionString) {
@@ -109,6 +118,7 @@ std::map<AnsiString, AnsiString> ParseConnectionString(const AnsiString& connect
 AnsiString MaskSecrets(const AnsiString& connectionString) {
   std::vector<Pair> pairs;
   bool complete = Scan(connectionString, pairs);
+  std::vector<bool> secret = SecretPairs(pairs);
   AnsiString out;
   size_t copied = 0;
   for (size_t i = 0; i < pairs.size(); ++i) {
@@ -121,7 +131,7 @@ AnsiString MaskSecrets(const AnsiString& connectionString) {
       copied = p.ValueEnd;
       // An unquoted password that holds ';' reads as further pairs with keys no driver knows:
       // they are part of the secret.
-      while (i + 1 < pairs.size() && !IsKnownKey(pairs[i + 1].Key) && !IsSecretKey(pairs[i + 1].Key)) ++i;
+      while (i + 1 < pairs.size() && secret[i + 1] && !IsSecretKey(pairs[i + 1].Key)) ++i;
       // So do words without '=' up to the next pair, or to the end.
       if (i + 1 >= pairs.size()) {
         copied = connectionString.size();
@@ -139,9 +149,10 @@ AnsiString MaskSecrets(const AnsiString& connectionString) {
 std::vector<AnsiString> UnknownConnectionKeys(const AnsiString& connectionString) {
   std::vector<Pair> pairs;
   Scan(connectionString, pairs);
+  std::vector<bool> secret = SecretPairs(pairs);
   std::vector<AnsiString> unknown;
-  for (const Pair& p : pairs)
-    if (!IsKnownKey(p.Key) && !IsSecretKey(p.Key)) unknown.push_back(p.Key);
+  for (size_t i = 0; i < pairs.size(); ++i)
+    if (!secret[i] && !IsKnownKey(pairs[i].Key)) unknown.push_back(pairs[i].Key);
   return unknown;
 }
 

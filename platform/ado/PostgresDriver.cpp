@@ -227,7 +227,7 @@ class PostgresConnection final : public Connection {
     AnsiString port = get({"port"});
     AnsiString database = get({"database", "initial catalog", "dbname"});
     AnsiString user = get({"user id", "uid", "user", "username", "user name"});
-    password_ = get({"password", "pwd"});
+    AnsiString password = get({"password", "pwd"});
     schema_ = get({"schema", "search path"});
     AnsiString timeout = get({"connect timeout", "connection timeout", "timeout"});
     if (timeout.IsEmpty()) timeout = "10";
@@ -243,7 +243,7 @@ class PostgresConnection final : public Connection {
     add("port", port);
     add("dbname", database);
     add("user", user);
-    add("password", password_);
+    add("password", password);
     add("connect_timeout", timeout);
     add("client_encoding", "UTF8");
     add("application_name", "zel");
@@ -400,13 +400,10 @@ class PostgresConnection final : public Connection {
       "AND n.nspname = ANY (current_schemas(false)) "
       "ORDER BY array_position(current_schemas(false), n.nspname::text), c.relname = ? DESC LIMIT 1";
 
-  // The password must never reach a message, whatever the server or libpq put in theirs.
-  AnsiString Scrub(AnsiString message) const {
+  // Neither libpq nor the server puts the password into a message; searching for it there would
+  // only mangle the message wherever the password's letters happen to appear.
+  static AnsiString Scrub(AnsiString message) {
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    if (!password_.IsEmpty()) {
-      for (size_t at = message.find(password_); at != AnsiString::npos; at = message.find(password_, at + 3))
-        message.replace(at, password_.size(), "***");
-    }
     return message;
   }
 
@@ -760,7 +757,6 @@ class PostgresConnection final : public Connection {
   }
 
   PGconn* conn_ = nullptr;
-  AnsiString password_;  // kept only to keep it out of messages
   AnsiString schema_;
   AnsiString where_;     // the server, for messages
   LostTransaction lostTransaction_;  // set when the server ended a transaction that the caller still holds

@@ -24,12 +24,13 @@ class VoucherCommands : public zeltest::BothServers {
     folder = testing::TempDir() + "zel-voucher-commands-" + std::to_string(::getpid());
     std::filesystem::create_directories(folder);
     ASSERT_EQ(Run("admin password 1\\n", "init").first, 0);
-    ASSERT_EQ(Run("", "incs add 分公司").first, 0);
-    ASSERT_EQ(Run("clerk password 1\\n", "user add clerk").first, 0);
-    ASSERT_EQ(Run("", "grant clerk Edit --inc 1").first, 0);
-    ASSERT_EQ(Run("", "grant clerk Edit --inc 2").first, 0);
-    ASSERT_EQ(Run("viewer password\\n", "user add viewer").first, 0);
-    ASSERT_EQ(Run("", "grant viewer Keep --inc 1").first, 0);
+    const std::string admin = "admin password 1\\n";
+    ASSERT_EQ(Run(admin, "incs add 分公司").first, 0);
+    ASSERT_EQ(Run(admin + "clerk password 1\\n", "user add clerk").first, 0);
+    ASSERT_EQ(Run(admin, "grant clerk Edit --inc 1").first, 0);
+    ASSERT_EQ(Run(admin, "grant clerk Edit --inc 2").first, 0);
+    ASSERT_EQ(Run(admin + "viewer password\\n", "user add viewer").first, 0);
+    ASSERT_EQ(Run(admin, "grant viewer Keep --inc 1").first, 0);
     zelhost::HostDatabase host(db.ConnectionString());
     for (int inc : {1, 2}) {
       Variant i(inc);

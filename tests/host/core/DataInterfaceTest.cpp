@@ -107,6 +107,29 @@ TEST_P(DataInterfaceTest, ReportValueReadsTheCellFromLinesOrAFile) {
   std::filesystem::remove(file);
 }
 
+// A cell file is read as a stream up to its limit: a larger file, or a device without end, is
+// refused with a short message, and a line of the file shows in a message only cut.
+TEST_P(DataInterfaceTest, ACellFileBeyondItsLimitIsRefusedUnread) {
+  std::string file = std::string(zelhost::ExecutableFolder()) + "/large-cell-" + zeltest::ServerName(GetParam()) + ".txt";
+  std::filesystem::remove(file);
+  std::ofstream(file) << "0,1001\n";
+  std::filesystem::resize_file(file, zelhost::MaxCellFileBytes + 1);
+  for (const std::string& name : {file, std::string("/dev/zero")}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Run({"report-value", "--inc", "1", "--year", "2008", "--months", "1-3", "--file", name}), 1);
+    EXPECT_NE(err.str().find("超过 4 MB"), std::string::npos) << err.str();
+    EXPECT_LT(err.str().size(), 200u);
+    EXPECT_EQ(out.str(), "");
+  }
+  // A line whose statement fails is named in the message, cut.
+  Sql("DROP TABLE QM_A_BALANCE");
+  std::ofstream(file, std::ios::trunc) << "0," << std::string(100000, 'x') << "\n";
+  EXPECT_EQ(Run({"report-value", "--inc", "1", "--year", "2008", "--months", "1-3", "--file", file}), 1);
+  EXPECT_NE(err.str().find("0," + std::string(38, 'x') + "…"), std::string::npos) << err.str().substr(0, 300);
+  EXPECT_LT(err.str().size(), 400u);
+  std::filesystem::remove(file);
+}
+
 TEST_P(DataInterfaceTest, ReportValueRefusesWhatItCannotReadWithTheReason) {
   EXPECT_EQ(Run({"report-value", "--inc", "1", "--year", "2008", "--months", "0-13", "0,1001"}), 1);
   EXPECT_NE(err.str().find("月份"), std::string::npos) << err.str();
@@ -211,6 +234,11 @@ TEST_P(DataInterfaceTest, ReportCellWindowEditsSavesLoadsAndReads) {
   window->ReadButton->UserClick();
   EXPECT_EQ(window->ResultLabel->Caption(), "单元值: 100.00");
   std::filesystem::remove(file);
+  // A device without end is refused at the limit; the lines stay.
+  window->FileEdit->SetText("/dev/zero");
+  window->LoadButton->UserClick();
+  EXPECT_NE(window->ResultLabel->Caption().find("超过 4 MB"), AnsiString::npos) << window->ResultLabel->Caption();
+  EXPECT_EQ(window->Lines(), std::vector<AnsiString>{"96,1001"});
 
   window->LastMonthEdit->SetText("13");
   window->ReadButton->UserClick();

@@ -1007,9 +1007,9 @@ TEST(ZelhostCommandLine, InitAndUsersWithPasswordsFromStandardInput) {
   ASSERT_EQ(code, 0) << text;
   EXPECT_NE(text.find("模块的数据表已建立"), std::string::npos) << text;
   EXPECT_EQ(text.find("the admin password"), std::string::npos);
-  std::tie(code, text) = run("clerk password 1\\n", "user add clerk");
+  std::tie(code, text) = run("the admin password\\nclerk password 1\\n", "user add clerk");
   EXPECT_EQ(code, 0) << text;
-  std::tie(code, text) = run("", "grant clerk Edit Keep");
+  std::tie(code, text) = run("the admin password\\n", "grant clerk Edit Keep");
   EXPECT_EQ(code, 0) << text;
   std::tie(code, text) = run("", "incs");
   EXPECT_EQ(text, "1\t默认帐套\n");

@@ -2,6 +2,8 @@
 // chart of accounts, the home currency, a voucher kind, vouchers entered, a reviewer who logs on in
 // the same run and posts them, and the balances in the database equal to the vouchers.
 #include <QApplication>
+#include <QFileInfo>
+#include <QSettings>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -226,9 +228,9 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BALANCE WHERE Inc = 1").AsInteger(), 0) << "saving posts nothing";
 
   // A reviewer, set up on the command line by the administrator, logs on in the same run.
-  auto [code, text] = RunZelhost("reviewer password 1\\n", "user add reviewer");
+  auto [code, text] = RunZelhost("admin password 1\\nreviewer password 1\\n", "user add reviewer");
   ASSERT_EQ(code, 0) << text;
-  std::tie(code, text) = RunZelhost("", "grant reviewer Keep");
+  std::tie(code, text) = RunZelhost("admin password 1\\n", "grant reviewer Keep");
   ASSERT_EQ(code, 0) << text;
   WhenModal([](QWidget* w) {
     auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
@@ -406,7 +408,7 @@ TEST_P(MainRoad, ClosingAScreenWithAnUnsavedVoucherAsksFirst) {
 // first, and the screens opened afterwards work in the chosen set.
 TEST_P(MainRoad, SwitchingTheAccountSetClosesTheScreensAndWorksInTheOtherSet) {
   StartAsAdministrator();
-  auto [code, text] = RunZelhost("", "incs add 分公司");
+  auto [code, text] = RunZelhost("admin password 1\\n", "incs add 分公司");
   ASSERT_EQ(code, 0) << text;
   ChooseMenu("科目", "货币代码");
   ASSERT_EQ(Window()->Screens().size(), 1u);
@@ -451,6 +453,12 @@ TEST_P(MainRoad, TheWindowKeepsItsSizeAndTheLogonProposesTheLastUser) {
   desktop->Show();
   Settle();
   EXPECT_EQ(Window()->size(), QSize(1000, 700));
+  // The file names who works with the books here: its owner's only.
+  QFileInfo settings(QSettings("zel", "zelhost").fileName());
+  ASSERT_TRUE(settings.exists());
+  EXPECT_EQ(settings.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                      QFileDevice::WriteOther),
+            QFileDevice::Permissions());
 }
 
 ZEL_INSTANTIATE_BOTH_SERVERS(MainRoad);

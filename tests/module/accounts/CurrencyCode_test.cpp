@@ -375,6 +375,40 @@ TEST_P(CurrencyScreen, RightsMakeTheGridsReadOnly) {
   EXPECT_EQ(Toolbar(), "00000011");
 }
 
+// Each change asks for its right when it is made: a right withdrawn after the screen opened (or a
+// command that no button offered) stores nothing and says which right is missing.
+TEST_P(CurrencyScreen, ChangesAskForTheirRightsWhenTheyAreMade) {
+  Launch();
+  const int currencies = Count("SELECT COUNT(*) FROM QM_A_CURRENCY");
+  const int rates = Count("SELECT COUNT(*) FROM QM_A_CURRRATE");
+  host->Script.DeniedRights = {"Edit"};
+  NewCurrency("EUR", "欧元");
+  screen->SaveClick();
+  screen->CancelClick();
+  ASSERT_TRUE(screen->CodeTable->Locate("Id", Variant("USD")));
+  screen->DeleteClick();
+  host->Script.SelectIncAnswers = {3};
+  screen->OpenClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_CURRENCY"), currencies);
+  EXPECT_TRUE(host->SelectIncCalls.empty()) << "no account set is offered to copy from";
+  std::vector<AnsiString> texts;
+  for (const TMessageRecord& m : host->Messages) texts.push_back(m.Text);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_NE(texts[0].Pos("没有编辑的权限 (Edit)"), 0) << texts[0];
+  EXPECT_EQ(texts[1], "没有编辑的权限 (Edit)");
+  EXPECT_EQ(texts[2], "没有编辑的权限 (Edit)");
+
+  host->Script.DeniedRights = {"ExRate"};
+  Select(Node("USD"));
+  screen->AppendClick();
+  screen->RateTable->FieldByName("IsYear")->SetAsInteger(2009);
+  screen->RateTable->FieldByName("IsMonth")->SetAsInteger(1);
+  screen->RateTable->FieldByName("ExRate")->SetAsCurrency(Currency::Parse("6.83"));
+  screen->SaveClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM QM_A_CURRRATE"), rates);
+  EXPECT_NE(host->Messages.back().Text.Pos("没有兑换率编辑的权限 (ExRate)"), 0) << host->Messages.back().Text;
+}
+
 TEST_P(CurrencyScreen, OpenCopiesTheCurrenciesOfAnotherAccountSet) {
   Launch(3);
   screen->OpenClick();  // cancelled: nothing

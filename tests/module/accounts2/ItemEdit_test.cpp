@@ -109,6 +109,44 @@ TEST_P(ItemScreen, WithoutTheSubItemRightOnlyTheSubItemGridIsReadOnly) {
   EXPECT_FALSE(screen->UseSubItem->Enabled());
 }
 
+// Each change asks for the right of its table when it is made, not only when the screen opened:
+// a right withdrawn meanwhile stores, deletes and re-codes nothing and names itself.
+TEST_P(ItemScreen, ChangesAskForTheirRightsWhenTheyAreMade) {
+  SubItem("1002", "01", "工行");
+  ASSERT_NE(Launch(), nullptr);
+  auto count = [&](const char* sql) { return host->Sql(sql).Rows[0][0].AsInteger(); };
+  const int accounts = count("SELECT COUNT(*) FROM QM_A_ITEM");
+  host->Script.DeniedRights = {"Item"};
+  screen->AppendClick();
+  screen->ItemTable->FieldByName("Id")->SetAsString("1009");
+  screen->ItemTable->FieldByName("Name")->SetAsString("备用金");
+  screen->SaveClick();
+  screen->CancelClick();
+  ASSERT_TRUE(screen->ItemTable->Locate("Id", Variant("1001")));
+  screen->DeleteClick();
+  bool asked = false;
+  host->Script.ModalAnswers.push_back([&](TCustomForm*) {
+    asked = true;
+    return static_cast<int>(mrCancel);
+  });
+  screen->BtnChangeClick(screen->BtnChange);
+  EXPECT_FALSE(asked) << "no new code is asked for";
+  host->Script.ModalAnswers.clear();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM QM_A_ITEM"), accounts);
+  EXPECT_EQ(Messages("记录 1009 没有保存: 没有会计科目的权限 (Item)"), 1);
+  EXPECT_EQ(Messages("没有会计科目的权限 (Item)"), 2);
+
+  host->Script.DeniedRights = {"SubItem"};
+  Select("1002");
+  ASSERT_EQ(screen->CurrentGrid, screen->SubItemGrid);
+  screen->AppendClick();
+  screen->SubItemTable->FieldByName("Id")->SetAsString("02");
+  screen->SubItemTable->FieldByName("Name")->SetAsString("建行");
+  screen->SaveClick();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM QM_A_SUBITEM WHERE Item = '1002'"), 1);
+  EXPECT_EQ(Messages("记录 02 没有保存: 没有明细科目的权限 (SubItem)"), 1);
+}
+
 TEST_P(ItemScreen, AClassAccountShowsOnlyItsExplanation) {
   ASSERT_NE(Launch(), nullptr);
   Select("1");

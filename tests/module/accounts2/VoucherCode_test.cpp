@@ -342,6 +342,24 @@ TEST_P(KindScreen, WithoutTheEditRightTheKindsAreReadOnly) {
   EXPECT_EQ(Toolbar(screen), "00000000");
 }
 
+TEST_P(KindScreen, ChangesAskForTheRightWhenTheyAreMade) {
+  Kind("01", "收款凭证");
+  ASSERT_NE(Launch(), nullptr);
+  const auto count = [&] { return host->Sql("SELECT COUNT(*) FROM QM_A_VOUCHER").Rows[0][0].AsInteger(); };
+  const int kinds = count();
+  ASSERT_GT(kinds, 0);
+  host->Script.DeniedRights = {"Edit"};
+  screen->DeleteClick();
+  screen->AppendClick();
+  screen->CodeTable->FieldByName("Id")->SetAsString("09");
+  screen->CodeTable->FieldByName("Name")->SetAsString("转帐凭证");
+  screen->SaveClick();
+  EXPECT_EQ(count(), kinds);
+  ASSERT_EQ(host->Messages.size(), 2u);
+  EXPECT_EQ(host->Messages[0].Text, "没有编辑的权限 (Edit)");
+  EXPECT_EQ(host->Messages[1].Text, "记录 09 没有保存: 没有编辑的权限 (Edit)");
+}
+
 ZEL_INSTANTIATE_BOTH_SERVERS(KindScreen);
 
 }  // namespace

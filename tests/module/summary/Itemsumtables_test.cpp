@@ -153,6 +153,28 @@ TEST_P(Summary, WhatCannotBeSaved) {
   EXPECT_TRUE(On(screen, tbSave)) << "the range from SumCount + 1 to KeepCount may be saved";
 }
 
+// Saving needs "Keep" and erasing "Delete" when the command runs, whatever the toolbar showed.
+TEST_P(Summary, SaveAndEraseAskForTheirRightsWhenTheyRun) {
+  PostVouchers("01", 2008, 4, 1, 3);
+  const auto before = State();
+  auto* screen = LaunchSummary();
+  OpenNew(screen, "01", 2008, 4, 1, 3);
+  host->Script.DeniedRights = {"Keep"};
+  screen->SaveClick();
+  EXPECT_EQ(State(), before);
+  ASSERT_FALSE(host->Errors.empty());
+  EXPECT_NE(host->Errors.back().Message.Pos("没有记帐的权限 (Keep)"), 0) << host->Errors.back().Message;
+
+  host->Script.DeniedRights.clear();
+  Command(screen, tbSave);
+  ASSERT_EQ(CountersOf("01", 2008, 4).Sum, 3);
+  const auto saved = State();
+  host->Script.DeniedRights = {"Delete"};
+  screen->EraseClick();
+  EXPECT_EQ(State(), saved);
+  EXPECT_NE(host->Errors.back().Message.Pos("没有删除的权限 (Delete)"), 0) << host->Errors.back().Message;
+}
+
 TEST_P(Summary, WhatCannotBeErased) {
   auto* screen = TwoSummariesOfApril();
   // Summary 1 is not the month's last (summary 2 of another kind follows).

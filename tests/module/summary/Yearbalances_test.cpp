@@ -287,6 +287,22 @@ TEST_P(Openings, OneLineCannotBeSavedAndPrinting) {
   EXPECT_TRUE(host->Prints[0].Preview);
 }
 
+// Save asks for "Edit" when it runs: a right withdrawn after the year was opened stores nothing.
+TEST_P(Openings, SaveAsksForTheRightWhenItRuns) {
+  auto* screen = LaunchOpenings();
+  OpenOpenings(screen, 2008);
+  Type(screen, {{"1001", "100", ""}, {"2121", "", "100"}});
+  const auto state = State();
+  host->Script.DeniedRights = {"Edit"};
+  screen->SaveClick();
+  EXPECT_EQ(State(), state);
+  ASSERT_EQ(host->Errors.size(), 1u);
+  EXPECT_NE(host->Errors[0].Message.Pos("没有编辑的权限 (Edit)"), 0) << host->Errors[0].Message;
+  host->Script.DeniedRights.clear();
+  Command(screen, tbSave);
+  ExpectBalancesFollowOpenings(2008, {{"1001", Money("100")}, {"2121", Money("-100")}});
+}
+
 // A statement failing at any step of a save leaves QM_A_BALANCE as it was and tells the user.
 TEST_P(Openings, FailedStatementAtEachStep) {
   StoreBalance(2008, "1001", "100");

@@ -63,6 +63,26 @@ TEST(ConnectionString, KeysNoDriverReadsAreNamed) {
   EXPECT_TRUE(adodriver::UnknownConnectionKeys("Provider=SQLite;Data Source=\"a;b.db\"").empty());
 }
 
+TEST(ConnectionString, AnUnquotedPasswordWithSeparatorsShowsNoPartOfItself) {
+  const AnsiString text = "Provider=PostgreSQL;Host=127.0.0.1;Port=1;Password=p;a\"ss'w=rd x";
+  EXPECT_TRUE(adodriver::UnknownConnectionKeys(text).empty()) << "the password's tail reads as a key";
+  EXPECT_EQ(MaskSecrets(text), "Provider=PostgreSQL;Host=127.0.0.1;Port=1;Password=***");
+  EXPECT_EQ(adodriver::UnknownConnectionKeys("Password=p;a=b;Hots=h;Port=1;Databse=d"),
+            (std::vector<AnsiString>{"databse"}))
+      << "keys after the next known key are the user's again";
+}
+
+TEST(ConnectionString, ServerMessagesAreNotSearchedForThePassword) {
+  // Nothing listens on port 1: libpq's refusal names the port, whose "p" is also the password.
+  try {
+    adodriver::Connect("Provider=PostgreSQL;Host=127.0.0.1;Port=1;Pooling=false;Connect Timeout=2;Password=p");
+    FAIL() << "connected";
+  } catch (const EDatabaseError& e) {
+    EXPECT_GT(AnsiString(e.Message).Pos("port 1"), 0) << e.Message;
+    EXPECT_EQ(AnsiString(e.Message).Pos("***"), 0) << e.Message;
+  }
+}
+
 TEST(ConnectionString, UnknownOrMissingProviderIsAClearError) {
   EXPECT_THROW(adodriver::Connect("Provider=Oracle;Password=x"), EDatabaseError);
   EXPECT_THROW(adodriver::Connect("Data Source=/tmp/x.db"), EDatabaseError);
