@@ -53,7 +53,7 @@ void TItemEdit::SetStatement(std::initializer_list<AnsiString> lines, std::initi
 
 bool TItemEdit::InChangeTransaction(const std::function<void()>& work) {
   if (!ADOTrans->Connected()) return false;
-  ChangeRefusal = AnsiString();
+  CodeChangeRefusal = AnsiString();
   auto rollback = [this] {
     ADOQuery->Close();
     try {
@@ -76,9 +76,9 @@ bool TItemEdit::InChangeTransaction(const std::function<void()>& work) {
       const bool deadlock = e.State == "40P01" || e.State == "40001";
       if (deadlock && attempt == 0) continue;
       if (deadlock)
-        ChangeRefusal = "与其他用户的操作互相等待, 数据库服务器取消了本次操作, 请再试一次 (" + e.Message + ")";
+        CodeChangeRefusal = "与其他用户的操作互相等待, 数据库服务器取消了本次操作, 请再试一次 (" + e.Message + ")";
       else if (e.State == "23503")
-        ChangeRefusal = e.Message;
+        CodeChangeRefusal = e.Message;
       return false;
     } catch (const std::exception&) {
       rollback();
@@ -206,7 +206,7 @@ void TItemEdit::ChangeAccountCode(TChangeItemDialog* dialog) {
     }
   });
   if (!ok) {
-    Application->MessageBox("代码更新不成功，已经回滚!" + (ChangeRefusal.IsEmpty() ? AnsiString() : "\r\n" + ChangeRefusal),
+    Application->MessageBox("代码更新不成功，已经回滚!" + (CodeChangeRefusal.IsEmpty() ? AnsiString() : "\r\n" + CodeChangeRefusal),
                             ChangeCaption, MB_OK | MB_ICONWARNING);
     return;
   }

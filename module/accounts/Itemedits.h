@@ -210,7 +210,7 @@ class TItemEdit : public accounts::TCodeScreen {
   bool InChangeTransaction(const std::function<void()>& work);
   // Why the last change transaction failed, in the system's words, when more can be said than that
   // it was rolled back (a code still in use, a deadlock); empty otherwise.
-  AnsiString ChangeRefusal;
+  AnsiString CodeChangeRefusal;
   // Inside the change transaction, after the server refused to delete the old account row: which
   // table still holds the old code (rows another user wrote meanwhile).
   AnsiString TableHoldingOldCode();
