@@ -4,6 +4,7 @@
 // on the screen's own connection ADOTrans: it is complete or it left nothing behind.
 #include "accounts/Changeitems.h"
 #include "accounts/Itemedits.h"
+#include "frame/Transactions.h"
 #include "rtl/Exceptions.h"
 #include "vcl/Application.h"
 #include "vouchers/Macrodialogs.h"
@@ -54,36 +55,31 @@ void TItemEdit::SetStatement(std::initializer_list<AnsiString> lines, std::initi
 bool TItemEdit::InChangeTransaction(const std::function<void()>& work) {
   if (!ADOTrans->Connected()) return false;
   CodeChangeRefusal = AnsiString();
-  auto rollback = [this] {
-    ADOQuery->Close();
+  // The statement's rows go before the transaction ends, whichever way it ends.
+  auto write = [&] {
     try {
-      ADOTrans->RollbackTrans();
-    } catch (const std::exception&) {
-      // A lost connection has no transaction left to undo.
-    }
-  };
-  // The server may end one of two writers that wait for each other's rows (a voucher posted or
-  // un-posted meanwhile): nothing was shown yet, so the change runs once more.
-  for (int attempt = 0;; ++attempt) {
-    try {
-      ADOTrans->BeginTrans();
       work();
+    } catch (...) {
       ADOQuery->Close();
-      ADOTrans->CommitTrans();
-      return true;
-    } catch (const EDatabaseError& e) {
-      rollback();
-      const bool deadlock = e.State == "40P01" || e.State == "40001";
-      if (deadlock && attempt == 0) continue;
-      if (deadlock)
-        CodeChangeRefusal = "与其他用户的操作互相等待, 数据库服务器取消了本次操作, 请再试一次 (" + e.Message + ")";
-      else if (e.State == "23503")
-        CodeChangeRefusal = e.Message;
-      return false;
-    } catch (const std::exception&) {
-      rollback();
-      return false;
+      throw;
     }
+    ADOQuery->Close();
+  };
+  TTransactionRules rules;
+  // Only what another user did meanwhile gets a sentence of its own.
+  rules.Reason = [](const TWriteFailure& failure) -> AnsiString {
+    if (EndedForAnotherWriter(failure)) return AnotherWriterReason(failure);
+    if (failure.State == "23503") return failure.Text;
+    return AnsiString();
+  };
+  // A voucher posted or un-posted meanwhile may wait on the change's rows.
+  rules.RetryOnDeadlock = true;
+  try {
+    return RunInTransaction(ADOTrans, write, rules, CodeChangeRefusal);
+  } catch (const std::exception&) {
+    // The transaction could not even begin.
+    ADOQuery->Close();
+    return false;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "frame/Launchers.h"
+#include "frame/Transactions.h"
 #include "rtl/Exceptions.h"
 #include "vouchers/Itemsumdialogs.h"
 #include "vouchers/Lockperiods.h"
@@ -14,12 +15,6 @@
 TItemSumTable* _ItemSumTable = nullptr;
 
 namespace {
-
-// Ends a save or an erase that the database no longer allows; the transaction rolls back and the
-// user is told the reason.
-struct TSummaryRefused {
-  AnsiString Reason;
-};
 
 TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* title) {
   TColumnEh* column = grid->Columns()->Add();
@@ -64,23 +59,12 @@ class TTransactionScope {
 
 // Runs `write` in one transaction; on a refusal or any failure rolls back and returns the reason.
 AnsiString RunTransaction(TADOConnection* connection, const std::function<void()>& write) {
-  connection->Open();
-  connection->BeginTrans();
+  TTransactionRules rules;
+  rules.Reason = [](const TWriteFailure& failure) {
+    return failure.Refused ? failure.Text : "数据库错误: " + failure.Text;
+  };
   AnsiString reason;
-  try {
-    write();
-    connection->CommitTrans();
-    return AnsiString();
-  } catch (const TSummaryRefused& refused) {
-    reason = refused.Reason;
-  } catch (const std::exception& e) {
-    reason = AnsiString("数据库错误: ") + e.what();
-  }
-  try {
-    connection->RollbackTrans();
-  } catch (...) {
-    // The server has already ended the transaction (a lost connection).
-  }
+  RunInTransaction(connection, write, rules, reason);
   return reason;
 }
 
@@ -269,14 +253,14 @@ int TItemSumTable::ReadKindLock() {
 }
 
 void TItemSumTable::CheckSaveAllowed() {
-  if (!OpenCounters()) throw TSummaryRefused{"本月没有该类凭证"};
+  if (!OpenCounters()) throw TWriteRefused{"本月没有该类凭证"};
   int keep = TransQuery->FieldByName("KeepCount")->AsInteger();
   int sum = TransQuery->FieldByName("SumCount")->AsInteger();
   TransQuery->Close();
   if (sum + 1 != Begin_No)
-    throw TSummaryRefused{"汇总须从第 " + IntToStr(sum + 1) + " 号凭证开始 (已汇总到第 " + IntToStr(sum) + " 号)"};
-  if (keep < End_No) throw TSummaryRefused{"第 " + IntToStr(keep + 1) + " 号起的凭证尚未记帐"};
-  if (!PeriodOpen(ReadKindLock(), Year, Month)) throw TSummaryRefused{"该月份已结帐或尚未开放"};
+    throw TWriteRefused{"汇总须从第 " + IntToStr(sum + 1) + " 号凭证开始 (已汇总到第 " + IntToStr(sum) + " 号)"};
+  if (keep < End_No) throw TWriteRefused{"第 " + IntToStr(keep + 1) + " 号起的凭证尚未记帐"};
+  if (!PeriodOpen(ReadKindLock(), Year, Month)) throw TWriteRefused{"该月份已结帐或尚未开放"};
 }
 
 void TItemSumTable::CheckSumsUnchanged() {
@@ -302,7 +286,7 @@ void TItemSumTable::CheckSumsUnchanged() {
                                GridDataSet->FieldByName("CRAmount")->AsCurrency(),
                                GridDataSet->FieldByName("Original")->AsInteger()};
   }
-  if (!same) throw TSummaryRefused{"汇总范围内的凭证已被修改, 请重新打开"};
+  if (!same) throw TWriteRefused{"汇总范围内的凭证已被修改, 请重新打开"};
 }
 
 void TItemSumTable::WriteSummary() {
@@ -401,7 +385,7 @@ void TItemSumTable::SaveClick() {
     TTransactionScope scope(GridDataSet, ADOConnection);
     int given = Sum_No;
     reason = RunTransaction(ADOConnection, [this] {
-      if (AnsiString why = MissingRight("Keep", "记帐"); !why.IsEmpty()) throw TSummaryRefused{why};
+      if (AnsiString why = MissingRight("Keep", "记帐"); !why.IsEmpty()) throw TWriteRefused{why};
       WriteSummary();
     });
     if (!reason.IsEmpty()) Sum_No = given;
@@ -422,7 +406,7 @@ void TItemSumTable::CheckEraseAllowed() {
   TransQuery->Open();
   int last = TransQuery->IsEmpty() ? 0 : TransQuery->FieldByName("Sum_No")->AsInteger();
   TransQuery->Close();
-  if (last != Sum_No) throw TSummaryRefused{"只能删除本月最后一张科目汇总表 (第 " + IntToStr(last) + " 号)"};
+  if (last != Sum_No) throw TWriteRefused{"只能删除本月最后一张科目汇总表 (第 " + IntToStr(last) + " 号)"};
   SetLines(TransQuery, {"SELECT DISTINCT Vou_Id, Begin_No, End_No FROM QM_A_GENERAL"});
   AddMonthCondition(TransQuery);
   TransQuery->SQL()->Add("AND Sum_No = " + IntToStr(Sum_No));
@@ -431,13 +415,13 @@ void TItemSumTable::CheckEraseAllowed() {
               TransQuery->FieldByName("Begin_No")->AsInteger() == Begin_No &&
               TransQuery->FieldByName("End_No")->AsInteger() == End_No;
   TransQuery->Close();
-  if (!same) throw TSummaryRefused{"该科目汇总表已被修改, 请重新打开"};
+  if (!same) throw TWriteRefused{"该科目汇总表已被修改, 请重新打开"};
   // No later summary of the kind, and the month not locked by a later one.
-  if (!OpenCounters()) throw TSummaryRefused{"本月没有该类凭证"};
+  if (!OpenCounters()) throw TWriteRefused{"本月没有该类凭证"};
   int sum = TransQuery->FieldByName("SumCount")->AsInteger();
   TransQuery->Close();
-  if (sum != End_No) throw TSummaryRefused{"该类凭证已汇总到第 " + IntToStr(sum) + " 号"};
-  if (ReadKindLock() > PeriodIndex(Year, Month)) throw TSummaryRefused{"以后的月份已经结帐"};
+  if (sum != End_No) throw TWriteRefused{"该类凭证已汇总到第 " + IntToStr(sum) + " 号"};
+  if (ReadKindLock() > PeriodIndex(Year, Month)) throw TWriteRefused{"以后的月份已经结帐"};
 }
 
 void TItemSumTable::EraseSummary() {
@@ -472,7 +456,7 @@ void TItemSumTable::EraseClick() {
   {
     TTransactionScope scope(GridDataSet, ADOConnection);
     reason = RunTransaction(ADOConnection, [this] {
-      if (AnsiString why = MissingRight("Delete", "删除"); !why.IsEmpty()) throw TSummaryRefused{why};
+      if (AnsiString why = MissingRight("Delete", "删除"); !why.IsEmpty()) throw TWriteRefused{why};
       EraseSummary();
     });
   }

@@ -2,6 +2,7 @@
 // transaction on the screen's own connection.
 #include <algorithm>
 
+#include "frame/Transactions.h"
 #include "vcl/Application.h"
 #include "vouchers/Querylines.h"
 #include "vouchers/Lockperiods.h"
@@ -9,14 +10,7 @@
 
 namespace {
 
-// Ends a write that the data in the database no longer allows; the transaction rolls back and
-// the user commands show the reason.
-struct TVoucherRefused {
-  AnsiString Reason;
-};
-
 const char* const ChangedMeanwhile = "凭证已被其他用户修改、记帐或删除, 请重新打开";
-const char* const DeadlockRefusal = "与其他用户的操作互相等待, 数据库服务器取消了本次操作, 请再试一次";
 
 // The stored lines of a voucher in the shape of grid lines, for the balance poster.
 void AddStoredLineSelect(TADOQuery* query) {
@@ -49,14 +43,6 @@ class TWriteScope {
   TBookmark FCurrent;
   TADOConnection* FConnection;
 };
-
-void RollbackQuietly(TADOConnection* connection) {
-  try {
-    connection->RollbackTrans();
-  } catch (...) {
-    // The server has already ended the transaction (a lost connection).
-  }
-}
 
 // Puts a caption back when the command that changed it did not succeed, also when it raises.
 class TCaptionRestore {
@@ -148,38 +134,17 @@ void TVoucherFormat::ExecForCounter(const AnsiString& statement) {
 
 bool TVoucherFormat::RunWriteTransaction(const std::function<void()>& write, const std::function<void()>& undo) {
   TWriteScope scope(GridDataSet, ScrollLocked, ADOConnection);
-  ADOConnection->Open();
-  // The server may end one of two writers that wait for each other's rows: nothing was shown yet,
-  // so the one it chose runs once more.
-  for (int attempt = 0;; ++attempt) {
-    WriteRefusal = AnsiString();
-    ADOConnection->BeginTrans();
-    bool again = false;
-    try {
-      write();
-      ADOConnection->CommitTrans();
-      return true;
-    } catch (const TVoucherRefused& refused) {
-      WriteRefusal = refused.Reason.IsEmpty() ? AnsiString(ChangedMeanwhile) : refused.Reason;
-    } catch (const EDatabaseError& e) {
-      const bool deadlock = e.State == "40P01" || e.State == "40001";
-      again = deadlock && attempt == 0;
-      if (deadlock)
-        WriteRefusal = AnsiString(DeadlockRefusal) + " (" + e.Message + ")";
-      else if (e.State == "23503")
-        WriteRefusal = CodeChangedMeanwhile(e.Message);
-      else
-        WriteRefusal = e.Message;
-    } catch (const Exception& e) {
-      // The data layer's text: the server's message, never a password.
-      WriteRefusal = e.Message;
-    } catch (const std::exception& e) {
-      WriteRefusal = e.what();
-    }
-    RollbackQuietly(ADOConnection);
-    if (undo) undo();
-    if (!again) return false;
-  }
+  TTransactionRules rules;
+  rules.Reason = [this](const TWriteFailure& failure) -> AnsiString {
+    // A refusal without a reason: what was loaded no longer stands in the database.
+    if (failure.Refused) return failure.Text.IsEmpty() ? AnsiString(ChangedMeanwhile) : failure.Text;
+    if (EndedForAnotherWriter(failure)) return AnotherWriterReason(failure);
+    if (failure.State == "23503") return CodeChangedMeanwhile(failure.Text);
+    return failure.Text;
+  };
+  rules.Undo = undo;
+  rules.RetryOnDeadlock = true;
+  return RunInTransaction(ADOConnection, write, rules, WriteRefusal);
 }
 
 AnsiString TVoucherFormat::CodeChangedMeanwhile(const AnsiString& serverText) {
@@ -232,7 +197,7 @@ void TVoucherFormat::CheckStoredRows() {
   AddVoucherCondition(TransQuery);
   TransQuery->SQL()->Add("ORDER BY Rec_No");
   TransQuery->Open();
-  if (!StoredRowsUnchanged(TransQuery)) throw TVoucherRefused();
+  if (!StoredRowsUnchanged(TransQuery)) throw TWriteRefused();
 }
 
 void TVoucherFormat::ReverseStoredBalances() {
@@ -249,22 +214,22 @@ void TVoucherFormat::ReverseStoredBalances() {
 void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
   const bool isNew = Vou_No == EditCount + 1;
   const bool post = Keep && !Keeped;
-  if (AnsiString why = LinesBalanceRefusal(); !why.IsEmpty()) throw TVoucherRefused{why};
+  if (AnsiString why = LinesBalanceRefusal(); !why.IsEmpty()) throw TWriteRefused{why};
 
   // The counters as they stand now: an entered voucher must still be there, a new one takes the
   // next free number.
   int dbEdit = 0, dbKeep = 0, dbSum = 0;
   bool counterRow = OpenCountersInTransaction(dbEdit, dbKeep, dbSum, isNew);
-  if (isNew && !Modified) throw TVoucherRefused{"凭证没有内容"};
+  if (isNew && !Modified) throw TWriteRefused{"凭证没有内容"};
   if (isNew) {
     // A new voucher has loaded no stored rows: lines of another user's voucher never go in as new.
-    if (!StoredRows.empty()) throw TVoucherRefused();
+    if (!StoredRows.empty()) throw TWriteRefused();
     Vou_No = dbEdit + 1;
   } else if (Vou_No > dbEdit) {
-    throw TVoucherRefused();  // erased meanwhile
+    throw TWriteRefused();  // erased meanwhile
   }
-  if (Keeped != (Vou_No <= dbKeep)) throw TVoucherRefused();
-  if (post && Vou_No != dbKeep + 1) throw TVoucherRefused{"前面还有未记帐的凭证, 凭证须按号记帐"};
+  if (Keeped != (Vou_No <= dbKeep)) throw TWriteRefused();
+  if (post && Vou_No != dbKeep + 1) throw TWriteRefused{"前面还有未记帐的凭证, 凭证须按号记帐"};
   // The screen's counters follow the stored ones; the callers count this voucher in.
   EditCount = dbEdit;
   KeepCount = dbKeep;
@@ -272,14 +237,14 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
 
   // Counters: set to the voucher's number.
   if (isNew || post) {
-    if (!counterRow) throw TVoucherRefused();  // erased meanwhile: nothing to post
+    if (!counterRow) throw TWriteRefused();  // erased meanwhile: nothing to post
     TransQuery->Edit();
     if (isNew) TransQuery->FieldByName("EditCount")->SetAsInteger(Vou_No);
     if (post) TransQuery->FieldByName("KeepCount")->SetAsInteger(Vou_No);
     TransQuery->Post();
   }
   TransQuery->Close();
-  if (AnsiString why = SummaryRefusal(dbSum, true); !why.IsEmpty()) throw TVoucherRefused{why};
+  if (AnsiString why = SummaryRefusal(dbSum, true); !why.IsEmpty()) throw TWriteRefused{why};
 
   if (Modified) CheckDayAgainstNeighbours();
   // The rows must be those the screen loaded; they stay open on TransQuery.
@@ -389,7 +354,7 @@ void TVoucherFormat::CheckDayAgainstNeighbours() {
   MinDay = first;
   MaxDay = std::max(first, last);
   BtnSelDate->SetVisible(MinDay < MaxDay);
-  throw TVoucherRefused{"第 " + IntToStr(Vou_No) + " 号凭证的日期须在 " + IntToStr(first) + " 日至 " + IntToStr(last) +
+  throw TWriteRefused{"第 " + IntToStr(Vou_No) + " 号凭证的日期须在 " + IntToStr(first) + " 日至 " + IntToStr(last) +
                         " 日之间 (前后凭证的日期), 请改正凭证日期"};
 }
 
@@ -520,16 +485,16 @@ void TVoucherFormat::UpdateEraseButton() {
 
 void TVoucherFormat::EraseClick() {
   bool ok = RunWriteTransaction([&] {
-    if (AnsiString why = MissingRight("Delete", "删除"); !why.IsEmpty()) throw TVoucherRefused{why};
+    if (AnsiString why = MissingRight("Delete", "删除"); !why.IsEmpty()) throw TWriteRefused{why};
     // What was offered when the voucher was loaded must still hold.
     int dbEdit = 0, dbKeep = 0, dbSum = 0;
-    if (!OpenCountersInTransaction(dbEdit, dbKeep, dbSum, false)) throw TVoucherRefused();
+    if (!OpenCountersInTransaction(dbEdit, dbKeep, dbSum, false)) throw TWriteRefused();
     TransQuery->Close();
     // Un-posting, like posting, needs the month still open under the kind's lock as it stands now.
-    if (AnsiString why = SummaryRefusal(dbSum, Keeped); !why.IsEmpty()) throw TVoucherRefused{why};
+    if (AnsiString why = SummaryRefusal(dbSum, Keeped); !why.IsEmpty()) throw TWriteRefused{why};
     bool allowed = Keeped ? CanDelete && PeriodIsOpen() && Vou_No == dbKeep && Vou_No > dbSum
                           : CanDelete && Vou_No == dbEdit && Vou_No > dbKeep;
-    if (!allowed) throw TVoucherRefused();
+    if (!allowed) throw TWriteRefused();
     CheckStoredRows();
     TransQuery->Close();
 

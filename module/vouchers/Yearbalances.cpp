@@ -6,6 +6,7 @@
 
 #include "accounts/Itemdialogs.h"
 #include "frame/Launchers.h"
+#include "frame/Transactions.h"
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
 #include "rtl/Exceptions.h"
@@ -282,23 +283,14 @@ void TYearBalance::SaveClick() {
     TFlagHold scroll(ScrollLocked, true);
     TControlsHold controls(GridDataSet);
     TCloseOnExit close(TransQuery, ADOConnection);
-    // 2.
-    ADOConnection->Open();
-    ADOConnection->BeginTrans();
-    try {
-      if (AnsiString why = MissingRight("Edit", "编辑"); !why.IsEmpty()) throw Exception(why);
-      WriteOpenings();
-      // 7.
-      ADOConnection->CommitTrans();
-    } catch (const std::exception& e) {
-      // 8.
-      reason = e.what();
-      try {
-        ADOConnection->RollbackTrans();
-      } catch (...) {
-        // The server has already ended the transaction (a lost connection).
-      }
-    }
+    // 2. to 8.
+    RunInTransaction(
+        ADOConnection,
+        [this] {
+          if (AnsiString why = MissingRight("Edit", "编辑"); !why.IsEmpty()) throw TWriteRefused{why};
+          WriteOpenings();
+        },
+        TTransactionRules(), reason);
     OnProgress(this, 0);
     if (position > 0 && position <= LineCount()) GridDataSet->SetRecNo(position);
   }
