@@ -3,6 +3,7 @@
 // with records, and the propagation to templates and sibling modules. Each change is one transaction
 // on the screen's own connection ADOTrans: it is complete or it left nothing behind.
 #include "accounts/Changeitems.h"
+#include "accounts/Codetexts.h"
 #include "accounts/Itemedits.h"
 #include "frame/Transactions.h"
 #include "rtl/Exceptions.h"
@@ -386,6 +387,14 @@ void TItemEdit::UpdateLinkedCodes(TADOQuery* Query) {
   CallSiblingModules(Query);
 }
 
+AnsiString* TItemEdit::ChangingCode(AnsiString& Item, AnsiString& Sub_Id, AnsiString& Sec_Id) {
+  if (ChangeKind == 0) return &Item;
+  if (Item != ChangeItem) return nullptr;
+  if (ChangeKind == 1) return &Sub_Id;
+  if (ChangeKind == 2) return &Sec_Id;
+  return nullptr;
+}
+
 void TItemEdit::RewriteTemplates(TADOQuery* Query) {
   Query->Close();
   Query->SQL()->Clear();
@@ -396,11 +405,7 @@ void TItemEdit::RewriteTemplates(TADOQuery* Query) {
     std::vector<TMacroRow> rows = ReadMacroDataRows(Query->FieldByName("DataRows")->AsString());
     bool changed = false;
     for (TMacroRow& row : rows) {
-      AnsiString* code = nullptr;
-      if (ChangeKind == 0)
-        code = &row.Item;
-      else if (row.Item == ChangeItem)
-        code = ChangeKind == 1 ? &row.Sub_Id : &row.Sec_Id;
+      AnsiString* code = ChangingCode(row.Item, row.Sub_Id, row.Sec_Id);
       if (code && *code == OldCode) {
         *code = NewCode;
         changed = true;
@@ -445,31 +450,18 @@ AnsiString TItemEdit::TranslateCode(const AnsiString& Text) {
   WorkList->SetText(Text);
   bool changed = false;
   for (int k = 0; k < WorkList->Count(); ++k) {
-    AnsiString s = WorkList->Strings(k) + "....";
+    // What stands up to a line's first comma is kept as it is; the posting code follows.
+    AnsiString line = WorkList->Strings(k);
     AnsiString prefix;
-    if (int comma = s.Pos(",")) {
-      prefix = s.SubString(1, comma);
-      s.Delete(1, comma);
+    if (int comma = line.Pos(",")) {
+      prefix = line.SubString(1, comma);
+      line.Delete(1, comma);
     }
-    bool lineChanged = false;
-    bool otherAccount = false;
-    for (int p = 0; p < 4; ++p) {
-      int dot = s.Pos(".");
-      AnsiString part = s.SubString(1, dot - 1);
-      s.Delete(1, dot);
-      if (p == ChangeKind && part == OldCode) {
-        part = NewCode;
-        lineChanged = true;
-      } else if (ChangeKind != 0 && p == 0 && part != ChangeItem) {
-        otherAccount = true;
-        break;
-      }
-      if (p > 0) prefix += ".";
-      prefix += part;
-    }
-    if (otherAccount || !lineChanged) continue;
-    while (!prefix.empty() && prefix.back() == '.') prefix.pop_back();
-    WorkList->SetString(k, prefix);
+    accounts::TPostingCode code = accounts::ReadPostingCode(line);
+    AnsiString* part = ChangingCode(code.Item, code.Sub_Id, code.Sec_Id);
+    if (!part || *part != OldCode) continue;
+    *part = NewCode;
+    WorkList->SetString(k, prefix + accounts::PostingCodeText(code));
     changed = true;
   }
   if (!changed) return Text;

@@ -217,6 +217,9 @@ class TItemEdit : public accounts::TCodeScreen {
   void ChangeAccountCode(TChangeItemDialog* dialog);
   void ChangeEntryCode(TDataSet* table, const AnsiString& field);
   void RewriteVoucherLists();
+  // Which of a line's codes the change renames: the account itself, or the changed account's
+  // sub-item or section; none in a line of another account.
+  AnsiString* ChangingCode(AnsiString& Item, AnsiString& Sub_Id, AnsiString& Sec_Id);
   void RewriteTemplates(TADOQuery* query);
   void CallSiblingModules(TADOQuery* query);
   // Sets ADOQuery's statement; values bound in order to :P1, :P2, ...

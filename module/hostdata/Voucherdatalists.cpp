@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "accounts/Codetexts.h"
 #include "ado/ADODB.h"
 #include "frame/Userforms.h"
 #include "rtl/Currency.h"
@@ -9,37 +10,21 @@
 
 namespace {
 
-// A posting code taken apart: "...." appended, the text before each of the first four dots.
-struct PostingParts {
-  AnsiString Part[4];  // account, sub-item, section, currency
-};
-
-PostingParts SplitPostingCode(const AnsiString& code) {
-  PostingParts parts;
-  AnsiString text = code + "....";
-  for (AnsiString& part : parts.Part) {
-    int dot = text.Pos(".");
-    part = text.SubString(1, dot - 1);
-    text.Delete(1, dot);
-  }
-  return parts;
-}
-
 // The account condition, one line per posting code, its codes bound as values.
 void AddAccountCondition(TADOQuery* query, TStrings* accounts) {
-  static const char* const columns[4] = {"A.Item", "A.Sub_Id", "A.Sec_Id", "A.Curr_Id"};
   std::vector<std::pair<AnsiString, AnsiString>> values;
   std::vector<AnsiString> conditions;
   for (int i = 0; accounts && i < accounts->Count(); ++i) {
-    PostingParts parts = SplitPostingCode(accounts->Strings(i));
-    if (parts.Part[0].IsEmpty()) continue;
+    const accounts::TPostingCode code = accounts::ReadPostingCode(accounts->Strings(i));
+    if (code.Item.IsEmpty()) continue;
     AnsiString condition;
-    for (int p = 0; p < 4; ++p) {
-      if (parts.Part[p].IsEmpty()) continue;
+    for (const auto& [column, part] : {std::pair{"A.Item", &code.Item}, std::pair{"A.Sub_Id", &code.Sub_Id},
+                                       std::pair{"A.Sec_Id", &code.Sec_Id}, std::pair{"A.Curr_Id", &code.Curr_Id}}) {
+      if (part->IsEmpty()) continue;
       AnsiString name = "P" + IntToStr(static_cast<int>(values.size()) + 1);
       if (!condition.IsEmpty()) condition += " AND ";
-      condition += AnsiString(columns[p]) + " = :" + name;
-      values.emplace_back(name, parts.Part[p]);
+      condition += AnsiString(column) + " = :" + name;
+      values.emplace_back(name, *part);
     }
     conditions.push_back(condition);
   }
@@ -57,12 +42,12 @@ void AddAccountCondition(TADOQuery* query, TStrings* accounts) {
 
 // The line's posting code as the format fixes it, trailing dots cut.
 AnsiString ExportedPostingCode(TDataSet* rows, bool isSub, bool isSec, int ledger) {
-  AnsiString code = rows->FieldByName("Item")->AsString() + ".";
-  code += (isSub ? rows->FieldByName("Sub_Id")->AsString() : AnsiString()) + ".";
-  code += (isSub && isSec ? rows->FieldByName("Sec_Id")->AsString() : AnsiString()) + ".";
-  code += ledger == 2 ? rows->FieldByName("Curr_Id")->AsString() : AnsiString();
-  while (!code.IsEmpty() && code.back() == '.') code.pop_back();
-  return code;
+  accounts::TPostingCode code;
+  code.Item = rows->FieldByName("Item")->AsString();
+  if (isSub) code.Sub_Id = rows->FieldByName("Sub_Id")->AsString();
+  if (isSub && isSec) code.Sec_Id = rows->FieldByName("Sec_Id")->AsString();
+  if (ledger == 2) code.Curr_Id = rows->FieldByName("Curr_Id")->AsString();
+  return accounts::PostingCodeText(code);
 }
 
 void StartDocument(TXMLDocument* document) {

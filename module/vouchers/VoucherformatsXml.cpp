@@ -223,30 +223,24 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
         const int lineNo = i + 1;
         AnsiString code;
         if (!ChildText(line, "Item", code)) continue;
-        AnsiString parts = code + "....";
-        AnsiString part[4];
-        for (AnsiString& p : part) {
-          int dot = parts.Pos(".");
-          p = parts.SubString(1, dot - 1);
-          parts.Delete(1, dot);
-        }
+        const accounts::TPostingCode part = accounts::ReadPostingCode(code);
         const bool credit = ChildText(line, "Symbol", text) && StrToIntDef(text, 0) % 2 != 0;
         const Currency quantity = LineNumber(line, "Quantity", "数量", lineNo);
         const Currency amount = LineNumber(line, "Amount", "金额", lineNo);
-        if (part[0].IsEmpty() || amount.IsZero()) continue;
+        if (part.Item.IsEmpty() || amount.IsZero()) continue;
         const AnsiString row = "第 " + IntToStr(lineNo) + " 行的";
-        RequireText(part[0], ItemWidth, row + "科目代码");
-        RequireText(part[1], SubIdWidth, row + "明细科目代码");
-        RequireText(part[2], SecIdWidth, row + "分类代码");
-        RequireText(part[3], CurrIdWidth, row + "币种代码");
+        RequireText(part.Item, ItemWidth, row + "科目代码");
+        RequireText(part.Sub_Id, SubIdWidth, row + "明细科目代码");
+        RequireText(part.Sec_Id, SecIdWidth, row + "分类代码");
+        RequireText(part.Curr_Id, CurrIdWidth, row + "币种代码");
         // As in the grid: an amount is positive on the side it stands on.
         if (amount < Currency()) refuse(row + "金额 " + amount.ToString() + " 是负数 (金额按借贷方向填正数)");
 
         GridDataSet->Append();
-        GridDataSet->FieldByName("Item")->SetAsString(part[0]);
-        if (!part[1].Trim().IsEmpty()) GridDataSet->FieldByName("Sub_Id")->SetAsString(part[1]);
-        if (!part[2].Trim().IsEmpty()) GridDataSet->FieldByName("Sec_Id")->SetAsString(part[2]);
-        if (!part[3].Trim().IsEmpty()) GridDataSet->FieldByName("Curr_Id")->SetAsString(part[3]);
+        GridDataSet->FieldByName("Item")->SetAsString(part.Item);
+        if (!part.Sub_Id.Trim().IsEmpty()) GridDataSet->FieldByName("Sub_Id")->SetAsString(part.Sub_Id);
+        if (!part.Sec_Id.Trim().IsEmpty()) GridDataSet->FieldByName("Sec_Id")->SetAsString(part.Sec_Id);
+        if (!part.Curr_Id.Trim().IsEmpty()) GridDataSet->FieldByName("Curr_Id")->SetAsString(part.Curr_Id);
         ItemDialog->FillData_Item(GridDataSet);
         // Quantities belong to stock lines and to foreign-currency lines (their foreign amount).
         const int ledger = GridDataSet->FieldByName("Ledger")->AsInteger();
@@ -260,12 +254,12 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
         // would not be the document's.
         const int subSec = GridDataSet->FieldByName("IsSubSec")->AsInteger();
         const bool keepsCurrency = ledger == 1 || ledger == 2;
-        if (!part[1].Trim().IsEmpty() && subSec == 0)
-          refuse(row + "科目 " + part[0] + " 没有明细科目, 代码 \"" + CutForMessage(code) + "\" 不能使用");
-        else if (!part[2].Trim().IsEmpty() && subSec < 2)
-          refuse(row + "科目 " + part[0] + " 没有分类, 代码 \"" + CutForMessage(code) + "\" 不能使用");
-        else if (!part[3].Trim().IsEmpty() && !keepsCurrency && part[3] != BaseCurrId)
-          refuse(row + "科目 " + part[0] + " 不核算外币, 代码 \"" + CutForMessage(code) + "\" 不能使用");
+        if (!part.Sub_Id.Trim().IsEmpty() && subSec == 0)
+          refuse(row + "科目 " + part.Item + " 没有明细科目, 代码 \"" + CutForMessage(code) + "\" 不能使用");
+        else if (!part.Sec_Id.Trim().IsEmpty() && subSec < 2)
+          refuse(row + "科目 " + part.Item + " 没有分类, 代码 \"" + CutForMessage(code) + "\" 不能使用");
+        else if (!part.Curr_Id.Trim().IsEmpty() && !keepsCurrency && part.Curr_Id != BaseCurrId)
+          refuse(row + "科目 " + part.Item + " 不核算外币, 代码 \"" + CutForMessage(code) + "\" 不能使用");
         GridDataSet->Post();
       }
     }
