@@ -340,6 +340,18 @@ void TItemDialog::DataGridDrawColumnCell(TObject* Sender, const TRect& Rect, int
 // ---------------------------------------------------------------------------------------------
 // Row fill
 
+std::vector<AnsiString> LatestRateLines(int inc, int year, int month) {
+  const AnsiString y = IntToStr(year);
+  std::vector<AnsiString> lines{"SELECT IsYear, IsMonth, ExRate FROM QM_A_CURRRATE", "WHERE Inc = " + IntToStr(inc),
+                                "AND Id = :Id"};
+  if (month > 0)
+    lines.push_back("AND (IsYear < " + y + " OR (IsYear = " + y + " AND IsMonth <= " + IntToStr(month) + "))");
+  else
+    lines.push_back("AND IsYear < " + y);
+  lines.push_back("ORDER BY IsYear DESC, IsMonth DESC");
+  return lines;
+}
+
 bool TItemDialog::OpenLookup(const std::vector<AnsiString>& lines,
                              const std::vector<std::pair<AnsiString, Variant>>& values) {
   ADOQuery->Close();
@@ -496,16 +508,7 @@ bool TItemDialog::FillData_Curr(TDataSet* ds) {
     }
     CloseLookup();
     if (RateYear != 0) {
-      AnsiString y = IntToStr(RateYear);
-      AnsiString m = IntToStr(RateMonth);
-      std::vector<AnsiString> rate{"SELECT IsYear, IsMonth, ExRate FROM QM_A_CURRRATE",
-                                   "WHERE Inc = " + IntToStr(Inc), "AND Id = :Id"};
-      if (RateMonth > 0)
-        rate.push_back("AND (IsYear < " + y + " OR (IsYear = " + y + " AND IsMonth <= " + m + "))");
-      else
-        rate.push_back("AND IsYear < " + y);
-      rate.push_back("ORDER BY IsYear DESC, IsMonth DESC");
-      if (OpenLookup(rate, {{"Id", code}})) {
+      if (OpenLookup(LatestRateLines(Inc, RateYear, RateMonth), {{"Id", code}})) {
         ADOQuery->First();
         ds->FieldByName("ExRate")->SetAsCurrency(ADOQuery->FieldByName("ExRate")->AsCurrency());
       } else {

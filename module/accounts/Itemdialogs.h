@@ -28,6 +28,10 @@
 #include "vcl/TreeView.h"
 #include "vcl/Forms.h"
 
+// The statement of a currency's exchange rates (`:Id`) in force in a period, newest first: the
+// months of `year` up to `month` and the years before, or with month 0 only the years before.
+std::vector<AnsiString> LatestRateLines(int inc, int year, int month);
+
 class TItemDialog : public TForm {
  public:
   // Creates the form with that owner (a TUserForm whose host services are filled) and binds the

@@ -244,10 +244,8 @@ bool TVoucherFormat::IsExchangeAccount(const AnsiString& item, const AnsiString&
 
 Currency TVoucherFormat::LatestRate(const AnsiString& curr) {
   Currency rate(1);
-  const AnsiString y = IntToStr(Year), m = IntToStr(Month);
-  SetLines(ADOQuery, {"SELECT IsYear, IsMonth, ExRate FROM QM_A_CURRRATE", "WHERE Inc = " + IntToStr(OnGetInc()),
-                      "AND Id = :Id", "AND (IsYear < " + y + " OR (IsYear = " + y + " AND IsMonth <= " + m + "))",
-                      "ORDER BY IsYear DESC, IsMonth DESC"});
+  ADOQuery->SQL()->Clear();
+  for (const AnsiString& line : LatestRateLines(OnGetInc(), Year, Month)) ADOQuery->SQL()->Add(line);
   Bind(ADOQuery, "Id", curr);
   if (OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty()) {
     ADOQuery->First();
