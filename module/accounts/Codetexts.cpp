@@ -29,4 +29,17 @@ AnsiString PostingCodeText(const TPostingCode& code) {
   return r;
 }
 
+std::vector<AnsiString> ItemListCodes(const AnsiString& list) {
+  std::vector<AnsiString> codes;
+  AnsiString text = list + ";";
+  for (char& c : text)
+    if (c == ',') c = ';';
+  for (int p = text.Pos(";"); p > 0; p = text.Pos(";")) {
+    AnsiString code = text.SubString(1, p - 1).Trim();
+    if (!code.IsEmpty()) codes.push_back(code);
+    text.Delete(1, p);
+  }
+  return codes;
+}
+
 }  // namespace accounts

@@ -1,6 +1,8 @@
 #pragma once
-// Texts made of codes: the "code name" captions of the code trees and lists, and the posting code
-// that joins account, sub-item, section and currency with dots.
+// Texts made of codes: the "code name" captions of the code trees and lists, the posting code
+// that joins account, sub-item, section and currency with dots, and a voucher kind's account list.
+#include <vector>
+
 #include "rtl/AnsiString.h"
 
 namespace accounts {
@@ -20,5 +22,9 @@ struct TPostingCode {
 TPostingCode ReadPostingCode(const AnsiString& text);
 // Item "." Sub_Id "." Sec_Id "." Curr_Id with every trailing dot cut; inner empty parts stay.
 AnsiString PostingCodeText(const TPostingCode& code);
+
+// A voucher kind's account list taken apart: codes separated by ";" or ",", blanks around them and
+// empty entries dropped, in their order.
+std::vector<AnsiString> ItemListCodes(const AnsiString& list);
 
 }  // namespace accounts

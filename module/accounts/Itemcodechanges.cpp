@@ -23,21 +23,6 @@ std::vector<AnsiString> BalanceMoneyFields() {
   return fields;
 }
 
-// A voucher kind's account list as its reader takes it: codes separated by ";" or ",", blanks
-// around them and empty entries dropped.
-std::vector<AnsiString> SplitItemList(const AnsiString& list) {
-  std::vector<AnsiString> codes;
-  AnsiString text = list + ";";
-  for (char& c : text)
-    if (c == ',') c = ';';
-  for (int p = text.Pos(";"); p > 0; p = text.Pos(";")) {
-    AnsiString code = text.SubString(1, p - 1).Trim();
-    if (!code.IsEmpty()) codes.push_back(code);
-    text.Delete(1, p);
-  }
-  return codes;
-}
-
 AnsiString AllZeros(size_t length) { return AnsiString(std::string(length, '0')); }
 
 }  // namespace
@@ -234,7 +219,7 @@ void TItemEdit::RewriteVoucherLists() {
   SetStatement({"SELECT * FROM QM_A_VOUCHER", "WHERE Inc = " + IntToStr(OnGetInc())});
   ADOQuery->Open();
   for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) {
-    std::vector<AnsiString> codes = SplitItemList(ADOQuery->FieldByName("ItemList")->AsString());
+    std::vector<AnsiString> codes = accounts::ItemListCodes(ADOQuery->FieldByName("ItemList")->AsString());
     bool named = false;
     AnsiString list;
     for (AnsiString& code : codes) {

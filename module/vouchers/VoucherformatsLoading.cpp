@@ -1,6 +1,7 @@
 // Loading a voucher onto the voucher screen: the kind, the month's counters, the neighbours' days
 // and the stored lines, and every state that follows from them; the Open command and the
 // navigation buttons.
+#include "accounts/Codetexts.h"
 #include "accounts/Itemdialogs.h"
 #include "vouchers/Querylines.h"
 #include "vcl/Application.h"
@@ -26,19 +27,6 @@ class TCloseOnExit {
   TDataSet* FDataSet;
   TADOConnection* FConnection;
 };
-
-// The kind's account list: codes separated by ";" or ",", blanks around them and empty entries
-// dropped, in their order.
-void ReadItemList(const AnsiString& column, TStrings* list) {
-  AnsiString text = column + ";";
-  for (char& c : text)
-    if (c == ',') c = ';';
-  for (int p = text.Pos(";"); p > 0; p = text.Pos(";")) {
-    AnsiString code = text.SubString(1, p - 1).Trim();
-    if (!code.IsEmpty()) list->Add(code);
-    text.Delete(1, p);
-  }
-}
 
 // Puts `text` first among the offered items of a box, once.
 void OfferFirst(TDBComboBoxEh* box, const AnsiString& text) {
@@ -273,7 +261,9 @@ bool TVoucherFormat::ReadVoucherKind(bool& found, AnsiString& summary) {
     summary = ADOQuery->FieldByName("Excerpta")->AsString();
     LockPeriod = KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(),
                                 ADOQuery->FieldByName("LockMonth")->AsInteger());
-    if (ItemRule != 0) ReadItemList(ADOQuery->FieldByName("ItemList")->AsString(), ItemList.get());
+    if (ItemRule != 0)
+      for (const AnsiString& code : accounts::ItemListCodes(ADOQuery->FieldByName("ItemList")->AsString()))
+        ItemList->Add(code);
   }
   return true;
 }
