@@ -86,56 +86,52 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
     SetLedgerCell(sheet, 5, 1, IntToStr(Book->Year) + "年");
 
     // 9. Page by page.
-    TField* pageNo = Table->FieldByName("Page_No");
-    int page = range.First;
-    for (;;) {
+    TLedgerPages pages;
+    pages.Workbook = workbook;
+    pages.Sheet = sheet;
+    pages.FirstRow = FirstPageRow;
+    pages.LastRow = LastPageRow;
+    pages.ClearRange = "A7:P32";
+    pages.LastColumn = names.LastColumn;
+    pages.First = range.First;
+    pages.Last = range.Last;
+    pages.Preview = Preview;
+    pages.WriteHeading = [&](int page) {
       auto orNone = [](const AnsiString& code, const char* none) { return code.IsEmpty() ? AnsiString(none) : code; };
       SetLedgerCell(sheet, 2, 13,
-              Book->Item + " - " + orNone(Book->Sub_Id, "000") + " - " + orNone(Book->Sec_Id, "00") + " - " +
-                  orNone(Book->Curr_Id, "00") + " - " + IntToStr(page));
-      ClearLedgerPage(sheet, "A7:P32", FirstPageRow, LastPageRow, names.LastColumn);
-      int row = FirstPageRow;
-      for (;;) {
-        auto number = [&](const char* field, int column) {
-          int value = Table->FieldByName(field)->AsInteger();
-          if (value != 0) SetLedgerCell(sheet, row, column, value);
-        };
-        auto text = [&](const AnsiString& value, int column) {
-          if (!value.IsEmpty()) SetLedgerCell(sheet, row, column, value);
-        };
-        auto amount = [&](int n, int column) {
-          Currency value = Table->FieldByName("Col_" + IntToStr(n))->AsCurrency();
-          if (value.IsZero()) return;
-          bool direction = kind <= 2 && (n == 3 || n == 8);
-          SetLedgerCell(sheet, row, column, direction ? DirectionText(static_cast<int>(value.ToInt64())) : value.ToString());
-        };
-        number("IsMonth", 1);
-        number("IsDay", 2);
-        text(voucherKind(Table->FieldByName("Vou_Id")->AsString()), 3);
-        number("Vou_No", 4);
-        text(Table->FieldByName("Excerpta")->AsString(), 5);
-        if (kind <= 2) text(Table->FieldByName("Col_Note")->AsString(), 6);
-        if (kind <= 3) {
-          for (int n = 1; n <= 9; ++n) amount(n, 6 + n);
-        } else {
-          for (int n = 0; n <= 9; ++n) amount(n, 6 + n);
-          text(Table->FieldByName("Col_Note")->AsString(), 16);
-        }
-        NextLedgerLine(Table, sheet, row, LastPageRow, names.LastColumn);
-        ++row;
-        if (Table->Eof() || pageNo->AsInteger() != page || row > LastPageRow) break;
+                    Book->Item + " - " + orNone(Book->Sub_Id, "000") + " - " + orNone(Book->Sec_Id, "00") + " - " +
+                        orNone(Book->Curr_Id, "00") + " - " + IntToStr(page));
+    };
+    pages.WriteLine = [&](int row) {
+      auto number = [&](const char* field, int column) {
+        int value = Table->FieldByName(field)->AsInteger();
+        if (value != 0) SetLedgerCell(sheet, row, column, value);
+      };
+      auto text = [&](const AnsiString& value, int column) {
+        if (!value.IsEmpty()) SetLedgerCell(sheet, row, column, value);
+      };
+      auto amount = [&](int n, int column) {
+        Currency value = Table->FieldByName("Col_" + IntToStr(n))->AsCurrency();
+        if (value.IsZero()) return;
+        bool direction = kind <= 2 && (n == 3 || n == 8);
+        SetLedgerCell(sheet, row, column, direction ? DirectionText(static_cast<int>(value.ToInt64())) : value.ToString());
+      };
+      number("IsMonth", 1);
+      number("IsDay", 2);
+      text(voucherKind(Table->FieldByName("Vou_Id")->AsString()), 3);
+      number("Vou_No", 4);
+      text(Table->FieldByName("Excerpta")->AsString(), 5);
+      if (kind <= 2) text(Table->FieldByName("Col_Note")->AsString(), 6);
+      if (kind <= 3) {
+        for (int n = 1; n <= 9; ++n) amount(n, 6 + n);
+      } else {
+        for (int n = 0; n <= 9; ++n) amount(n, 6 + n);
+        text(Table->FieldByName("Col_Note")->AsString(), 16);
       }
-      workbook.OlePropertySet("Saved", true);
-      ++page;
-      if (Preview) {
-        OnExcelPreview();
-        return 1;
-      }
-      sheet.OleProcedure("PrintOut");
-      if (worker) TaskPrintedThrough = page - 1;
-      if (page > range.Last || !Table->Locate("Page_No;Rec_No", std::vector<Variant>{Variant(page), Variant(1)}))
-        return 1;
-    }
+    };
+    if (worker) pages.Printed = [this](int page) { TaskPrintedThrough = page; };
+    OutputLedgerPages(this, Table, pages);
+    return 1;
   } catch (const std::exception& e) {
     return failed(e.what());
   }

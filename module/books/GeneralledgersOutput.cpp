@@ -45,40 +45,35 @@ int TGeneralLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page
     SetLedgerCell(sheet, 5, 1, IntToStr(Book->Year) + "年");
 
     // 9. Page by page.
-    TField* pageNo = Table->FieldByName("Page_No");
-    int page = first;
-    for (;;) {
-      SetLedgerCell(sheet, 2, 8, Book->Item + " - " + IntToStr(page));
-      ClearLedgerPage(sheet, "A7:I47", FirstPageRow, LastPageRow, LastColumn);
-      int row = FirstPageRow;
-      for (;;) {
-        auto number = [&](const char* field, int column) {
-          int value = Table->FieldByName(field)->AsInteger();
-          if (value != 0) SetLedgerCell(sheet, row, column, value);
-        };
-        number("IsMonth", 1);
-        number("IsDay", 2);
-        number("Vou_No", 3);
-        AnsiString excerpta = Table->FieldByName("Excerpta")->AsString();
-        if (!excerpta.IsEmpty()) SetLedgerCell(sheet, row, 4, excerpta);
-        for (int n = 0; n <= 4; ++n) {
-          Currency value = Table->FieldByName("Col_" + IntToStr(n))->AsCurrency();
-          if (value.IsZero()) continue;
-          SetLedgerCell(sheet, row, 5 + n, n == 3 ? DirectionText(static_cast<int>(value.ToInt64())) : value.ToString());
-        }
-        NextLedgerLine(Table, sheet, row, LastPageRow, LastColumn);
-        ++row;
-        if (Table->Eof() || pageNo->AsInteger() != page || row > LastPageRow) break;
+    TLedgerPages pages;
+    pages.Workbook = workbook;
+    pages.Sheet = sheet;
+    pages.FirstRow = FirstPageRow;
+    pages.LastRow = LastPageRow;
+    pages.ClearRange = "A7:I47";
+    pages.LastColumn = LastColumn;
+    pages.First = first;
+    pages.Last = last;
+    pages.Preview = Preview;
+    pages.WriteHeading = [&](int page) { SetLedgerCell(sheet, 2, 8, Book->Item + " - " + IntToStr(page)); };
+    pages.WriteLine = [&](int row) {
+      auto number = [&](const char* field, int column) {
+        int value = Table->FieldByName(field)->AsInteger();
+        if (value != 0) SetLedgerCell(sheet, row, column, value);
+      };
+      number("IsMonth", 1);
+      number("IsDay", 2);
+      number("Vou_No", 3);
+      AnsiString excerpta = Table->FieldByName("Excerpta")->AsString();
+      if (!excerpta.IsEmpty()) SetLedgerCell(sheet, row, 4, excerpta);
+      for (int n = 0; n <= 4; ++n) {
+        Currency value = Table->FieldByName("Col_" + IntToStr(n))->AsCurrency();
+        if (value.IsZero()) continue;
+        SetLedgerCell(sheet, row, 5 + n, n == 3 ? DirectionText(static_cast<int>(value.ToInt64())) : value.ToString());
       }
-      workbook.OlePropertySet("Saved", true);
-      ++page;
-      if (Preview) {
-        OnExcelPreview();
-        return 1;
-      }
-      sheet.OleProcedure("PrintOut");
-      if (page > last || !Table->Locate("Page_No;Rec_No", std::vector<Variant>{Variant(page), Variant(1)})) return 1;
-    }
+    };
+    OutputLedgerPages(this, Table, pages);
+    return 1;
   } catch (const std::exception& e) {
     return failed(e.what());
   }

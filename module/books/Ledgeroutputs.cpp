@@ -50,6 +50,31 @@ void NextLedgerLine(TDataSet* table, const Variant& sheet, int row, int lastRow,
     LedgerRowBorder(sheet, row, lastColumn).OlePropertySet("LineStyle", 9);
 }
 
+void OutputLedgerPages(TUserForm* screen, TDataSet* table, const TLedgerPages& pages) {
+  TField* pageNo = table->FieldByName("Page_No");
+  int page = pages.First;
+  for (;;) {
+    pages.WriteHeading(page);
+    ClearLedgerPage(pages.Sheet, pages.ClearRange, pages.FirstRow, pages.LastRow, pages.LastColumn);
+    int row = pages.FirstRow;
+    for (;;) {
+      pages.WriteLine(row);
+      NextLedgerLine(table, pages.Sheet, row, pages.LastRow, pages.LastColumn);
+      ++row;
+      if (table->Eof() || pageNo->AsInteger() != page || row > pages.LastRow) break;
+    }
+    pages.Workbook.OlePropertySet("Saved", true);
+    if (pages.Preview) {
+      screen->OnExcelPreview();
+      return;
+    }
+    pages.Sheet.OleProcedure("PrintOut");
+    if (pages.Printed) pages.Printed(page);
+    ++page;
+    if (page > pages.Last || !table->Locate("Page_No;Rec_No", std::vector<Variant>{Variant(page), Variant(1)})) return;
+  }
+}
+
 TLedgerTableHold::TLedgerTableHold(TDataSet* table) : Table(table), RecNo(table->RecNo()) {
   Table->DisableControls();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // What the ledgers' spreadsheet outputs share: writing a cell, the bottom border of a page row,
-// holding the line table's position and controls for the length of an output, and opening a
+// the loop over a book's pages, holding the line table's position and controls for the length of an output, and opening a
 // template on the print worker through the spreadsheet library.
+#include <functional>
+
 #include "db/DataSet.h"
 #include "rtl/Variant.h"
 
@@ -34,6 +36,31 @@ void ClearLedgerPage(const Variant& sheet, const AnsiString& range, int firstRow
 // number 0) that the book's end or an entry follows, above the page's last row, gets a double
 // bottom edge.
 void NextLedgerLine(TDataSet* table, const Variant& sheet, int row, int lastRow, const AnsiString& lastColumn);
+
+// A book's pages in a template's sheet: where a page's lines go, and how a page is filled.
+struct TLedgerPages {
+  Variant Workbook;
+  Variant Sheet;
+  // A page's rows, the range cleared before it is written, and the last column its rows are ruled to.
+  int FirstRow = 0;
+  int LastRow = 0;
+  AnsiString ClearRange;
+  AnsiString LastColumn;
+  // The pages to output; the table stands on the first line of page `First`.
+  int First = 0;
+  int Last = 0;
+  bool Preview = false;
+  // A page's own heading (with its number), and the table's current line written into a row.
+  std::function<void(int page)> WriteHeading;
+  std::function<void(int row)> WriteLine;
+  // Told of each page sent to the printer.
+  std::function<void(int page)> Printed;
+};
+
+// Writes the pages one after another into the sheet, a page's lines until the book, the page or
+// the page's rows end, and prints each; a preview shows the first page through the screen's host
+// and prints nothing.
+void OutputLedgerPages(TUserForm* screen, TDataSet* table, const TLedgerPages& pages);
 
 // Disables the table's controls; puts the table back on its record and gives its controls back,
 // however the output ends.
