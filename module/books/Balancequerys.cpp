@@ -108,16 +108,13 @@ void TBalanceQuery::FormDestroy(TObject*) {
 }
 
 void TBalanceQuery::OpenClick() {
-  if (DetailDataOpen->ShowModal() != mrOk) return;
-  SetCaption(EntryTitle(this) + "     " + DetailDataOpen->GetDescription());
-  PageControl->SetActivePage(MonthSheet);
+  if (!OpenDetailChoice(this, DetailDataOpen, PageControl, MonthSheet, DetailGrid)) return;
   DetailDataOpen->FillColumnLists(MonthGrid);
   DetailDataOpen->FillColumnLists(BalanceGrid);
   bool quantities = DetailDataOpen->IsQuantityOrCurrency();
   for (TDBGridEh* grid : {MonthGrid, BalanceGrid})
     for (const char* field : {"BQuantity", "DBQuantity", "CRQuantity", "Quantity"})
       grid->FindFieldColumn(field)->SetVisible(quantities);
-  for (const char* field : {"DBQuantity", "CRQuantity"}) DetailGrid->FindFieldColumn(field)->SetVisible(quantities);
   RefreshClick();
 }
 

@@ -128,11 +128,8 @@ void TDetailQuery::FormDestroy(TObject*) {
 }
 
 void TDetailQuery::OpenClick() {
-  if (DetailDataOpen->ShowModal() != mrOk) return;
-  SetCaption(EntryTitle(this) + "     " + DetailDataOpen->GetDescription());
-  PageControl->SetActivePage(DetailSheet);
+  if (!OpenDetailChoice(this, DetailDataOpen, PageControl, DetailSheet, DetailGrid)) return;
   bool quantities = DetailDataOpen->IsQuantityOrCurrency();
-  for (const char* field : {"DBQuantity", "CRQuantity"}) DetailGrid->FindFieldColumn(field)->SetVisible(quantities);
   for (const char* field : {"DBQuantity", "CRQuantity", "DCQty", "Quantity"})
     BalanceGrid->FindFieldColumn(field)->SetVisible(quantities);
   RefreshClick();

@@ -1,6 +1,7 @@
 #include "books/Detailscreens.h"
 
 #include "accounts/Codescreens.h"
+#include "books/Zeldetailopens.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "frame/Userforms.h"
 #include "vouchers/Voucherviews.h"
@@ -118,6 +119,16 @@ void ShowVoucherOf(TForm* screen, TVoucherView*& view, TDataSet* line) {
   view->LoadVoucher(line->FieldByName("IsYear")->AsInteger(), line->FieldByName("IsMonth")->AsInteger(),
                     line->FieldByName("Vou_Id")->AsString(), line->FieldByName("Vou_No")->AsInteger());
   view->ShowModal();
+}
+
+bool OpenDetailChoice(TUserForm* screen, TDetailDataOpen* dialog, TPageControl* pages, TTabSheet* first,
+                      TDBGridEh* detailGrid) {
+  if (dialog->ShowModal() != mrOk) return false;
+  screen->SetCaption(EntryTitle(screen) + "     " + dialog->GetDescription());
+  pages->SetActivePage(first);
+  bool quantities = dialog->IsQuantityOrCurrency();
+  for (const char* field : {"DBQuantity", "CRQuantity"}) detailGrid->FindFieldColumn(field)->SetVisible(quantities);
+  return true;
 }
 
 AnsiString EntryTitle(TUserForm* screen) {

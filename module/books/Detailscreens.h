@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 
+class TDetailDataOpen;
 class TUserForm;
 class TVoucherView;
 
@@ -40,6 +41,13 @@ void DrawZeroBlank(TDBGridEh* grid, const TRect& rect, int dataCol, TColumnEh* c
 // Opens the voucher of a posted line (IsYear, IsMonth, Vou_Id, Vou_No) in the screen's one viewer,
 // made on first use; a new viewer's OnShow hook runs once, right after it is made.
 void ShowVoucherOf(TForm* screen, TVoucherView*& view, TDataSet* line);
+
+// The start of the detail queries' Open: the dialog asked and, once it is confirmed, the screen's
+// caption naming the choice under the entry's title, the tab `first` shown, and the detail grid's
+// quantity columns only for an account that keeps quantities or currencies. False when the dialog
+// is cancelled.
+bool OpenDetailChoice(TUserForm* screen, TDetailDataOpen* dialog, TPageControl* pages, TTabSheet* first,
+                      TDBGridEh* detailGrid);
 
 // The title of the host's entry for the screen; empty when the host has none.
 AnsiString EntryTitle(TUserForm* screen);
