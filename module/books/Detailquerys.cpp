@@ -5,6 +5,7 @@
 #include "dbctrls/GridColumnsEh.h"
 #include "frame/Launchers.h"
 #include "vouchers/Voucherviews.h"
+#include "vouchers/Zeldataedits.h"
 
 TDetailQuery* _DetailQuery = nullptr;
 
@@ -192,11 +193,7 @@ void TDetailQuery::RefreshClick() {
 // Every refresh starts the thirteen rows empty, so a failed read never shows the figures of the
 // account read before.
 void TDetailQuery::FillMonthRows(bool Opened) {
-  BalanceDataSet->DisableControls();
-  struct TControlsBack {
-    TDataSet* DataSet;
-    ~TControlsBack() { DataSet->EnableControls(); }
-  } controlsBack{BalanceDataSet};
+  TControlsHold controls(BalanceDataSet);
   auto sum = [this](const AnsiString& name) { return ADOQuery->FieldByName(name)->AsCurrency(); };
   for (BalanceDataSet->First(); !BalanceDataSet->Eof(); BalanceDataSet->Next()) {
     int m = BalanceDataSet->FieldByName("IsMonth")->AsInteger();

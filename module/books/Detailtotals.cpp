@@ -6,6 +6,7 @@
 #include "books/Detailtotalopens.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "frame/Launchers.h"
+#include "vouchers/Zeldataedits.h"
 
 TDetailTotal* _DetailTotal = nullptr;
 
@@ -117,11 +118,7 @@ void TDetailTotal::OpenClick() {
   // 7.
   OnApplyStyle(SumGrid);
   ADODataSet->CreateDataSet();
-  ADODataSet->DisableControls();
-  struct TControlsBack {
-    TDataSet* DataSet;
-    ~TControlsBack() { DataSet->EnableControls(); }
-  } controlsBack{ADODataSet};
+  TControlsHold controls(ADODataSet);
 
   // 8.
   auto [quantity, amount] = DetailTotalExpressions(kind, credit, OpenDialog->FirstMonth(), OpenDialog->LastMonth());

@@ -3,6 +3,7 @@
 #include "accounts/Codescreens.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "frame/Launchers.h"
+#include "vouchers/Zeldataedits.h"
 #include "vouchers/Zelopendialogs.h"
 
 TTrialTable* _TrialTable = nullptr;
@@ -123,16 +124,9 @@ void TTrialTable::RefreshClick() {
   for (TADODataSet* table : {MonthDataSet, TotalDataSet}) {
     table->Close();
     table->CreateDataSet();
-    table->DisableControls();
   }
-  struct TControlsBack {
-    TDataSet* A;
-    TDataSet* B;
-    ~TControlsBack() {
-      A->EnableControls();
-      B->EnableControls();
-    }
-  } controlsBack{MonthDataSet, TotalDataSet};
+  TControlsHold monthControls(MonthDataSet);
+  TControlsHold totalControls(TotalDataSet);
 
   // 3.
   TStrings* sql = ADOQuery->SQL();
