@@ -118,7 +118,19 @@ TItemSumDialog::TItemSumDialog(TComponent* Owner) : TZELOpenDialog(Owner) {
   VoucherList->SetTabOrder(0);
   BeginNumber->SetTabOrder(1);
   EndNumber->SetTabOrder(2);
-  LockPeriod = KindLockPeriod(LockYear, LockMonth);
+  LockPeriod = KindLockPeriod(0, 0);
+}
+
+int TItemSumDialog::LockYear() const {
+  int year = 0, month = 0;
+  PeriodOfIndex(LockPeriod + 1, year, month);
+  return year;
+}
+
+int TItemSumDialog::LockMonth() const {
+  int year = 0, month = 0;
+  PeriodOfIndex(LockPeriod + 1, year, month);
+  return month - 1;
 }
 
 AnsiString TItemSumDialog::KindCode() const {
@@ -157,19 +169,11 @@ bool TItemSumDialog::ReadVoucherLock(const AnsiString& code) {
   ADOQuery->SQL()->SetText("SELECT LockYear, LockMonth FROM QM_A_VOUCHER\nWHERE Inc = " + IntToStr(Inc) + "\nAND Id = :Id");
   ADOQuery->Parameters()->ParamByName("Id")->Value = code;
   ADOQuery->Open();
-  if (!ADOQuery->IsEmpty()) {
-    LockYear = ADOQuery->FieldByName("LockYear")->AsInteger();
-    LockMonth = ADOQuery->FieldByName("LockMonth")->AsInteger();
-    LockPeriod = KindLockPeriod(LockYear, LockMonth);
-  }
+  if (!ADOQuery->IsEmpty())
+    LockPeriod = KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(),
+                                ADOQuery->FieldByName("LockMonth")->AsInteger());
   ADOQuery->Close();
-  // 4.
-  if (LockMonth < 0) LockMonth = 0;
-  if (LockMonth > 11) {
-    LockMonth = 0;
-    ++LockYear;
-  }
-  // 5.
+  // 4. and 5.
   return true;
 }
 

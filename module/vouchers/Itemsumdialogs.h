@@ -53,12 +53,12 @@ class TItemSumDialog : public TZELOpenDialog {
   int SumCount = 0;
   // The kind whose lock the next fields hold.
   AnsiString Vou_Id;
-  // Its lock as stored, the month held as 0 to 11 (12 or more: month 0 of the next year).
-  int LockYear = 0;
-  int LockMonth = 0;
   // Its lock period by the one lock rule (Lockperiods.h): a kind never locked counts as locked at
-  // December of last year. The screen decides with this, never with LockYear × 12 + LockMonth.
+  // December of last year. The screen decides with this.
   int LockPeriod = 0;
+  // The lock period as a year and a month 0 to 11, December being month 0 of the next year.
+  int LockYear() const;
+  int LockMonth() const;
 
   // Reads the lock of `code` unless it is the kind read last; true when it read.
   bool ReadVoucherLock(const AnsiString& code);

@@ -94,8 +94,8 @@ TEST_P(SumDialog, LockAsHeld) {
     SetLock("02", c.year, c.month);
     d->Vou_Id = AnsiString();
     EXPECT_TRUE(d->ReadVoucherLock("02"));
-    EXPECT_EQ(d->LockYear, c.heldYear);
-    EXPECT_EQ(d->LockMonth, c.heldMonth);
+    EXPECT_EQ(d->LockYear(), c.heldYear);
+    EXPECT_EQ(d->LockMonth(), c.heldMonth);
     EXPECT_EQ(d->LockPeriod, KindLockPeriod(c.year, c.month));
     EXPECT_FALSE(d->ReadVoucherLock("02")) << "the same kind reads nothing";
   }
