@@ -9,6 +9,7 @@
 
 #include "ExcelObjects.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Format.h"
 
 namespace excel {
 
@@ -168,36 +169,11 @@ struct Styles {
 
 // ---- shown text of numbers
 
-// The decimal digits of |v| rounded half away from zero to `decimals` places ("1234.50").
+// The decimal digits of |v| rounded half away from zero to `decimals` places ("1234.50"), taken
+// from its decimal text at 15 significant digits, so that 0.125 shows as 0.13.
 std::string Fixed(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", std::fabs(v));
-  // Round the shortest decimal text, not the binary value, so that 0.125 shows as 0.13.
-  std::string text = buf;
-  if (text.find('e') != std::string::npos) {
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v));
-    return buf;
-  }
-  size_t dot = text.find('.');
-  std::string whole = dot == std::string::npos ? text : text.substr(0, dot);
-  std::string frac = dot == std::string::npos ? "" : text.substr(dot + 1);
-  bool up = static_cast<int>(frac.size()) > decimals && frac[static_cast<size_t>(decimals)] >= '5';
-  frac.resize(static_cast<size_t>(decimals), '0');
-  std::string digits = whole + frac;
-  if (up) {
-    int i = static_cast<int>(digits.size()) - 1;
-    for (; i >= 0; --i) {
-      if (digits[static_cast<size_t>(i)] == '9') digits[static_cast<size_t>(i)] = '0';
-      else {
-        ++digits[static_cast<size_t>(i)];
-        break;
-      }
-    }
-    if (i < 0) digits.insert(digits.begin(), '1');
-  }
-  std::string intPart = digits.substr(0, digits.size() - static_cast<size_t>(decimals));
-  if (intPart.empty()) intPart = "0";
-  return decimals > 0 ? intPart + "." + digits.substr(digits.size() - static_cast<size_t>(decimals)) : intPart;
+  return FormatFloat(decimals > 0 ? "0." + AnsiString(std::string(static_cast<size_t>(decimals), '0')) : "0",
+                     std::fabs(v));
 }
 
 std::string General(double v) {
