@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <sstream>
 #include <thread>
 
@@ -198,26 +197,6 @@ void KeepingPrinter::PrintOut(const TSheetPrintJob& job) {
   std::string path = Folder + "/printed-" + std::to_string(Kept.size() + 1) + ".xlsx";
   job.SaveCopy(path);
   Kept.push_back(path);
-}
-
-std::map<std::string, std::string> ReadCells(const std::string& path) {
-  std::string command =
-      "/usr/bin/python3 -c \"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
-      "for row in ws.iter_rows():\n  for c in row:\n    if c.value is not None: print(c.coordinate + '=' + "
-      "('formula ' if c.data_type == 'f' else '') + repr(c.value))\" '" +
-      path + "'";
-  std::map<std::string, std::string> cells;
-  FILE* out = popen(command.c_str(), "r");
-  if (!out) return cells;
-  char line[4096];
-  while (fgets(line, sizeof line, out)) {
-    std::string text(line);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    size_t eq = text.find('=');
-    if (eq != std::string::npos) cells[text.substr(0, eq)] = text.substr(eq + 1);
-  }
-  EXPECT_EQ(pclose(out), 0) << "openpyxl could not read " << path;
-  return cells;
 }
 
 void BooksTest::PostRun(const AnsiString& item, int month, int count, const char* amount, int firstVouNo) {

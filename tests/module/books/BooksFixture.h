@@ -14,6 +14,7 @@
 #include "books/Detailledgers.h"
 #include "support/db/TestDatabase.h"
 #include "support/host/TestHost.h"
+#include "support/readback/Workbooks.h"
 
 namespace bookstest {
 
@@ -68,9 +69,7 @@ class KeepingPrinter : public TSheetPrinter {
   std::atomic<int> Calls{0};
 };
 
-// The cells of the active sheet as openpyxl (Debian's, for the system Python) reads them: "A8" ->
-// "1" for a number, "'100'" for a text, "formula '=1'" for a formula.
-std::map<std::string, std::string> ReadCells(const std::string& path);
+using zeltest::ReadCells;
 
 class BooksTest : public zeltest::BothServers {
  protected:

@@ -12,6 +12,7 @@
 #include "host/qt/SheetPreview.h"
 #include "module/voucherscreen/ScreenFixture.h"
 #include "oleauto/Spreadsheet.h"
+#include "support/readback/Workbooks.h"
 #include "vouchers/Voucherquerys.h"
 
 // Under the leak checker: what the system's font and window libraries keep for the whole process
@@ -38,11 +39,8 @@ std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 // Debian's interpreter, which has python3-openpyxl.
 std::string Python() { return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
 
-// The workbook as openpyxl reads it.
 QJsonObject ReadWorkbook(const std::string& path) {
-  std::string json = Shell(Python() + " " + Quoted(READ_XLSX_SCRIPT) + " " + Quoted(path));
-  EXPECT_FALSE(json.empty()) << "openpyxl could not read " << path;
-  return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+  return QJsonDocument::fromJson(QByteArray::fromStdString(zeltest::ReadWorkbookJson(path))).object();
 }
 
 std::string PdfText(const std::string& path) {

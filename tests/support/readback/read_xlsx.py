@@ -1,10 +1,20 @@
 #!/usr/bin/env python3
-"""Reads a workbook with openpyxl (an independent reader) and prints what the tests compare, as JSON:
-the active sheet's name, every cell's value, and the layout the template gives it."""
+"""Reads a workbook with openpyxl (an independent reader) and prints what the tests compare: as JSON,
+the active sheet's name, every cell's value, and the layout the template gives it; with --cells, a
+line "A8=value" for each cell of the active sheet that holds one, the value as Python writes it
+(1 for a number, '100' for a text) and "formula " before a formula."""
 import json
 import sys
 
 import openpyxl
+
+
+def print_cells(path):
+    ws = openpyxl.load_workbook(path).active
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is not None:
+                print(c.coordinate + "=" + ("formula " if c.data_type == "f" else "") + repr(c.value))
 
 
 def main(path):
@@ -35,4 +45,7 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1] == "--cells":
+        print_cells(sys.argv[2])
+    else:
+        main(sys.argv[1])
