@@ -86,16 +86,9 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
     SetLedgerCell(sheet, 5, 1, IntToStr(Book->Year) + "年");
 
     // 9. Page by page.
-    TLedgerPages pages;
-    pages.Workbook = workbook;
-    pages.Sheet = sheet;
-    pages.FirstRow = FirstPageRow;
-    pages.LastRow = LastPageRow;
-    pages.ClearRange = "A7:P32";
-    pages.LastColumn = names.LastColumn;
-    pages.First = range.First;
-    pages.Last = range.Last;
-    pages.Preview = Preview;
+    TLedgerPages pages{.Workbook = workbook, .Sheet = sheet, .FirstRow = FirstPageRow, .LastRow = LastPageRow,
+                       .ClearRange = "A7:P32", .LastColumn = names.LastColumn,
+                       .First = range.First, .Last = range.Last, .Preview = Preview};
     pages.WriteHeading = [&](int page) {
       auto orNone = [](const AnsiString& code, const char* none) { return code.IsEmpty() ? AnsiString(none) : code; };
       SetLedgerCell(sheet, 2, 13,

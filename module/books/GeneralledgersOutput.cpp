@@ -45,16 +45,9 @@ int TGeneralLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page
     SetLedgerCell(sheet, 5, 1, IntToStr(Book->Year) + "年");
 
     // 9. Page by page.
-    TLedgerPages pages;
-    pages.Workbook = workbook;
-    pages.Sheet = sheet;
-    pages.FirstRow = FirstPageRow;
-    pages.LastRow = LastPageRow;
-    pages.ClearRange = "A7:I47";
-    pages.LastColumn = LastColumn;
-    pages.First = first;
-    pages.Last = last;
-    pages.Preview = Preview;
+    TLedgerPages pages{.Workbook = workbook, .Sheet = sheet, .FirstRow = FirstPageRow, .LastRow = LastPageRow,
+                       .ClearRange = "A7:I47", .LastColumn = LastColumn, .First = first,
+                       .Last = last, .Preview = Preview};
     pages.WriteHeading = [&](int page) { SetLedgerCell(sheet, 2, 8, Book->Item + " - " + IntToStr(page)); };
     pages.WriteLine = [&](int row) {
       auto number = [&](const char* field, int column) {

@@ -51,10 +51,10 @@ struct TLedgerPages {
   int Last = 0;
   bool Preview = false;
   // A page's own heading (with its number), and the table's current line written into a row.
-  std::function<void(int page)> WriteHeading;
-  std::function<void(int row)> WriteLine;
+  std::function<void(int page)> WriteHeading{};
+  std::function<void(int row)> WriteLine{};
   // Told of each page sent to the printer.
-  std::function<void(int page)> Printed;
+  std::function<void(int page)> Printed{};
 };
 
 // Writes the pages one after another into the sheet, a page's lines until the book, the page or
