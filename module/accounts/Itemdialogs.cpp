@@ -1,5 +1,6 @@
 #include "accounts/Itemdialogs.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "rtl/CodePage.h"
@@ -380,16 +381,60 @@ AnsiString TItemDialog::SingleEntry(const char* table, const AnsiString& account
   return id;
 }
 
+TItemDialog::TAccountRow TItemDialog::AccountOfLookup() {
+  TAccountRow row;
+  row.Name = ADOQuery->FieldByName("Name")->AsString();
+  row.IsSub = OnFieldAsBool(ADOQuery->FieldByName("IsSub"));
+  row.IsSec = OnFieldAsBool(ADOQuery->FieldByName("IsSec"));
+  row.Ledger = ADOQuery->FieldByName("Ledger")->AsInteger();
+  return row;
+}
+
+void TItemDialog::ReadAccounts(const std::vector<AnsiString>& codes) {
+  FAccounts.reset();
+  std::vector<AnsiString> distinct;
+  for (const AnsiString& code : codes)
+    if (std::find(distinct.begin(), distinct.end(), code) == distinct.end()) distinct.push_back(code);
+  if (distinct.empty()) return;
+  AnsiString list;
+  std::vector<std::pair<AnsiString, Variant>> values{{"Inc", Variant(Inc)}};
+  for (size_t i = 0; i < distinct.size(); ++i) {
+    AnsiString name = "Id" + IntToStr(static_cast<long long>(i));
+    list += (i ? ", :" : ":") + name;
+    values.emplace_back(name, Variant(distinct[i]));
+  }
+  if (OpenLookup({"SELECT * FROM QM_A_ITEM", "WHERE Inc = :Inc", "AND IsClass = 0", "AND Id IN (" + list + ")"}, values) ||
+      ADOQuery->Active()) {
+    std::map<AnsiString, TAccountRow> accounts;
+    for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
+      accounts.emplace(ADOQuery->FieldByName("Id")->AsString(), AccountOfLookup());
+    FAccounts = std::move(accounts);
+  }
+  CloseLookup();
+}
+
+bool TItemDialog::ReadAccount(const AnsiString& code, TAccountRow& row) {
+  if (FAccounts) {
+    auto it = FAccounts->find(code);
+    if (it == FAccounts->end()) return false;
+    row = it->second;
+    return true;
+  }
+  bool found = OpenLookup({"SELECT * FROM QM_A_ITEM", "WHERE Inc = :Inc", "AND Id = :Id", "AND IsClass = 0"},
+                          {{"Inc", Variant(Inc)}, {"Id", code}});
+  if (found) row = AccountOfLookup();
+  CloseLookup();
+  return found;
+}
+
 bool TItemDialog::FillData_Item(TDataSet* ds) {
   bool result = false;
   AnsiString code = ds->FieldByName("Item")->AsString();
-  if (OpenLookup({"SELECT * FROM QM_A_ITEM", "WHERE Inc = " + IntToStr(Inc), "AND Id = :Id", "AND IsClass = 0"},
-                 {{"Id", code}})) {
-    ds->FieldByName("ItemName")->SetAsString(ADOQuery->FieldByName("Name")->AsString());
-    bool sub = OnFieldAsBool(ADOQuery->FieldByName("IsSub"));
-    bool sec = OnFieldAsBool(ADOQuery->FieldByName("IsSec"));
-    ds->FieldByName("IsSubSec")->SetAsInteger(sub && sec ? 2 : sub ? 1 : 0);
-    ds->FieldByName("Ledger")->SetAsInteger(ADOQuery->FieldByName("Ledger")->AsInteger());
+  TAccountRow account;
+  if (ReadAccount(code, account)) {
+    ds->FieldByName("ItemName")->SetAsString(account.Name);
+    ds->FieldByName("IsSubSec")->SetAsInteger(account.IsSub && account.IsSec ? 2 : account.IsSub ? 1 : 0);
+    ds->FieldByName("Ledger")->SetAsInteger(account.Ledger);
     SetRowDone(ds, 0, true);
     result = true;
   } else {
@@ -397,7 +442,6 @@ bool TItemDialog::FillData_Item(TDataSet* ds) {
     ds->FieldByName("IsSubSec")->SetAsInteger(0);
     SetRowDone(ds, 0, false);
   }
-  CloseLookup();
 
   int subSec = ds->FieldByName("IsSubSec")->AsInteger();
   if (subSec != 0) {

@@ -17,6 +17,8 @@
 // itself (caFree); it leaves its owner's components then, so an owner that keeps a pointer to it
 // clears that pointer in its Notification(picker, false), and _ItemDialog is cleared here.
 #include <functional>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -76,6 +78,11 @@ class TItemDialog : public TForm {
   // Row fill on the current record of `ds` (in insert or edit state). Each returns true when its
   // code resolved (FillData_Item: the account exists as a posting account).
   bool FillData_Item(TDataSet* ds);
+  // The posting accounts of many lines read in one statement (a voucher's lines as it loads):
+  // until ForgetAccounts, FillData_Item takes each account from them instead of reading it alone.
+  // When the read fails, each account is read alone as before.
+  void ReadAccounts(const std::vector<AnsiString>& codes);
+  void ForgetAccounts() { FAccounts.reset(); }
   bool FillData_SubItem(TDataSet* ds);
   bool FillData_Section(TDataSet* ds);
   bool FillData_Curr(TDataSet* ds);
@@ -95,6 +102,17 @@ class TItemDialog : public TForm {
   void SelectItemDblClick(TObject* Sender);
 
  private:
+  // What FillData_Item takes of a posting account.
+  struct TAccountRow {
+    AnsiString Name;
+    bool IsSub = false;
+    bool IsSec = false;
+    int Ledger = 0;
+  };
+  std::optional<std::map<AnsiString, TAccountRow>> FAccounts;  // by code, while ReadAccounts holds
+  // The posting account of `code`, from ReadAccounts' rows or read alone; false when none.
+  bool ReadAccount(const AnsiString& code, TAccountRow& row);
+  TAccountRow AccountOfLookup();
   // Runs `lines` on ADOQuery through the host with the named values bound; true when a row came
   // back (a query that did not open reads as one without rows).
   bool OpenLookup(const std::vector<AnsiString>& lines, const std::vector<std::pair<AnsiString, Variant>>& values);

@@ -26,6 +26,7 @@ class TTableText {
 
   void Constraint(const AnsiString& line) { Table.Lines.push_back(line); }
   void Index(const AnsiString& statement) { Table.Indexes.push_back(statement); }
+  void Upkeep(const AnsiString& statement) { Table.Upkeep.push_back(statement); }
 
   const TFieldTypeTexts& Types;
   TModuleTable Table;
@@ -170,6 +171,7 @@ TModuleTable BooksTable(TTableText t) {
   t.Constraint(",CONSTRAINT IX_QM_A_BOOKS UNIQUE (Inc, IsYear, IsMonth, Vou_Id, Vou_No, Rec_No))");
   t.Index("CREATE INDEX IX_QM_A_BOOKS_YEAR ON QM_A_BOOKS (Inc, IsYear)");
   t.Index("CREATE INDEX IX_QM_A_BOOKS_ITEM ON QM_A_BOOKS (Inc, Item)");
+  t.Upkeep("CREATE INDEX IF NOT EXISTS IX_QM_A_BOOKS_HANDLERS ON QM_A_BOOKS (Inc, Rec_No, Handlers)");
   return t.Table;
 }
 
@@ -284,6 +286,32 @@ std::vector<TModuleTable> ModuleTables(const TFieldTypeTexts& Types, const AnsiS
   return tables;
 }
 
+namespace {
+
+// The upkeep indexes of the existing tables, and on SQLite statistics for the planner, sampled so
+// that a book of millions of lines costs milliseconds: without them SQLite walks the wrong index
+// of the big tables. A failure here only costs speed, and is not the user's concern.
+void KeepUpReadPaths(TUserForm* host, const TFieldTypeTexts& types, const AnsiString& nullMark) {
+  std::unique_ptr<TADOQuery> query(Create<TADOQuery>(nullptr));
+  query->SetConnectionString(host->OnGetConnection());
+  query->ParamCheck = false;
+  auto run = [&](const AnsiString& statement) {
+    try {
+      query->SQL()->SetText(statement);
+      query->ExecSQL();
+    } catch (const Exception&) {
+    }
+  };
+  for (const TModuleTable& table : ModuleTables(types, nullMark))
+    for (const AnsiString& index : table.Upkeep) run(index);
+  if (host->OnGetDatabaseKind() == "SQLITE") {
+    run("PRAGMA analysis_limit = 1000");
+    run("ANALYZE");
+  }
+}
+
+}  // namespace
+
 bool MaintainModuleTables(TUserForm* host) {
   bool ok = true;
   int step = 0;
@@ -324,6 +352,7 @@ bool MaintainModuleTables(TUserForm* host) {
   }
 
   delete query;
+  if (ok) KeepUpReadPaths(host, types, nullMark);
   host->OnProgress(host, 0);
   return ok;
 }

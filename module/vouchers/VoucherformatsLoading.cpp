@@ -47,10 +47,24 @@ void OfferFirst(TDBComboBoxEh* box, const AnsiString& text) {
   box->Items()->Insert(0, text);
 }
 
+// The accounts of a voucher's lines, read at once for the time its lines are filled.
+struct TAccountsRead {
+  TAccountsRead(TItemDialog* dialog, const std::vector<AnsiString>& codes) : Dialog(dialog) {
+    Dialog->ReadAccounts(codes);
+  }
+  ~TAccountsRead() { Dialog->ForgetAccounts(); }
+  TItemDialog* Dialog;
+};
+
 }  // namespace
 
+void TVoucherFormat::BindPeriod(TADOQuery* Query) {
+  Query->Parameters()->ParamByName("Inc")->Value = Variant(OnGetInc());
+  Query->Parameters()->ParamByName("IsYear")->Value = Variant(Year);
+  Query->Parameters()->ParamByName("IsMonth")->Value = Variant(Month);
+}
+
 void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Number) {
-  const AnsiString inc = IntToStr(OnGetInc());
 
   // 1. Period and number.
   this->Year = Year;
@@ -86,8 +100,9 @@ void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Numb
 
   // 4. Counters of the month.
   {
-    SetLines(ADOQuery, {"SELECT * FROM QM_A_NUMBER", "WHERE Inc = " + inc, "AND Id = :Id",
-                        "AND IsYear = " + IntToStr(Year), "AND IsMonth = " + IntToStr(Month)});
+    SetLines(ADOQuery, {"SELECT * FROM QM_A_NUMBER", "WHERE Inc = :Inc", "AND Id = :Id", "AND IsYear = :IsYear",
+                        "AND IsMonth = :IsMonth"});
+    BindPeriod(ADOQuery);
     ADOQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
     TCloseOnExit close(ADOQuery);
     if (OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty()) {
@@ -142,10 +157,15 @@ void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Numb
 
   // 9. The neighbours' days bound the voucher's date.
   {
-    SetLines(ADOQuery, {"SELECT DISTINCT Vou_No, IsDay FROM QM_A_BOOKS", "WHERE Inc = " + inc,
-                        "AND IsYear = " + IntToStr(Year), "AND IsMonth = " + IntToStr(Month), "AND Vou_Id = :Vou_Id",
-                        "AND Vou_No IN (" + IntToStr(Vou_No - 1) + "," + IntToStr(Vou_No + 1) + ")"});
+    // Grouped along the book's unique index, so that no sort is needed; one day per number even
+    // where its lines disagree.
+    SetLines(ADOQuery, {"SELECT Vou_No, MAX(IsDay) AS IsDay FROM QM_A_BOOKS", "WHERE Inc = :Inc",
+                        "AND IsYear = :IsYear", "AND IsMonth = :IsMonth", "AND Vou_Id = :Vou_Id",
+                        "AND Vou_No IN (:Prior, :Next)", "GROUP BY Vou_No"});
+    BindPeriod(ADOQuery);
     ADOQuery->Parameters()->ParamByName("Vou_Id")->Value = Variant(Vou_Id);
+    ADOQuery->Parameters()->ParamByName("Prior")->Value = Variant(Vou_No - 1);
+    ADOQuery->Parameters()->ParamByName("Next")->Value = Variant(Vou_No + 1);
     TCloseOnExit close(ADOQuery);
     if (OnOpenDataSet(ADOQuery)) {
       for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) {
@@ -182,6 +202,10 @@ void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Numb
         Modified = false;
         {
           TFlagHold loading(Loading, true);
+          std::vector<AnsiString> accounts;
+          for (; !TransQuery->Eof(); TransQuery->Next()) accounts.push_back(TransQuery->FieldByName("Item")->AsString());
+          TransQuery->First();
+          TAccountsRead read(ItemDialog, accounts);
           for (; !TransQuery->Eof(); TransQuery->Next()) {
             StoredRows.push_back(StoredRowText(TransQuery));
             GridDataSet->Append();
