@@ -78,11 +78,13 @@ class TItemDialog : public TForm {
   // Row fill on the current record of `ds` (in insert or edit state). Each returns true when its
   // code resolved (FillData_Item: the account exists as a posting account).
   bool FillData_Item(TDataSet* ds);
-  // The posting accounts of many lines read in one statement (a voucher's lines as it loads):
-  // until ForgetAccounts, FillData_Item takes each account from them instead of reading it alone.
-  // When the read fails, each account is read alone as before.
-  void ReadAccounts(const std::vector<AnsiString>& codes);
-  void ForgetAccounts() { FAccounts.reset(); }
+  // The codes of many lines (the fields Item, Sub_Id and Sec_Id of every row of `lines`: a
+  // voucher's lines as it loads, the openings as they open) read in one statement per table, and
+  // `lines` back on its first row. Until ForgetCodes the fills take the posting accounts, sub-items
+  // and sections found there instead of reading each alone; a code not found there, or of a table
+  // whose read failed, is read alone.
+  void ReadCodesOf(TDataSet* lines);
+  void ForgetCodes();
   bool FillData_SubItem(TDataSet* ds);
   bool FillData_Section(TDataSet* ds);
   bool FillData_Curr(TDataSet* ds);
@@ -109,10 +111,24 @@ class TItemDialog : public TForm {
     bool IsSec = false;
     int Ledger = 0;
   };
-  std::optional<std::map<AnsiString, TAccountRow>> FAccounts;  // by code, while ReadAccounts holds
-  // The posting account of `code`, from ReadAccounts' rows or read alone; false when none.
+  // What FillSubCode takes of a sub-item or a section.
+  struct TSubCodeRow {
+    bool IsClass = false;
+    AnsiString Name;
+    AnsiString Notes;
+  };
+  using TSubCodes = std::map<std::pair<AnsiString, AnsiString>, TSubCodeRow>;  // by account and code
+  // While ReadCodesOf holds.
+  std::optional<std::map<AnsiString, TAccountRow>> FAccounts;
+  std::optional<TSubCodes> FSubItems, FSections;
+  // The posting account of `code`, from ReadCodesOf's rows or read alone; false when none.
   bool ReadAccount(const AnsiString& code, TAccountRow& row);
+  bool ReadSubCode(const char* table, const AnsiString& account, const AnsiString& code, TSubCodeRow& row);
   TAccountRow AccountOfLookup();
+  TSubCodeRow SubCodeOfLookup();
+  // The sub-codes of `table` for the accounts and codes named, in one statement; none when it fails.
+  std::optional<TSubCodes> ReadSubCodes(const char* table, const std::vector<AnsiString>& accounts,
+                                        const std::vector<AnsiString>& codes);
   // Runs `lines` on ADOQuery through the host with the named values bound; true when a row came
   // back (a query that did not open reads as one without rows).
   bool OpenLookup(const std::vector<AnsiString>& lines, const std::vector<std::pair<AnsiString, Variant>>& values);
@@ -132,6 +148,18 @@ class TItemDialog : public TForm {
   void SendTab();
   void PlaceUnderCell(TDBGridEh* grid);
   void CallAfterScroll(TDataSet* ds);
+};
+
+// The codes of a screen's lines read at once (TItemDialog::ReadCodesOf) while the lines are filled.
+class TCodesRead {
+ public:
+  TCodesRead(TItemDialog* dialog, TDataSet* lines) : FDialog(dialog) { FDialog->ReadCodesOf(lines); }
+  ~TCodesRead() { FDialog->ForgetCodes(); }
+  TCodesRead(const TCodesRead&) = delete;
+  TCodesRead& operator=(const TCodesRead&) = delete;
+
+ private:
+  TItemDialog* FDialog;
 };
 
 // The report designer's picker (report mode), kept by the host data interface; cleared when that

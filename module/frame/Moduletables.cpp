@@ -26,7 +26,6 @@ class TTableText {
 
   void Constraint(const AnsiString& line) { Table.Lines.push_back(line); }
   void Index(const AnsiString& statement) { Table.Indexes.push_back(statement); }
-  void Upkeep(const AnsiString& statement) { Table.Upkeep.push_back(statement); }
 
   const TFieldTypeTexts& Types;
   TModuleTable Table;
@@ -171,7 +170,6 @@ TModuleTable BooksTable(TTableText t) {
   t.Constraint(",CONSTRAINT IX_QM_A_BOOKS UNIQUE (Inc, IsYear, IsMonth, Vou_Id, Vou_No, Rec_No))");
   t.Index("CREATE INDEX IX_QM_A_BOOKS_YEAR ON QM_A_BOOKS (Inc, IsYear)");
   t.Index("CREATE INDEX IX_QM_A_BOOKS_ITEM ON QM_A_BOOKS (Inc, Item)");
-  t.Upkeep("CREATE INDEX IF NOT EXISTS IX_QM_A_BOOKS_HANDLERS ON QM_A_BOOKS (Inc, Rec_No, Handlers)");
   return t.Table;
 }
 
@@ -288,10 +286,11 @@ std::vector<TModuleTable> ModuleTables(const TFieldTypeTexts& Types, const AnsiS
 
 namespace {
 
-// The upkeep indexes of the existing tables, and on SQLite statistics for the planner, sampled so
-// that a book of millions of lines costs milliseconds: without them SQLite walks the wrong index
-// of the big tables. A failure here only costs speed, and is not the user's concern.
-void KeepUpReadPaths(TUserForm* host, const TFieldTypeTexts& types, const AnsiString& nullMark) {
+// On SQLite, statistics for the planner, sampled so that a book of millions of lines costs
+// milliseconds: without them SQLite walks the wrong index of the big tables (the server keeps its
+// own). A failure here only costs speed, and is not the user's concern.
+void KeepStatistics(TUserForm* host) {
+  if (host->OnGetDatabaseKind() != "SQLITE") return;
   std::unique_ptr<TADOQuery> query(Create<TADOQuery>(nullptr));
   query->SetConnectionString(host->OnGetConnection());
   query->ParamCheck = false;
@@ -302,12 +301,8 @@ void KeepUpReadPaths(TUserForm* host, const TFieldTypeTexts& types, const AnsiSt
     } catch (const Exception&) {
     }
   };
-  for (const TModuleTable& table : ModuleTables(types, nullMark))
-    for (const AnsiString& index : table.Upkeep) run(index);
-  if (host->OnGetDatabaseKind() == "SQLITE") {
-    run("PRAGMA analysis_limit = 1000");
-    run("ANALYZE");
-  }
+  run("PRAGMA analysis_limit = 1000");
+  run("ANALYZE");
 }
 
 }  // namespace
@@ -352,7 +347,7 @@ bool MaintainModuleTables(TUserForm* host) {
   }
 
   delete query;
-  if (ok) KeepUpReadPaths(host, types, nullMark);
+  if (ok) KeepStatistics(host);
   host->OnProgress(host, 0);
   return ok;
 }

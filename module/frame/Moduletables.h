@@ -23,9 +23,6 @@ struct TModuleTable {
   AnsiString Name;
   std::vector<AnsiString> Lines;    // the CREATE TABLE statement, one line each
   std::vector<AnsiString> Indexes;  // CREATE INDEX statements, run only right after the table is made
-  // Indexes that the screens' reads need on big books, made also on a table that exists already
-  // ("IF NOT EXISTS"); they follow no Part and are left out of the host's statement services.
-  std::vector<AnsiString> Upkeep;
 };
 
 constexpr int ModuleTableCount = 12;

@@ -314,15 +314,10 @@ void TVoucherFormat::FormDestroy(TObject* Sender) {
 void TVoucherFormat::ReadHandlerList(int step) {
   std::unique_ptr<TADOQuery> query(Create<TADOQuery>(this));
   query->SetConnectionString(OnGetConnection());
-  // The handlers of the vouchers' first lines, each found by one step along the handlers' index
-  // from the one before: the books may hold millions of lines and only a few handlers.
-  query->SQL()->Add("WITH RECURSIVE H (Handlers) AS (");
-  query->SQL()->Add("SELECT MIN(Handlers) FROM QM_A_BOOKS WHERE Inc = :Inc AND Rec_No = 1");
-  query->SQL()->Add("UNION ALL SELECT (SELECT MIN(B.Handlers) FROM QM_A_BOOKS B");
-  query->SQL()->Add("WHERE B.Inc = :Inc AND B.Rec_No = 1 AND B.Handlers > H.Handlers)");
-  query->SQL()->Add("FROM H WHERE H.Handlers IS NOT NULL)");
-  query->SQL()->Add("SELECT Handlers FROM H WHERE Handlers IS NOT NULL");
-  query->Parameters()->ParamByName("Inc")->Value = Variant(OnGetInc());
+  query->SQL()->Add("SELECT Handlers, COUNT(*) AS rCount FROM QM_A_BOOKS");
+  query->SQL()->Add("WHERE Inc = " + IntToStr(OnGetInc()));
+  query->SQL()->Add("AND Rec_No = 1");
+  query->SQL()->Add("GROUP BY Handlers");
   TStringList list;
   if (OnOpenDataSet(query.get())) {
     for (query->First(); !query->Eof(); query->Next()) {

@@ -214,7 +214,7 @@ class TVoucherFormat : public TZELDataEdit {
   // The voucher condition (account set, period, kind, number) and the counter condition (account
   // set, kind, period), added to a query's lines with the kind bound as a value.
   void AddVoucherCondition(TADOQuery* query) const;
-  // Binds :Inc, :IsYear and :IsMonth of `Query` to the account set and the voucher's month.
+  // Binds :IsYear and :IsMonth of `Query` to the voucher's month.
   void BindPeriod(TADOQuery* Query);
   void AddCounterCondition(TADOQuery* query) const;
   // Runs one statement on TransQuery under the voucher (counter) condition.

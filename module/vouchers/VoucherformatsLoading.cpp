@@ -47,19 +47,9 @@ void OfferFirst(TDBComboBoxEh* box, const AnsiString& text) {
   box->Items()->Insert(0, text);
 }
 
-// The accounts of a voucher's lines, read at once for the time its lines are filled.
-struct TAccountsRead {
-  TAccountsRead(TItemDialog* dialog, const std::vector<AnsiString>& codes) : Dialog(dialog) {
-    Dialog->ReadAccounts(codes);
-  }
-  ~TAccountsRead() { Dialog->ForgetAccounts(); }
-  TItemDialog* Dialog;
-};
-
 }  // namespace
 
 void TVoucherFormat::BindPeriod(TADOQuery* Query) {
-  Query->Parameters()->ParamByName("Inc")->Value = Variant(OnGetInc());
   Query->Parameters()->ParamByName("IsYear")->Value = Variant(Year);
   Query->Parameters()->ParamByName("IsMonth")->Value = Variant(Month);
 }
@@ -100,8 +90,8 @@ void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Numb
 
   // 4. Counters of the month.
   {
-    SetLines(ADOQuery, {"SELECT * FROM QM_A_NUMBER", "WHERE Inc = :Inc", "AND Id = :Id", "AND IsYear = :IsYear",
-                        "AND IsMonth = :IsMonth"});
+    SetLines(ADOQuery, {"SELECT * FROM QM_A_NUMBER", "WHERE Inc = " + IntToStr(OnGetInc()), "AND Id = :Id",
+                        "AND IsYear = :IsYear", "AND IsMonth = :IsMonth"});
     BindPeriod(ADOQuery);
     ADOQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
     TCloseOnExit close(ADOQuery);
@@ -159,7 +149,7 @@ void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Numb
   {
     // Grouped along the book's unique index, so that no sort is needed; one day per number even
     // where its lines disagree.
-    SetLines(ADOQuery, {"SELECT Vou_No, MAX(IsDay) AS IsDay FROM QM_A_BOOKS", "WHERE Inc = :Inc",
+    SetLines(ADOQuery, {"SELECT Vou_No, MAX(IsDay) AS IsDay FROM QM_A_BOOKS", "WHERE Inc = " + IntToStr(OnGetInc()),
                         "AND IsYear = :IsYear", "AND IsMonth = :IsMonth", "AND Vou_Id = :Vou_Id",
                         "AND Vou_No IN (:Prior, :Next)", "GROUP BY Vou_No"});
     BindPeriod(ADOQuery);
@@ -202,10 +192,7 @@ void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Numb
         Modified = false;
         {
           TFlagHold loading(Loading, true);
-          std::vector<AnsiString> accounts;
-          for (; !TransQuery->Eof(); TransQuery->Next()) accounts.push_back(TransQuery->FieldByName("Item")->AsString());
-          TransQuery->First();
-          TAccountsRead read(ItemDialog, accounts);
+          TCodesRead codes(ItemDialog, TransQuery);
           for (; !TransQuery->Eof(); TransQuery->Next()) {
             StoredRows.push_back(StoredRowText(TransQuery));
             GridDataSet->Append();
