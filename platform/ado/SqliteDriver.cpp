@@ -395,12 +395,6 @@ class SqliteConnection final : public Connection {
     savepoint_.reset();
     release_.reset();
     rollbackTo_.reset();
-    // The planner's statistics brought up to date where this connection's queries found them
-    // missing or stale, sampled so that it stays quick; never waiting for another writer.
-    if (sqlite3_get_autocommit(db_)) {
-      sqlite3_busy_timeout(db_, 0);
-      sqlite3_exec(db_, "PRAGMA analysis_limit = 1000; PRAGMA optimize", nullptr, nullptr, nullptr);
-    }
     sqlite3_close_v2(db_);
   }
 

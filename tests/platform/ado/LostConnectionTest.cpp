@@ -4,8 +4,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "ado/ADODB.h"
 #include "ado/ConnectionPool.h"
 #include "rtl/Exceptions.h"
@@ -18,10 +16,7 @@ const char* const Notice = "与数据库服务器的连接已断开, 已重新�
 class LostConnection : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!zeltest::PostgresConfigured()) {
-      if (const char* r = std::getenv("ZEL_REQUIRE_PG"); r && AnsiString(r) == "1") FAIL() << "no PostgreSQL server";
-      GTEST_SKIP() << "no PostgreSQL test server";
-    }
+    if (zeltest::PostgresMissing()) GTEST_SKIP() << "no PostgreSQL test server";
     db.Create(zeltest::Server::PostgreSQL);
     admin = adodriver::Connect(zeltest::PostgresConnectionString() + ";Pooling=false");
     db.Connect()->Execute("CREATE TABLE Accounts (Code VARCHAR(10) PRIMARY KEY, Name VARCHAR(20))", {});
@@ -33,15 +28,15 @@ class LostConnection : public ::testing::Test {
   }
   void TearDown() override { adodriver::ClearPool(); }
 
-  // Ends the server session behind a data set's connection, as a server restart does.
-  void EndSessionOf(TCustomADODataSet& q) {
-    auto pid = std::make_unique<TADOQuery>(nullptr);
-    if (q.Connection()) pid->SetConnection(q.Connection());
-    else pid->SetConnectionString(q.ConnectionString());
-    pid->SQL()->SetText("SELECT pg_backend_pid() AS pid");
-    pid->Open();
-    Variant backend = pid->FieldByName("pid")->Value();
-    pid.reset();
+  // Ends the server session behind a query's connection, as a server restart does; the query
+  // keeps its text, its parameters are made anew.
+  void EndSessionOf(TADOQuery& q) {
+    AnsiString text = q.SQL()->Text();
+    q.SQL()->SetText("SELECT pg_backend_pid() AS pid");
+    q.Open();
+    Variant backend = q.FieldByName("pid")->Value();
+    q.Close();
+    q.SQL()->SetText(text);
     admin->Execute("SELECT pg_terminate_backend(?)", {backend});
     for (int i = 0; i < 100; ++i) {
       if (admin->Execute("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {backend}).Rows[0][0].AsInt64() == 0)
@@ -68,6 +63,7 @@ TEST_F(LostConnection, ALookUpOnAHeldConnectionAnswersAfterTheSessionEnded) {
   lookUp.Open();
   lookUp.Close();
   EndSessionOf(lookUp);
+  lookUp.Parameters()->ParamByName("Code")->Value = Variant("1001");
   ASSERT_NO_THROW(lookUp.Open());
   ASSERT_FALSE(lookUp.IsEmpty());
   EXPECT_EQ(lookUp.FieldByName("Name")->AsString(), "现金");
@@ -78,7 +74,9 @@ TEST_F(LostConnection, AnEditPostedAfterTheSessionEndedIsStoredOnce) {
   accounts.SetConnection(conn.get());
   accounts.SQL()->SetText("SELECT * FROM Accounts");
   accounts.Open();
-  EndSessionOf(accounts);
+  TADOQuery sameConnection(nullptr);
+  sameConnection.SetConnection(conn.get());
+  EndSessionOf(sameConnection);
   // What the user typed is still in the record and reaches the server.
   accounts.Append();
   accounts.FieldByName("Code")->SetAsString("1002");
@@ -97,6 +95,7 @@ TEST_F(LostConnection, ALostTransactionIsReportedOnceInTheSystemsWordsAndTheNext
   insert.ExecSQL();
   EndSessionOf(insert);
   insert.Parameters()->ParamByName("Code")->Value = Variant("1003");
+  insert.Parameters()->ParamByName("Name")->Value = Variant("其他货币资金");
   try {
     insert.ExecSQL();
     FAIL() << "a statement of the lost transaction ran";
@@ -109,6 +108,7 @@ TEST_F(LostConnection, ALostTransactionIsReportedOnceInTheSystemsWordsAndTheNext
   // Redone, as the notice asks: it works on the connection the screen holds.
   conn->BeginTrans();
   insert.Parameters()->ParamByName("Code")->Value = Variant("1002");
+  insert.Parameters()->ParamByName("Name")->Value = Variant("银行存款");
   ASSERT_NO_THROW(insert.ExecSQL());
   conn->CommitTrans();
   EXPECT_EQ(Accounts(), 2);

@@ -213,10 +213,7 @@ TEST(PostgresPool, AConnectionKilledWhileIdleIsReplacedWithoutAnError) {
 class PostgresSessions : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!zeltest::PostgresConfigured()) {
-      if (const char* r = std::getenv("ZEL_REQUIRE_PG"); r && AnsiString(r) == "1") FAIL() << "no PostgreSQL server";
-      GTEST_SKIP() << "no PostgreSQL test server";
-    }
+    if (zeltest::PostgresMissing()) GTEST_SKIP() << "no PostgreSQL test server";
     adodriver::ClearPool();
     db = std::make_unique<zeltest::TestDatabase>(zeltest::Server::PostgreSQL);
     admin = adodriver::Connect(zeltest::PostgresConnectionString() + ";Pooling=false");
