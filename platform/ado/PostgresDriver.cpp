@@ -815,12 +815,13 @@ class PostgresConnection final : public Connection {
         break;
       }
     }
-    if (PQstatus(conn_) != CONNECTION_OK) {
+    bool answered = !failed && results.size() > execAt;
+    if (!answered && PQstatus(conn_) != CONNECTION_OK) {
       // The server ended the session before this statement could commit anything when its error
-      // says so (an administrator's or a restart's termination), or when nothing came back at all
-      // for the statement.
+      // says so (an administrator's or a restart's termination: the session's work is rolled back).
+      // A connection that simply broke may have carried the statement through.
       const char* state = failed ? PQresultErrorField(failed, PG_DIAG_SQLSTATE) : nullptr;
-      bool ended = (state && std::string_view(state).rfind("57P", 0) == 0) || results.size() <= execAt;
+      bool ended = state && std::string_view(state).rfind("57P", 0) == 0;
       throw SessionLost{failed ? ErrorText(failed) : ErrorText(nullptr), ended};
     }
     if (fingerprint && results.size() > fingerprintAt) {
