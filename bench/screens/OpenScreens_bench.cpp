@@ -12,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -178,7 +179,16 @@ void OpenEveryScreen(benchmark::State& state, zelbench::BenchDatabase* database)
   TModalRunner previous = Application->ModalRunner;
   Application->ModalRunner = [](TCustomForm*) { return static_cast<int>(mrOk); };
   long statements = 0;
-  adodriver::SetStatementProbe([&](const AnsiString&, bool) { ++statements; });
+  bool trace = std::getenv("ZEL_BENCH_TRACE") != nullptr;
+  auto last = std::chrono::steady_clock::now();
+  adodriver::SetStatementProbe([&](const AnsiString& sql, bool) {
+    ++statements;
+    if (!trace) return;
+    auto now = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "%8.3f ms before: %s\n", std::chrono::duration<double>(now - last).count() * 1e3,
+                 sql.SubString(1, 160).c_str());
+    last = now;
+  });
 
   using Clock = std::chrono::steady_clock;
   std::map<std::string, std::pair<Clock::duration, long>> opens;

@@ -75,6 +75,14 @@ TEST_F(ReadPlans, TheScreensReadsOfABigBookFollowTheFittingIndexWithoutSorting) 
   EXPECT_NE(days.find("USING INDEX sqlite_autoindex_QM_A_BOOKS"), std::string::npos) << days;
   EXPECT_EQ(days.find("TEMP B-TREE"), std::string::npos) << days;
 
+  // The years of the books, for the open dialogs: a step along the year index per year.
+  std::string years = Plan(
+      "WITH RECURSIVE Y (IsYear) AS (SELECT MIN(IsYear) FROM QM_A_BOOKS WHERE Inc = 1 UNION ALL SELECT (SELECT "
+      "MIN(B.IsYear) FROM QM_A_BOOKS B WHERE B.Inc = 1 AND B.IsYear > Y.IsYear) FROM Y WHERE Y.IsYear IS NOT NULL) "
+      "SELECT IsYear FROM Y WHERE IsYear IS NOT NULL ORDER BY IsYear");
+  EXPECT_NE(years.find("COVERING INDEX IX_QM_A_BOOKS_YEAR"), std::string::npos) << years;
+  EXPECT_EQ(years.find("SCAN QM_A_BOOKS"), std::string::npos) << years;
+
   // The handlers of the first lines: one pass over the table, not a walk along the account index
   // that visits the table's pages out of order.
   std::string handlers =
