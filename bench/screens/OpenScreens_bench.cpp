@@ -176,6 +176,9 @@ void Fill(adodriver::Connection& c) {
 void OpenEveryScreen(benchmark::State& state, zelbench::BenchDatabase* database) {
   zelbench::BenchHost host(database->ConnectionString(), Inc);
   host.Rights = true;
+  // Opened from the menu, as the host opens them, so that each reads what it reads for a user.
+  TUserEntry entry{"screen", "screen", "screen"};
+  host.Entry = &entry;
   TModalRunner previous = Application->ModalRunner;
   Application->ModalRunner = [](TCustomForm*) { return static_cast<int>(mrOk); };
   long statements = 0;
