@@ -451,14 +451,26 @@ class ComboBoxAdapter : public WidgetAdapter {
     return combo;
   }
   QComboBox* Combo() const { return static_cast<QComboBox*>(Widget()); }
+  // A list is filled entry by entry, and every entry announces itself: the widget takes the whole
+  // list once, when the filling is done (back in the event loop), or sooner when the choice changes.
   void UpdateItems() override {
-    Combo()->clear();
+    if (FItemsPending) return;
+    FItemsPending = true;
+    QMetaObject::invokeMethod(
+        Combo(), [this] { Sync([&] { UpdateState(); }); }, Qt::QueuedConnection);
+  }
+  void TakeItems() {
+    FItemsPending = false;
+    QStringList texts;
     TStrings* items = FCombo->Items();
-    for (int i = 0; i < items->Count(); ++i) Combo()->addItem(Q(items->Strings(i)));
-    UpdateState();
+    texts.reserve(items->Count());
+    for (int i = 0; i < items->Count(); ++i) texts << Q(items->Strings(i));
+    Combo()->clear();
+    Combo()->addItems(texts);
   }
   void UpdateText() override { UpdateState(); }
   void UpdateState() override {
+    if (FItemsPending) TakeItems();
     bool editable = FCombo->Style() != csDropDownList;
     if (Combo()->isEditable() != editable) {
       Combo()->setEditable(editable);
@@ -471,6 +483,7 @@ class ComboBoxAdapter : public WidgetAdapter {
 
  private:
   TCustomComboBox* FCombo;
+  bool FItemsPending = false;  // the widget's entries are behind the component's
 };
 
 }  // namespace

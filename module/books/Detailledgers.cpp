@@ -215,7 +215,9 @@ void TDetailLedger::OpenClick() {
     ADOQuery->Close();
   }
 
-  // 9. The books, each with the last page printed before.
+  // 9. The books, each with the last page printed before: the page records of all the account's
+  // books of the year in one statement, newest page first.
+  TPageRecords pages = ReadPageRecords(inc);
   openCodes("SELECT DISTINCT Item" + fields + " FROM QM_A_BALANCE\nWHERE Inc = " + inc +
             "\nAND IsYear = :IsYear\nAND Item = :Item\nORDER BY Item" + fields);
   for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) {
@@ -238,16 +240,11 @@ void TDetailLedger::OpenClick() {
     book.Sec_Id = code("Sec_Id");
     book.Curr_Id = code("Curr_Id");
     MarkBookSplits(&book);
-    BookDataSet->SQL()->SetText("SELECT Page_No, LogonName, PrintTime FROM QM_A_PAGES\nWHERE Inc = " + inc);
-    AddBookFilter(BookDataSet, &book);
-    BookDataSet->SQL()->Add("ORDER BY Page_No DESC");
-    BookDataSet->Open();
-    if (!BookDataSet->IsEmpty()) {
-      ItemDataSet->FieldByName("Page_No")->SetAsInteger(BookDataSet->FieldByName("Page_No")->AsInteger());
-      ItemDataSet->FieldByName("PrintTime")->SetAsVariant(BookDataSet->FieldByName("PrintTime")->AsVariant());
-      ItemDataSet->FieldByName("LogonName")->SetAsString(BookDataSet->FieldByName("LogonName")->AsString());
+    if (const TPageRecord* last = LastPageOf(pages, book)) {
+      ItemDataSet->FieldByName("Page_No")->SetAsInteger(last->Page_No);
+      ItemDataSet->FieldByName("PrintTime")->SetAsVariant(last->PrintTime);
+      ItemDataSet->FieldByName("LogonName")->SetAsString(last->LogonName);
     }
-    BookDataSet->Close();
     ItemDataSet->Post();
   }
 
@@ -257,6 +254,50 @@ void TDetailLedger::OpenClick() {
   if (Ledger == 4 || Ledger == 5) LoadColumnList(ADOQuery, ColumnList, ItemCode);
   BuildColumns();
   PageControlChange(PageControl);
+}
+
+TDetailLedger::TPageRecords TDetailLedger::ReadPageRecords(const AnsiString& inc) {
+  TPageRecords pages;
+  BookDataSet->SQL()->SetText("SELECT Sub_Id, Sec_Id, Curr_Id, Page_No, LogonName, PrintTime FROM QM_A_PAGES\n"
+                              "WHERE Inc = " + inc + "\nAND IsYear = :IsYear\nAND Item = :BookItem\nORDER BY Page_No DESC");
+  BookDataSet->Parameters()->ParamByName("IsYear")->Value = Year;
+  BookDataSet->Parameters()->ParamByName("BookItem")->Value = ItemCode;
+  BookDataSet->Open();
+  for (BookDataSet->First(); !BookDataSet->Eof(); BookDataSet->Next()) {
+    TPageRecord page;
+    page.Sub_Id = BookDataSet->FieldByName("Sub_Id")->AsString();
+    page.Sec_Id = BookDataSet->FieldByName("Sec_Id")->AsString();
+    page.Curr_Id = BookDataSet->FieldByName("Curr_Id")->AsString();
+    page.Page_No = BookDataSet->FieldByName("Page_No")->AsInteger();
+    page.LogonName = BookDataSet->FieldByName("LogonName")->AsString();
+    page.PrintTime = BookDataSet->FieldByName("PrintTime")->AsVariant();
+    pages.All.push_back(std::move(page));
+  }
+  BookDataSet->Close();
+  for (const TPageRecord& page : pages.All) pages.BySub[page.Sub_Id].push_back(&page);
+  return pages;
+}
+
+// The newest page record that AddBookFilter's conditions on the book's codes select.
+const TDetailLedger::TPageRecord* TDetailLedger::LastPageOf(const TPageRecords& pages, const _LedgerStruct& book) {
+  // A code takes part when it is set or when the account's books split by it (the empty code's book).
+  auto matches = [](const AnsiString& stored, const AnsiString& code, bool splits) {
+    return (code.IsEmpty() && !splits) || stored == code;
+  };
+  auto selects = [&](const TPageRecord& page) {
+    return matches(page.Sub_Id, book.Sub_Id, book.BySubItem) && matches(page.Sec_Id, book.Sec_Id, book.BySection) &&
+           matches(page.Curr_Id, book.Curr_Id, book.ByCurrency);
+  };
+  if (book.Sub_Id.IsEmpty() && !book.BySubItem) {
+    for (const TPageRecord& page : pages.All)
+      if (selects(page)) return &page;
+    return nullptr;
+  }
+  auto sub = pages.BySub.find(book.Sub_Id);
+  if (sub == pages.BySub.end()) return nullptr;
+  for (const TPageRecord* page : sub->second)
+    if (selects(*page)) return page;
+  return nullptr;
 }
 
 void TDetailLedger::AddBookFilter(TADOQuery* Query, _LedgerStruct* Target) {

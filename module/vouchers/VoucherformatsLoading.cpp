@@ -49,6 +49,11 @@ void OfferFirst(TDBComboBoxEh* box, const AnsiString& text) {
 
 }  // namespace
 
+void TVoucherFormat::BindPeriod(TADOQuery* Query) {
+  Query->Parameters()->ParamByName("IsYear")->Value = Variant(Year);
+  Query->Parameters()->ParamByName("IsMonth")->Value = Variant(Month);
+}
+
 void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Number) {
   // The counters and the lines are two readings: lines stored under a number beyond the counters
   // were saved by another user in between, so everything is read again.
@@ -97,8 +102,9 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
 
   // 4. Counters of the month.
   {
-    SetLines(ADOQuery, {"SELECT * FROM QM_A_NUMBER", "WHERE Inc = " + inc, "AND Id = :Id",
-                        "AND IsYear = " + IntToStr(Year), "AND IsMonth = " + IntToStr(Month)});
+    SetLines(ADOQuery, {"SELECT * FROM QM_A_NUMBER", "WHERE Inc = " + IntToStr(OnGetInc()), "AND Id = :Id",
+                        "AND IsYear = :IsYear", "AND IsMonth = :IsMonth"});
+    BindPeriod(ADOQuery);
     ADOQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
     TCloseOnExit close(ADOQuery);
     if (OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty()) {
@@ -153,10 +159,15 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
 
   // 9. The neighbours' days bound the voucher's date.
   {
-    SetLines(ADOQuery, {"SELECT DISTINCT Vou_No, IsDay FROM QM_A_BOOKS", "WHERE Inc = " + inc,
-                        "AND IsYear = " + IntToStr(Year), "AND IsMonth = " + IntToStr(Month), "AND Vou_Id = :Vou_Id",
-                        "AND Vou_No IN (" + IntToStr(Vou_No - 1) + "," + IntToStr(Vou_No + 1) + ")"});
+    // Grouped along the book's unique index, so that no sort is needed; one day per number even
+    // where its lines disagree.
+    SetLines(ADOQuery, {"SELECT Vou_No, MAX(IsDay) AS IsDay FROM QM_A_BOOKS", "WHERE Inc = " + IntToStr(OnGetInc()),
+                        "AND IsYear = :IsYear", "AND IsMonth = :IsMonth", "AND Vou_Id = :Vou_Id",
+                        "AND Vou_No IN (:Prior, :Next)", "GROUP BY Vou_No"});
+    BindPeriod(ADOQuery);
     ADOQuery->Parameters()->ParamByName("Vou_Id")->Value = Variant(Vou_Id);
+    ADOQuery->Parameters()->ParamByName("Prior")->Value = Variant(Vou_No - 1);
+    ADOQuery->Parameters()->ParamByName("Next")->Value = Variant(Vou_No + 1);
     TCloseOnExit close(ADOQuery);
     if (OnOpenDataSet(ADOQuery)) {
       for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) {
@@ -193,6 +204,7 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
         Modified = false;
         {
           TFlagHold loading(Loading, true);
+          TCodesRead codes(ItemDialog, TransQuery);
           for (; !TransQuery->Eof(); TransQuery->Next()) {
             StoredRows.push_back(StoredRowText(TransQuery));
             GridDataSet->Append();

@@ -159,6 +159,7 @@ void TYearBalance::OpenClick() {
       ADOConnection->Open();
       if (OnOpenDataSet(TransQuery)) {
         OnProgress(this, -TransQuery->RecordCount());
+        TCodesRead codes(ItemDialog, TransQuery);
         for (TransQuery->First(); !TransQuery->Eof(); TransQuery->Next()) {
           OnProgress(this, TransQuery->RecNo());
           AnsiString item = TransQuery->FieldByName("Item")->AsString();

@@ -118,7 +118,13 @@ void TZELOpenDialog::FormCreate(TObject*) {
 
   // 7. The years that hold voucher lines, and this year.
   YearList->Items()->Clear();
-  ADOQuery->SQL()->SetText("SELECT DISTINCT IsYear FROM QM_A_BOOKS\nWHERE Inc = " + IntToStr(Inc) + "\nORDER BY IsYear");
+  // Each year found by one step along the book's year index from the one before, not by reading
+  // every line of the books: a book holds millions of lines and a few years.
+  AnsiString inc = IntToStr(Inc);
+  ADOQuery->SQL()->SetText("WITH RECURSIVE Y (IsYear) AS (\nSELECT MIN(IsYear) FROM QM_A_BOOKS WHERE Inc = " + inc +
+                           "\nUNION ALL SELECT (SELECT MIN(B.IsYear) FROM QM_A_BOOKS B WHERE B.Inc = " + inc +
+                           " AND B.IsYear > Y.IsYear)\nFROM Y WHERE Y.IsYear IS NOT NULL)\n"
+                           "SELECT IsYear FROM Y WHERE IsYear IS NOT NULL\nORDER BY IsYear");
   if (OnOpenDataSet(ADOQuery))
     for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
       YearList->Items()->Add(IntToStr(ADOQuery->FieldByName("IsYear")->AsInteger()));

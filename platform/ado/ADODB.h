@@ -168,6 +168,9 @@ class TCustomADODataSet : public TDataSet {
   AnsiString FUpdateTable;
   std::vector<int> FKeyFields;  // fields of the key columns of FUpdateTable
   bool FKeysKnown = false;
+  // The last command text read for its table: a data set runs the same text again and again.
+  AnsiString FUpdatableCommand, FUpdatableTable;
+  bool FUpdatableKnown = false;
 };
 
 class TADOQuery : public TCustomADODataSet {

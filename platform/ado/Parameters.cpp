@@ -33,7 +33,7 @@ TParameter* TParameters::CreateParameter(const AnsiString& name, TFieldType type
 }
 
 AnsiString TParameters::ParseSQL(const AnsiString& sql, bool doCreate) {
-  adosql::ParameterText text = adosql::ReplaceParameters(sql);
+  AnsiString replaced = adosql::ParametersOf(sql).Sql;
   if (doCreate) {
     // A parameter the new text still names keeps its value: lines are often added to a query's
     // SQL after its values were set.
@@ -49,5 +49,5 @@ AnsiString TParameters::ParseSQL(const AnsiString& sql, bool doCreate) {
     }
     FItems = std::move(items);
   }
-  return text.Sql;
+  return replaced;
 }
