@@ -111,10 +111,11 @@ MainWindow::~MainWindow() {
 }
 
 QString MainWindow::ScreenTitle(const TCustomForm* form) {
-  // A screen opened from the menu bears its menu line's caption; the form's own caption is a
-  // name from its description.
+  // A screen opened from the menu bears its menu line's caption until it gives itself one (with
+  // the period it shows); the caption of its description is often an internal name.
   TUserEntry* entry = FHost.Entry(form);
-  if (entry && !entry->Export.IsEmpty() && !entry->Title.IsEmpty()) return PlainCaption(entry->Title);
+  if (entry && !entry->Export.IsEmpty() && !entry->Title.IsEmpty() && form->Caption() == FHost.DescriptionCaption(form))
+    return PlainCaption(entry->Title);
   return PlainCaption(form->Caption());
 }
 

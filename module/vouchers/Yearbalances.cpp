@@ -80,8 +80,10 @@ void TYearBalance::FormCreate(TObject* Sender) {
   AnsiString thisYear = FormatDateTime("yyyy", Date());
   if (dialog->YearList->Items()->IndexOf(thisYear) < 0) dialog->YearList->Items()->Add(thisYear);
   dialog->YearList->SetItemIndex(dialog->YearList->Items()->Count() - 1);
-  // 6.
-  dialog->SetCaption(Caption() + " - " + OnGetTitle(0));
+  // 6. Under the screen's title, as the screen's own caption will read: the description's
+  // caption is an internal name.
+  TUserEntry* entry = OnGetEntry(this);
+  dialog->SetCaption((entry ? entry->Title : Caption()) + " - " + OnGetTitle(0));
   OnApplyStyle(dialog);
   ToolButton(tbOpen, true);
 }

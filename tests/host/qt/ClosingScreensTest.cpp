@@ -70,6 +70,7 @@ class ClosingScreens : public DeskWork {
       else modal->close();
     });
     answer->start();
+    QList<QMdiSubWindow*> before = Window()->MdiArea()->subWindowList();
     QMenu* menu = nullptr;
     for (QObject* o : line->associatedObjects())
       if (auto* m = qobject_cast<QMenu*>(o)) menu = m;
@@ -77,8 +78,12 @@ class ClosingScreens : public DeskWork {
     if (menu) ChooseMenu(menu->title(), line->text());
     Settle();
     delete answer.data();
-    QMdiSubWindow* active = Window()->MdiArea()->activeSubWindow();
-    return active ? zelqt::FormOf(active) : nullptr;
+    for (QMdiSubWindow* sub : Window()->MdiArea()->subWindowList())
+      if (!before.contains(sub)) {
+        EXPECT_EQ(Window()->MdiArea()->activeSubWindow(), sub) << "a new screen is the active one";
+        return zelqt::FormOf(sub);
+      }
+    return nullptr;
   }
   // A left click on the close button of the screen's window, with the mouse moved there first.
   void ClickClose(QMdiSubWindow* sub) {
@@ -101,6 +106,9 @@ TEST_P(ClosingScreens, EachScreenClosesByItsWindowsCloseButton) {
     ASSERT_NE(screen, nullptr) << "did not open";
     QPointer<QMdiSubWindow> sub = zelqt::SubWindowOf(screen);
     ASSERT_NE(sub, nullptr);
+    if (desktop->HostOf()->Entry(screen)) {
+      EXPECT_EQ(Window()->ActiveScreen(), screen) << "the toolbar is not its own";
+    }
     TComponentWatch watch(screen);
     ClickClose(sub);
     EXPECT_FALSE(watch.Alive()) << "the screen stays";
