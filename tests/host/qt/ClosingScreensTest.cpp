@@ -6,10 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPointer>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
 
@@ -21,22 +18,6 @@
 
 namespace desktoptest {
 namespace {
-
-// Where the close button of an MDI window's title bar is drawn, as the window lays it out.
-QPoint CloseButtonOf(QMdiSubWindow* sub) {
-  QStyleOptionTitleBar options;
-  options.initFrom(sub);
-  options.subControls = QStyle::SC_All;
-  options.titleBarFlags = sub->windowFlags();
-  options.titleBarState = sub->windowState();
-  options.state |= QStyle::State_Active;
-  options.titleBarState |= QStyle::State_Active;
-  QStyle* style = sub->style();
-  int border = style->styleHint(QStyle::SH_TitleBar_NoBorder, &options, sub) ? 0 : 4;
-  int height = style->pixelMetric(QStyle::PM_TitleBarHeight, &options, sub) + (border ? 4 : 0) - border;
-  options.rect = QRect(border, border, sub->width() - 2 * border, height);
-  return style->subControlRect(QStyle::CC_TitleBar, &options, QStyle::SC_TitleBarCloseButton, sub).center();
-}
 
 class ClosingScreens : public DeskWork {
  protected:
@@ -85,15 +66,6 @@ class ClosingScreens : public DeskWork {
       }
     return nullptr;
   }
-  // A left click on the close button of the screen's window, with the mouse moved there first.
-  void ClickClose(QMdiSubWindow* sub) {
-    QPoint button = CloseButtonOf(sub);
-    // The pointer comes over the button first: the window marks the control under it.
-    QMouseEvent move(QEvent::MouseMove, button, sub->mapToGlobal(button), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(sub, &move);
-    QTest::mouseClick(sub, Qt::LeftButton, {}, button);
-    Settle();
-  }
 };
 
 TEST_P(ClosingScreens, EachScreenClosesByItsWindowsCloseButton) {
@@ -110,7 +82,7 @@ TEST_P(ClosingScreens, EachScreenClosesByItsWindowsCloseButton) {
       EXPECT_EQ(Window()->ActiveScreen(), screen) << "the toolbar is not its own";
     }
     TComponentWatch watch(screen);
-    ClickClose(sub);
+    ClickCloseButton(sub);
     EXPECT_FALSE(watch.Alive()) << "the screen stays";
     EXPECT_TRUE(sub.isNull()) << "its window stays";
     EXPECT_TRUE(Window()->Screens().empty());
