@@ -36,6 +36,8 @@ class FormWindow : public Base {
 
  protected:
   bool event(QEvent* e) override {
+    // The window's own deletion ends it: nothing of it may be touched afterwards.
+    if (e->type() == QEvent::DeferredDelete) return Base::event(e);
     ++FEvents;
     struct Leave {
       int& Events;

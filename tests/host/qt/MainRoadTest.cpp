@@ -242,6 +242,19 @@ class MainRoad : public DeskWork {
           << "label \"" << label->text().toStdString() << "\" is cut";
     }
   }
+  // Every label with a text lies whole inside each widget around it, so none is clipped by a
+  // panel, a page or a frame.
+  static void ExpectNoLabelClipped(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(window) || label->text().isEmpty()) continue;
+      QRect r = label->rect();
+      for (QWidget* w = label; w != window && w->parentWidget(); w = w->parentWidget()) {
+        r.translate(w->pos());
+        EXPECT_TRUE(w->parentWidget()->rect().contains(r)) << "label \"" << label->text().toStdString()
+                                                           << "\" is clipped by its container";
+      }
+    }
+  }
   static int IdColumn(TDBGridEh* grid) { return grid->Options().Contains(dgIndicator) ? 1 : 0; }
 };
 
@@ -447,7 +460,15 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   // The month's summary.
   auto* summary = dynamic_cast<TItemSumTable*>(OpenFromMenu("ItemSumTableForm"));
   ASSERT_NE(summary, nullptr);
-  WhenModal([](QWidget* dialog) { QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton); });
+  WhenModal([](QWidget* dialog) {
+    dialog->grab().save(QString::fromStdString(ShotFolder() + "/month-summary-dialog.png"));
+    ExpectNoLabelClipped(dialog);
+    QStringList counts;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+      if (label->isVisibleTo(dialog) && label->text() == "3") counts << label->text();
+    EXPECT_EQ(counts.size(), 2) << "the entered and the posted count show";
+    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+  });
   Press(tbOpen);
   ASSERT_EQ(summary->GridDataSet->RecordCount(), 4) << "the four accounts the vouchers use";
   Press(tbSave);
