@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "accounts/Currencycodes.h"
 #include "accounts/Itemedits.h"
@@ -255,6 +256,26 @@ class MainRoad : public DeskWork {
       }
     }
   }
+  // Each cell of the current row clicked: a drop-down or ellipsis button that shows beside it
+  // leaves the cell's text readable.
+  void ExpectNoButtonCoversItsCell(TDBGridEh* grid) {
+    QWidget* widget = WidgetAdapter::Of(grid)->Widget();
+    int recordRow = grid->Row() - grid->TitleOffset() + grid->TopRow();
+    for (int c = 0; c < grid->Columns()->Count(); ++c) {
+      TRect cell = grid->CellRect(c + IdColumn(grid), grid->Row());
+      if (cell.Width() <= 0) continue;
+      QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(cell.Left + 2, cell.Top + cell.Height() / 2));
+      Settle();
+      grid->PaintCell(c, recordRow);
+      const TCanvasOperation* text = grid->Canvas()->Last(coTextRect);
+      if (!text || text->Text.IsEmpty()) continue;
+      for (QToolButton* button : widget->findChildren<QToolButton*>()) {
+        if (!button->isVisible()) continue;
+        EXPECT_LE(text->Point.X + grid->Canvas()->TextWidth(text->Text), button->x())
+            << "the button covers \"" << text->Text << "\" in column " << grid->Columns()->Items(c)->FieldName();
+      }
+    }
+  }
   static int IdColumn(TDBGridEh* grid) { return grid->Options().Contains(dgIndicator) ? 1 : 0; }
 };
 
@@ -382,6 +403,10 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
                  {"6602", "管理费用"}});
   EnterCurrency("RMB", "人民币");
   EnterKind("01", "记帐凭证");
+  auto* kinds = dynamic_cast<TVoucherCode*>(Window()->ActiveScreen());
+  ASSERT_NE(kinds, nullptr);
+  ExpectNoButtonCoversItsCell(kinds->EditGrid);
+  Shot("month-voucher-kinds");
   for (TUserForm* screen : Window()->Screens()) CloseByItsButton(screen);
   ASSERT_TRUE(Window()->Screens().empty());
 
