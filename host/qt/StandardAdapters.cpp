@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
+#include <vector>
 
 #include "Adapters.h"
 #include "CanvasPainter.h"
@@ -252,6 +253,67 @@ class EditComboAdapter : public EditAdapter {
   QPointer<QToolButton> FButton;
 };
 
+// The data-aware number edit: the edit with its buttons (minus, plus, up-down) at its right end.
+class NumberEditAdapter : public EditAdapter {
+ public:
+  explicit NumberEditAdapter(TDBNumberEditEh* c) : EditAdapter(c), FNumber(c) {}
+
+ protected:
+  QWidget* CreateWidget(QWidget* parent) override {
+    auto* box = new QWidget(parent);
+    NewLine(box);
+    return box;
+  }
+  void UpdateBounds() override {
+    WidgetAdapter::UpdateBounds();
+    MakeButtons();
+    int h = std::max(0, Control()->Height()), w = std::max(0, Control()->Width());
+    int right = w;
+    for (int i = static_cast<int>(FButtons.size()) - 1; i >= 0; --i) {
+      TEditButtonEh* button = FNumber->EditButtons()->Items(i);
+      QToolButton* tool = FButtons[static_cast<size_t>(i)];
+      tool->setVisible(button->Visible());
+      tool->setEnabled(button->Enabled() && FNumber->Enabled());
+      if (!button->Visible()) continue;
+      int bw = std::min(button->Width > 0 ? button->Width : h, std::max(0, right / 2));
+      right -= bw;
+      tool->setGeometry(right, 0, bw, h);
+    }
+    Edit()->setGeometry(0, 0, right, h);
+  }
+  void UpdateState() override {
+    EditAdapter::UpdateState();
+    UpdateBounds();
+  }
+
+ private:
+  void MakeButtons() {
+    TEditButtonsEh* buttons = FNumber->EditButtons();
+    while (static_cast<int>(FButtons.size()) > buttons->Count()) {
+      delete FButtons.back().data();
+      FButtons.pop_back();
+    }
+    for (int i = static_cast<int>(FButtons.size()); i < buttons->Count(); ++i) {
+      auto* tool = new QToolButton(Widget());
+      tool->setFocusPolicy(Qt::NoFocus);
+      QObject::connect(tool, &QToolButton::clicked, [this, i] {
+        if (Syncing()) return;
+        FNumber->UserClickEditButtons(i);
+        AfterInput();
+      });
+      FButtons.emplace_back(tool);
+    }
+    for (int i = 0; i < buttons->Count(); ++i) {
+      TEditButtonEh* button = buttons->Items(i);
+      QString glyph = button->Style() == ebsMinusEh ? "−" : button->Style() == ebsPlusEh ? "+" : "…";
+      FButtons[static_cast<size_t>(i)]->setText(glyph);
+      FButtons[static_cast<size_t>(i)]->setToolTip(Q(button->Hint));
+    }
+  }
+  TDBNumberEditEh* FNumber;
+  std::vector<QPointer<QToolButton>> FButtons;
+};
+
 // The up-down buttons beside an edit.
 class UpDownAdapter : public WidgetAdapter {
  public:
@@ -487,6 +549,7 @@ void RegisterStandardAdapters() {
   RegisterAdapter<GroupBoxAdapter, TCustomGroupBox>();
   RegisterAdapter<ComboBoxAdapter, TCustomComboBox>();
   RegisterAdapter<EditComboAdapter, TDBComboBoxEh>();
+  RegisterAdapter<NumberEditAdapter, TDBNumberEditEh>();
   RegisterAdapter<UpDownAdapter, TUpDown>();
   RegisterAdapter<TrackBarAdapter, TTrackBar>();
 }

@@ -25,6 +25,7 @@
 #include "accounts/Vouchercodes.h"
 #include "vouchers/Voucheredits.h"
 #include "vouchers/Voucherkeeps.h"
+#include "vouchers/Voucherquerys.h"
 #include "vouchers/Itemsumtables.h"
 #include "vouchers/Yearbalances.h"
 #include "books/Trialtables.h"
@@ -94,8 +95,8 @@ class MainRoad : public DeskWork {
   }
   // The selection dialog of a voucher screen: the kind chosen by its code with the arrow keys in
   // its list, the rest as offered; OK.
-  void AnswerSelection(const QString& kind) {
-    WhenModal([this, kind](QWidget* dialog) {
+  void AnswerSelection(const QString& kind, std::function<void(QWidget*)> beforeOk = nullptr) {
+    WhenModal([this, kind, beforeOk](QWidget* dialog) {
       dialog->grab().save(QString::fromStdString(ShotFolder() + "/selection-dialog.png"));
       QComboBox* kinds = nullptr;
       for (QComboBox* box : dialog->findChildren<QComboBox*>())
@@ -105,6 +106,7 @@ class MainRoad : public DeskWork {
       kinds->setFocus();
       while (!kinds->currentText().startsWith(kind + " ")) QTest::keyClick(kinds, Qt::Key_Down);
       Settle();
+      if (beforeOk) beforeOk(dialog);
       QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
     });
   }
@@ -481,6 +483,36 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   EXPECT_EQ(Window()->findChild<QLabel*>("statusHint")->text(), "第 3 号凭证已记帐");
   EXPECT_EQ(Scalar("SELECT KeepCount FROM QM_A_NUMBER WHERE Inc = 1 AND IsMonth > 0").AsInteger(), 3);
   CloseByItsButton(keep);
+
+  // A voucher looked up: the number editor of the selection dialog steps with its − and +.
+  auto* query = dynamic_cast<TVoucherFormat*>(OpenFromMenu("VoucherQueryForm"));
+  ASSERT_NE(query, nullptr);
+  AnswerSelection("01", [](QWidget* dialog) {
+    QToolButton* minus = nullptr;
+    QToolButton* plus = nullptr;
+    for (QToolButton* b : dialog->findChildren<QToolButton*>()) {
+      if (b->text() == "−" && b->isVisible()) minus = b;
+      if (b->text() == "+" && b->isVisible()) plus = b;
+    }
+    ASSERT_NE(minus, nullptr) << "no − button";
+    ASSERT_NE(plus, nullptr) << "no + button";
+    QLineEdit* number = nullptr;
+    for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
+      if (e->parentWidget() == plus->parentWidget()) number = e;
+    ASSERT_NE(number, nullptr);
+    EXPECT_GE(plus->x(), number->geometry().right()) << "the buttons cover the number";
+    dialog->grab().save(QString::fromStdString(ShotFolder() + "/month-selection-dialog.png"));
+    ASSERT_EQ(number->text(), "1");
+    QTest::mouseClick(plus, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(number->text(), "2");
+    QTest::mouseClick(minus, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(number->text(), "1");
+  });
+  Press(tbOpen);
+  EXPECT_EQ(query->Vou_No, 1);
+  CloseByItsButton(query);
 
   // The month's summary.
   auto* summary = dynamic_cast<TItemSumTable*>(OpenFromMenu("ItemSumTableForm"));
