@@ -400,7 +400,8 @@ void TDetailLedger::PageControlChange(TObject*) {
 
       FillPageList(Book->PageCount);
 
-      std::vector<AnsiString> parts;
+      // The account first, as the general ledger names it: the parts after it may all be absent.
+      std::vector<AnsiString> parts{ItemText};
       if (Ledger >= 0 && Ledger <= 3) {
         if (!Book->Sub_Id.IsEmpty()) parts.push_back("明细科目: " + Book->SubText);
         if (!Book->Sec_Id.IsEmpty()) parts.push_back("分类: " + Book->Sec_Id + " " + Book->SecText);

@@ -64,7 +64,7 @@ TEST_P(DetailScreen, CatalogueOfAStockAccountAndItsBookTab) {
 
   ShowBook(screen);
   EXPECT_EQ(screen->Book->Sub_Id, "02");
-  EXPECT_EQ(screen->LabelItems->Caption(), "明细科目: 02 木材    分类: A 一车间    计量单位: 方");
+  EXPECT_EQ(screen->LabelItems->Caption(), "1403 原材料    明细科目: 02 木材    分类: A 一车间    计量单位: 方");
   EXPECT_EQ(screen->PageList->Items()->Text(), "共 1 页\r\n");
   EXPECT_EQ(screen->LedgerTable->RecordCount(), 2);
   EXPECT_EQ(screen->LabelPageNo->Caption(), "1");
