@@ -203,15 +203,33 @@ class EditAdapter : public WidgetAdapter {
   QPointer<QLineEdit> FLine;
 };
 
-// The data-aware combo box: an edit with its drop-down button and a list of items.
-class EditComboAdapter : public EditAdapter {
+// An edit with buttons at its right end: the line and the buttons share a box, and the buttons
+// are laid out again whenever the edit's state changes.
+class ButtonedEditAdapter : public EditAdapter {
  public:
-  explicit EditComboAdapter(TDBComboBoxEh* c) : EditAdapter(c), FCombo(c) {}
+  using EditAdapter::EditAdapter;
 
  protected:
   QWidget* CreateWidget(QWidget* parent) override {
     auto* box = new QWidget(parent);
     NewLine(box);
+    AddButtons(box);
+    return box;
+  }
+  virtual void AddButtons(QWidget*) {}
+  void UpdateState() override {
+    EditAdapter::UpdateState();
+    UpdateBounds();
+  }
+};
+
+// The data-aware combo box: an edit with its drop-down button and a list of items.
+class EditComboAdapter : public ButtonedEditAdapter {
+ public:
+  explicit EditComboAdapter(TDBComboBoxEh* c) : ButtonedEditAdapter(c), FCombo(c) {}
+
+ protected:
+  void AddButtons(QWidget* box) override {
     FButton = new QToolButton(box);
     FButton->setArrowType(Qt::DownArrow);
     FButton->setFocusPolicy(Qt::NoFocus);
@@ -221,7 +239,6 @@ class EditComboAdapter : public EditAdapter {
       AfterInput();
       if (FCombo->DroppedDown()) ShowList();
     });
-    return box;
   }
   void UpdateBounds() override {
     WidgetAdapter::UpdateBounds();
@@ -233,10 +250,6 @@ class EditComboAdapter : public EditAdapter {
     FButton->setGeometry(w - bw, 0, bw, h);
     FButton->setVisible(button);
     FButton->setEnabled(FCombo->EditButton()->Enabled());
-  }
-  void UpdateState() override {
-    EditAdapter::UpdateState();
-    UpdateBounds();
   }
 
  private:
@@ -254,16 +267,11 @@ class EditComboAdapter : public EditAdapter {
 };
 
 // The data-aware number edit: the edit with its buttons (minus, plus, up-down) at its right end.
-class NumberEditAdapter : public EditAdapter {
+class NumberEditAdapter : public ButtonedEditAdapter {
  public:
-  explicit NumberEditAdapter(TDBNumberEditEh* c) : EditAdapter(c), FNumber(c) {}
+  explicit NumberEditAdapter(TDBNumberEditEh* c) : ButtonedEditAdapter(c), FNumber(c) {}
 
  protected:
-  QWidget* CreateWidget(QWidget* parent) override {
-    auto* box = new QWidget(parent);
-    NewLine(box);
-    return box;
-  }
   void UpdateBounds() override {
     WidgetAdapter::UpdateBounds();
     MakeButtons();
@@ -280,10 +288,6 @@ class NumberEditAdapter : public EditAdapter {
       tool->setGeometry(right, 0, bw, h);
     }
     Edit()->setGeometry(0, 0, right, h);
-  }
-  void UpdateState() override {
-    EditAdapter::UpdateState();
-    UpdateBounds();
   }
 
  private:

@@ -132,6 +132,32 @@ class MainRoad : public DeskWork {
       TypeIntoCell(grid, offset + (debit ? 8 : 9), gridRow, debit ? lines[i].DB : lines[i].CR, Qt::Key_Return);
     }
   }
+  // Any message box on the way is a refusal the road does not expect.
+  static void FailOnMessages() {
+    Application->MessageHook = [](const TMessageRecord& m) {
+      ADD_FAILURE() << "message: " << m.Text;
+      return IDOK;
+    };
+  }
+  // A reviewer who may post, set up on the command line by the administrator, logs on in the
+  // same run through 系统 → 重新登录, where the logon proposes the last user.
+  void LogOnAsReviewer() {
+    auto [code, text] = RunZelhost("reviewer password 1\\n", "user add reviewer");
+    ASSERT_EQ(code, 0) << text;
+    std::tie(code, text) = RunZelhost("", "grant reviewer Keep");
+    ASSERT_EQ(code, 0) << text;
+    WhenModal([](QWidget* w) {
+      auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->UserEdit()->text(), "admin") << "the last user is proposed";
+      dialog->UserEdit()->selectAll();
+      QTest::keyClicks(dialog->UserEdit(), "reviewer");
+      QTest::keyClicks(dialog->PasswordEdit(), "reviewer password 1");
+      QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+    });
+    ChooseMenu("系统(&S)", "重新登录(&L)...");
+    ASSERT_EQ(desktop->HostOf()->UserName(), "reviewer");
+  }
   // A key pressed where the cursor is.
   static void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
@@ -283,11 +309,7 @@ class MainRoad : public DeskWork {
 
 TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   StartAsAdministrator();
-  // Any message box on the way is a refusal the road does not expect.
-  Application->MessageHook = [](const TMessageRecord& m) {
-    ADD_FAILURE() << "message: " << m.Text;
-    return IDOK;
-  };
+  FailOnMessages();
   EnterAccounts({{"1001", "现金"}, {"1002", "银行存款"}, {"1122", "应收帐款"}, {"2202", "应付帐款"},
                  {"6001", "主营业务收入"}, {"6602", "管理费用"}});
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_ITEM WHERE Inc = 1").AsInteger(), 6);
@@ -346,22 +368,7 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1").AsInteger(), 11);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BALANCE WHERE Inc = 1").AsInteger(), 0) << "saving posts nothing";
 
-  // A reviewer, set up on the command line by the administrator, logs on in the same run.
-  auto [code, text] = RunZelhost("reviewer password 1\\n", "user add reviewer");
-  ASSERT_EQ(code, 0) << text;
-  std::tie(code, text) = RunZelhost("", "grant reviewer Keep");
-  ASSERT_EQ(code, 0) << text;
-  WhenModal([](QWidget* w) {
-    auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->UserEdit()->text(), "admin") << "the last user is proposed";
-    dialog->UserEdit()->selectAll();
-    QTest::keyClicks(dialog->UserEdit(), "reviewer");
-    QTest::keyClicks(dialog->PasswordEdit(), "reviewer password 1");
-    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
-  });
-  ChooseMenu("系统(&S)", "重新登录(&L)...");
-  EXPECT_EQ(desktop->HostOf()->UserName(), "reviewer");
+  ASSERT_NO_FATAL_FAILURE(LogOnAsReviewer());
   EXPECT_TRUE(Window()->Screens().empty()) << "the screens closed first";
 
   ChooseMenu("凭证", "审核记帐");
@@ -397,10 +404,7 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
 // both ledgers, and every screen closed by its window's close button.
 TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   StartAsAdministrator();
-  Application->MessageHook = [](const TMessageRecord& m) {
-    ADD_FAILURE() << "message: " << m.Text;
-    return IDOK;
-  };
+  FailOnMessages();
   EnterAccounts({{"1001", "现金"}, {"1002", "银行存款"}, {"4001", "实收资本"}, {"6001", "主营业务收入"},
                  {"6602", "管理费用"}});
   EnterCurrency("RMB", "人民币");
@@ -460,21 +464,8 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   ASSERT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1").AsInteger(), 6);
   CloseByItsButton(entry);
 
-  // A reviewer, made on the command line, logs on and posts them.
-  auto [code, text] = RunZelhost("reviewer password 1\\n", "user add reviewer");
-  ASSERT_EQ(code, 0) << text;
-  std::tie(code, text) = RunZelhost("", "grant reviewer Keep");
-  ASSERT_EQ(code, 0) << text;
-  WhenModal([](QWidget* w) {
-    auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    dialog->UserEdit()->selectAll();
-    QTest::keyClicks(dialog->UserEdit(), "reviewer");
-    QTest::keyClicks(dialog->PasswordEdit(), "reviewer password 1");
-    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
-  });
-  ChooseMenu("系统(&S)", "重新登录(&L)...");
-  ASSERT_EQ(desktop->HostOf()->UserName(), "reviewer");
+  // The reviewer posts them.
+  ASSERT_NO_FATAL_FAILURE(LogOnAsReviewer());
   auto* keep = dynamic_cast<TVoucherKeep*>(OpenFromMenu("VoucherKeepForm"));
   ASSERT_NE(keep, nullptr);
   AnswerSelection("01");
