@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
@@ -713,6 +715,45 @@ TEST_P(MainRoad, TheWindowKeepsItsSizeAndTheLogonProposesTheLastUser) {
   desktop->Show();
   Settle();
   EXPECT_EQ(Window()->size(), QSize(1000, 700));
+}
+
+// After the first start the logon proposes the administrator just made, with the cursor in the
+// password; and no two lines of a menu share a mnemonic.
+TEST_P(MainRoad, TheFirstLogonProposesTheNewAdministratorAndMenuLinesHaveTheirOwnKeys) {
+  WhenModal([](QWidget* w) {
+    auto* dialog = dynamic_cast<zelqt::FirstStartDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    dialog->AdminEdit()->selectAll();
+    QTest::keyClicks(dialog->AdminEdit(), "chief");
+    QTest::keyClicks(dialog->PasswordEdit(), "chief password 1");
+    QTest::keyClicks(dialog->ConfirmEdit(), "chief password 1");
+    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+  });
+  QString error;
+  ASSERT_TRUE(desktop->Start(error)) << error.toStdString();
+  WhenModal([](QWidget* w) {
+    auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->UserEdit()->text(), "chief");
+    EXPECT_TRUE(dialog->PasswordEdit()->hasFocus()) << "the cursor waits in the password";
+    QTest::keyClicks(dialog->PasswordEdit(), "chief password 1");
+    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+  });
+  ASSERT_TRUE(desktop->Logon());
+  desktop->Show();
+  Settle();
+  for (QAction* top : Window()->menuBar()->actions()) {
+    if (!top->menu()) continue;
+    std::map<QChar, QString> keys;
+    for (QAction* line : top->menu()->actions()) {
+      int amp = line->text().indexOf('&');
+      if (amp < 0 || amp + 1 >= line->text().size()) continue;
+      QChar key = line->text().at(amp + 1).toUpper();
+      EXPECT_EQ(keys.count(key), 0u) << top->text().toStdString() << ": " << line->text().toStdString() << " and "
+                                     << keys[key].toStdString() << " share " << QString(key).toStdString();
+      keys[key] = line->text();
+    }
+  }
 }
 
 ZEL_INSTANTIATE_BOTH_SERVERS(MainRoad);
