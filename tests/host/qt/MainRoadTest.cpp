@@ -475,11 +475,14 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   for (int number = 1; number <= 3; ++number) PressUserButton("记帐");
   EXPECT_EQ(Window()->findChild<QLabel*>("statusHint")->text(), "第 3 号凭证已记帐");
   EXPECT_EQ(Scalar("SELECT KeepCount FROM QM_A_NUMBER WHERE Inc = 1 AND IsMonth > 0").AsInteger(), 3);
-  CloseByItsButton(keep);
 
   // A voucher looked up: the number editor of the selection dialog steps with its − and +.
-  auto* query = dynamic_cast<TVoucherFormat*>(OpenFromMenu("VoucherQueryForm"));
+  // The posting screen stays open; the new one, which reads the stored vouchers' handlers while
+  // it opens, becomes the active one.
+  OpenFromMenu("VoucherQueryForm");
+  auto* query = dynamic_cast<TVoucherQuery*>(Window()->Screens().back());
   ASSERT_NE(query, nullptr);
+  EXPECT_EQ(Window()->ActiveScreen(), query) << "the toolbar is not the new screen's";
   AnswerSelection("01", [](QWidget* dialog) {
     QToolButton* minus = nullptr;
     QToolButton* plus = nullptr;
@@ -506,6 +509,7 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   Press(tbOpen);
   EXPECT_EQ(query->Vou_No, 1);
   CloseByItsButton(query);
+  CloseByItsButton(keep);
 
   // The month's summary.
   auto* summary = dynamic_cast<TItemSumTable*>(OpenFromMenu("ItemSumTableForm"));
