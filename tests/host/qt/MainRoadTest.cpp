@@ -9,6 +9,7 @@
 #include <map>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -421,11 +422,19 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   // The openings first, for the year the dialog offers.
   auto* openings = dynamic_cast<TYearBalance*>(OpenFromMenu("YearBalanceForm"));
   ASSERT_NE(openings, nullptr);
+  // The year of the openings, chosen in the dialog's year list with the keyboard.
+  const int year = QDate::currentDate().year();
   QString yearTitle;
-  int year = 0;
   WhenModal([&](QWidget* dialog) {
     yearTitle = dialog->windowTitle();
-    for (QComboBox* box : dialog->findChildren<QComboBox*>()) year = std::max(year, box->currentText().toInt());
+    QComboBox* years = nullptr;
+    for (QComboBox* box : dialog->findChildren<QComboBox*>())
+      if (box->findText(QString::number(year)) >= 0) years = box;
+    ASSERT_NE(years, nullptr) << "the year list does not offer " << year;
+    years->setFocus();
+    for (int i = 0; i < years->count() && years->currentText() != QString::number(year); ++i)
+      QTest::keyClick(years, years->currentText().toInt() > year ? Qt::Key_Up : Qt::Key_Down);
+    Settle();
     QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
   });
   Press(tbOpen);
