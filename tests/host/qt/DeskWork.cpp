@@ -44,10 +44,14 @@ void DeskWork::TearDown() {
   if (Application) Application->MessageHook = shown;
 }
 
-void DeskWork::StartAsAdministrator() {
-  WhenModal([](QWidget* w) {
+void DeskWork::StartAsAdministrator(const QString& admin) {
+  WhenModal([admin](QWidget* w) {
     auto* dialog = dynamic_cast<zelqt::FirstStartDialog*>(w);
     ASSERT_NE(dialog, nullptr);
+    if (dialog->AdminEdit()->text() != admin) {
+      dialog->AdminEdit()->selectAll();
+      QTest::keyClicks(dialog->AdminEdit(), admin);
+    }
     dialog->PasswordEdit()->setFocus();
     QTest::keyClicks(dialog->PasswordEdit(), "admin password 1");
     QTest::keyClicks(dialog->ConfirmEdit(), "admin password 1");
@@ -55,11 +59,13 @@ void DeskWork::StartAsAdministrator() {
   });
   QString error;
   ASSERT_TRUE(desktop->Start(error)) << error.toStdString();
-  WhenModal([](QWidget* w) {
+  WhenModal([admin](QWidget* w) {
     auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
     ASSERT_NE(dialog, nullptr);
-    dialog->UserEdit()->clear();
-    QTest::keyClicks(dialog->UserEdit(), "admin");
+    // The first logon proposes the administrator just made, the cursor in the password.
+    EXPECT_EQ(dialog->UserEdit()->text(), admin);
+    EXPECT_TRUE(dialog->PasswordEdit()->hasFocus());
+    dialog->PasswordEdit()->setFocus();
     QTest::keyClicks(dialog->PasswordEdit(), "admin password 1");
     QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
   });

@@ -28,9 +28,9 @@ class DeskWork : public zeltest::BothServers {
 
   zelqt::MainWindow* Window() const { return desktop->Window(); }
 
-  // First start through its dialog (the administrator "admin"), then the logon as admin; the
-  // window at its default size.
-  void StartAsAdministrator();
+  // First start through its dialog (the administrator `admin`), then the logon as that user,
+  // whom the logon proposes; the window at its default size.
+  void StartAsAdministrator(const QString& admin = "admin");
   // The command line of the real executable on this database; `input` goes to its standard input.
   std::pair<int, std::string> RunZelhost(const std::string& input, const std::string& arguments);
 

@@ -733,28 +733,7 @@ TEST_P(MainRoad, TheWindowKeepsItsSizeAndTheLogonProposesTheLastUser) {
 // After the first start the logon proposes the administrator just made, with the cursor in the
 // password; and no two lines of a menu share a mnemonic.
 TEST_P(MainRoad, TheFirstLogonProposesTheNewAdministratorAndMenuLinesHaveTheirOwnKeys) {
-  WhenModal([](QWidget* w) {
-    auto* dialog = dynamic_cast<zelqt::FirstStartDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    dialog->AdminEdit()->selectAll();
-    QTest::keyClicks(dialog->AdminEdit(), "chief");
-    QTest::keyClicks(dialog->PasswordEdit(), "chief password 1");
-    QTest::keyClicks(dialog->ConfirmEdit(), "chief password 1");
-    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
-  });
-  QString error;
-  ASSERT_TRUE(desktop->Start(error)) << error.toStdString();
-  WhenModal([](QWidget* w) {
-    auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->UserEdit()->text(), "chief");
-    EXPECT_TRUE(dialog->PasswordEdit()->hasFocus()) << "the cursor waits in the password";
-    QTest::keyClicks(dialog->PasswordEdit(), "chief password 1");
-    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
-  });
-  ASSERT_TRUE(desktop->Logon());
-  desktop->Show();
-  Settle();
+  StartAsAdministrator("chief");
   for (QAction* top : Window()->menuBar()->actions()) {
     if (!top->menu()) continue;
     std::map<QChar, QString> keys;
