@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
+#include <QTabBar>
 #include <QToolButton>
 
 #include "accounts/Currencycodes.h"
@@ -576,7 +577,20 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   CloseByItsButton(general);
   auto* detail = dynamic_cast<TDetailLedger*>(OpenFromMenu("DetailLedgerForm"));
   ASSERT_NE(detail, nullptr);
+  // The first account, as the dialog offers it; its catalogue row and its book tab name it.
+  WhenModal([](QWidget* dialog) { QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton); });
+  Press(tbOpen);
+  ASSERT_EQ(detail->ItemText, "1001 现金");
+  EXPECT_EQ(detail->BookListGrid->PaintCell(detail->BookListGrid->FindFieldColumn("Sub_Id")->Index(), 0).Text,
+            "1001 现金");
   Shot("month-detail-ledger");
+  auto* tabs = WidgetAdapter::Of(detail->PageControl)->Widget()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  Settle();
+  EXPECT_EQ(detail->LabelItems->Caption(), "1001 现金");
+  EXPECT_EQ(detail->LedgerTable->RecordCount(), 4) << "brought forward, the two vouchers, the month's total";
+  Shot("month-detail-ledger-book");
   CloseByItsButton(detail);
   EXPECT_TRUE(Window()->Screens().empty());
 }

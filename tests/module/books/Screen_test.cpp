@@ -82,6 +82,9 @@ TEST_P(DetailScreen, MultiColumnTitlesDrawingAndTheVoucherOfALine) {
   TDetailLedger* screen = NewScreen();
   Open(screen, "6602");
   EXPECT_EQ(screen->ItemDataSet->RecordCount(), 1);
+  EXPECT_EQ(screen->BookListGrid->PaintCell(screen->BookListGrid->FindFieldColumn("Sub_Id")->Index(), 0).Text,
+            "6602 管理费用")
+      << "the account's own book is named in the catalogue";
   AnsiString titles = Titles(screen);
   EXPECT_NE(titles.Pos("Col_1=发  生  额  分  析|工资福利;"), 0);
   EXPECT_NE(titles.Pos("Col_2=发  生  额  分  析|[ 2 ];"), 0);
