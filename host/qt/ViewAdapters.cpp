@@ -400,8 +400,8 @@ class GridAdapter : public WidgetAdapter {
     TRect r = FGrid->CellRect(FGrid->Col(), FGrid->Row());
     QRect cell(r.Left, r.Top, r.Width(), r.Height());
     bool selected = column && !cell.isEmpty() && FGrid->Focused();
-    bool hasButton = selected && column->EditButtonStyle() != cbsNone && FGrid->CanEditCell(dataCol);
-    int buttonWidth = hasButton ? std::min(18, cell.width() / 2) : 0;
+    bool hasButton = selected && FGrid->ShowsEditButton(dataCol);
+    int buttonWidth = hasButton ? TDBGridEh::EditButtonWidth(cell.width()) : 0;
     // A cell too narrow for its text beside the button (a four-character code) gets an editor
     // that reaches over the next cell while it edits.
     int editorWidth = cell.width() - 2 - buttonWidth;

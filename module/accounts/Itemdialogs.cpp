@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rtl/CodePage.h"
+#include "vcl/Application.h"
 #include "winapi/Keyboard.h"
 
 TItemDialog* _ItemDialog = nullptr;
@@ -178,6 +179,8 @@ void TItemDialog::PlaceUnderCell(TDBGridEh* grid) {
 }
 
 void TItemDialog::SendTab() {
+  // The user's own Tab, which committed the code, moves the cursor already.
+  if (Application->KeyInDelivery() == VK_TAB) return;
   keybd_event(VK_TAB, 0, 0, 0);
   keybd_event(VK_TAB, 0, KEYEVENTF_KEYUP, 0);
 }

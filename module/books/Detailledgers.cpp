@@ -46,6 +46,12 @@ TDetailLedger::TDetailLedger(TComponent* Owner) : TZELLedger(Owner) {
   BookListGrid = CreateBookGrid("BookListGrid", ItemSheet, DataSource1);
   BookListGrid->AllowedOperations = TDBGridEhAllowedOperations{alopUpdateEh};
   AddColumn(BookListGrid, "Sub_Id", "明细帐薄|明细科目", 151)->SetReadOnly(true);
+  // The book of the account itself (no sub-item) is named after the account, so no catalogue row
+  // shows a check box alone. Only drawn: the book's sub-item text stays empty for its print.
+  BookListGrid->OnDrawColumnCell = [this](TObject*, const TRect& Rect, int, TColumnEh* Column, TGridDrawState) {
+    if (SameText(Column->FieldName(), "Sub_Id") && ItemDataSet->FieldByName("Sub_Id")->AsString().IsEmpty())
+      BookListGrid->Canvas()->TextRect(Rect, Rect.Left + 2, Rect.Top + 2, ItemText);
+  };
   AddColumn(BookListGrid, "Sec_Id", "明细帐薄|分类", 60)->SetReadOnly(true);
   AddColumn(BookListGrid, "Curr_Id", "明细帐薄|币种", 60)->SetReadOnly(true);
   AddColumn(BookListGrid, "Unit", "明细帐薄|计量单位", 54)->SetReadOnly(true);
@@ -470,7 +476,8 @@ void TDetailLedger::PageControlChange(TObject*) {
 
       FillPageList(Book->PageCount);
 
-      std::vector<AnsiString> parts;
+      // The account first, as the general ledger names it: the parts after it may all be absent.
+      std::vector<AnsiString> parts{ItemText};
       if (Ledger >= 0 && Ledger <= 3) {
         if (!Book->Sub_Id.IsEmpty()) parts.push_back("明细科目: " + Book->SubText);
         if (!Book->Sec_Id.IsEmpty()) parts.push_back("分类: " + Book->Sec_Id + " " + Book->SecText);

@@ -30,10 +30,12 @@ TComboBox* AddList(TForm* form, TWinControl* parent, const char* name, int left,
 
 TItemSumDialog::TItemSumDialog(TComponent* Owner) : TZELOpenDialog(Owner) {
   SetName("ItemSumDialog");
-  SetBounds(0, 0, 320, 250);
+  // Room for the counts under the kind's numbers and for the summary number inside its frame, with
+  // the tab row and the frame's caption as tall as the desktop draws them.
+  SetBounds(0, 0, 320, 284);
   BtnOk->SetEnabled(false);
-  BtnOk->SetTop(186);
-  BtnCancel->SetTop(186);
+  BtnOk->SetTop(220);
+  BtnCancel->SetTop(220);
   auto keyDown = [this](TObject* s, WORD& k, TShiftState sh) { WinControlKeyDown(s, k, sh); };
   auto numberChange = [this](TObject* s) { NumberChange(s); };
 
@@ -42,7 +44,7 @@ TItemSumDialog::TItemSumDialog(TComponent* Owner) : TZELOpenDialog(Owner) {
   PageControl->SetParent(this);
   PageControl->SetStyle(tsFlatButtons);
   PageControl->SetTabStop(false);
-  PageControl->SetBounds(8, 44, 296, 100);
+  PageControl->SetBounds(8, 44, 296, 126);
   PageControl->OnChange = [this](TObject* s) { PageControlChange(s); };
 
   NewTable = Create<TTabSheet>(this);
@@ -66,7 +68,7 @@ TItemSumDialog::TItemSumDialog(TComponent* Owner) : TZELOpenDialog(Owner) {
   Panel1->SetParent(NewTable);
   Panel1->SetBevelOuter(bvLowered);
   Panel1->SetCaption("");
-  Panel1->SetBounds(8, 60, 276, 32);
+  Panel1->SetBounds(8, 60, 276, 36);
   EditNumber = AddDialogLabel(this, Panel1, "EditNumber", "录入", 16, 2);
   KeepNumber = AddDialogLabel(this, Panel1, "KeepNumber", "记帐", 112, 2);
   SumNumber = AddDialogLabel(this, Panel1, "SumNumber", "汇总", 208, 2);
@@ -102,8 +104,8 @@ TItemSumDialog::TItemSumDialog(TComponent* Owner) : TZELOpenDialog(Owner) {
   KeepNote->SetName("KeepNote");
   KeepNote->SetParent(this);
   KeepNote->SetCaption("科目汇总表编号");
-  KeepNote->SetBounds(8, 148, 296, 32);
-  LabelSumNo = AddDialogLabel(this, KeepNote, "LabelSumNo", "不能记帐", 120, 14, 80);
+  KeepNote->SetBounds(8, 174, 296, 40);
+  LabelSumNo = AddDialogLabel(this, KeepNote, "LabelSumNo", "不能记帐", 120, 20, 80);
 
   YearList->OnChange = [this](TObject* s) { ComboBoxChange(s); };
   MonthList->OnChange = [this](TObject* s) { ComboBoxChange(s); };

@@ -471,6 +471,7 @@ void TVoucherFormat::SaveClick() {
     return;
   }
   if (Vou_No != shown) ShowNumberTaken(shown);
+  Application->SetHint("第 " + IntToStr(Vou_No) + " 号凭证已保存");
   maker.Keep();
   Modified = false;
   OnToolButton(this, tbSave, false);
@@ -495,6 +496,7 @@ void TVoucherFormat::KeepButtonClick(TObject*) {
     return;
   }
   if (Vou_No != shown) ShowNumberTaken(shown);
+  Application->SetHint("第 " + IntToStr(Vou_No) + " 号凭证已记帐");
   poster.Keep();
   Keeped = true;
   Modified = false;

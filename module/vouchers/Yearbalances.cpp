@@ -87,8 +87,10 @@ void TYearBalance::FormCreate(TObject* Sender) {
   FirstOpenMonth(lock, year, month);
   OfferYear(dialog->YearList->Items(), year);
   dialog->YearList->SetItemIndex(dialog->YearList->Items()->Count() - 1);
-  // 6.
-  dialog->SetCaption(Caption() + " - " + OnGetTitle(0));
+  // 6. Under the screen's title, as the screen's own caption will read: the description's
+  // caption is an internal name.
+  TUserEntry* entry = OnGetEntry(this);
+  dialog->SetCaption((entry ? entry->Title : Caption()) + " - " + OnGetTitle(0));
   OnApplyStyle(dialog);
   ToolButton(tbOpen, true);
 }

@@ -2,25 +2,41 @@
 // chart of accounts, the home currency, a voucher kind, vouchers entered, a reviewer who logs on in
 // the same run and posts them, and the balances in the database equal to the vouchers.
 #include <QApplication>
-#include <QFileInfo>
-#include <QSettings>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QToolBar>
+#include <QTabBar>
+#include <QToolButton>
 
 #include "accounts/Currencycodes.h"
 #include "accounts/Itemedits.h"
 #include "accounts/Vouchercodes.h"
 #include "vouchers/Voucheredits.h"
 #include "vouchers/Voucherkeeps.h"
+#include "vouchers/Voucherquerys.h"
+#include "vouchers/Itemsumtables.h"
+#include "vouchers/Yearbalances.h"
+#include "books/Trialtables.h"
+#include "books/Generalledgers.h"
+#include "books/Detailledgers.h"
 #include "dbctrls/DBGridEh.h"
 #include "host/qt/DeskWork.h"
 #include "host/qt/DesktopSupport.h"
@@ -33,6 +49,22 @@ namespace desktoptest {
 namespace {
 
 using zelqt::WidgetAdapter;
+
+// The text of a PDF file as pdftotext reads it; empty when it cannot.
+std::string PdfText(const std::string& path) {
+  std::string out = path + ".txt";
+  std::string command = "pdftotext -layout '" + path + "' '" + out + "'";
+  if (std::system(command.c_str()) != 0) return std::string();
+  std::ifstream file(out);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// A figure as the grid print shows it: without thousands separators.
+std::string Plain(const char* figure) {
+  std::string text = figure;
+  text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+  return text;
+}
 
 class MainRoad : public DeskWork {
  protected:
@@ -69,8 +101,8 @@ class MainRoad : public DeskWork {
   }
   // The selection dialog of a voucher screen: the kind chosen by its code with the arrow keys in
   // its list, the rest as offered; OK.
-  void AnswerSelection(const QString& kind) {
-    WhenModal([this, kind](QWidget* dialog) {
+  void AnswerSelection(const QString& kind, std::function<void(QWidget*)> beforeOk = nullptr) {
+    WhenModal([this, kind, beforeOk](QWidget* dialog) {
       dialog->grab().save(QString::fromStdString(ShotFolder() + "/selection-dialog.png"));
       QComboBox* kinds = nullptr;
       for (QComboBox* box : dialog->findChildren<QComboBox*>())
@@ -80,6 +112,7 @@ class MainRoad : public DeskWork {
       kinds->setFocus();
       while (!kinds->currentText().startsWith(kind + " ")) QTest::keyClick(kinds, Qt::Key_Down);
       Settle();
+      if (beforeOk) beforeOk(dialog);
       QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
     });
   }
@@ -104,6 +137,91 @@ class MainRoad : public DeskWork {
       bool debit = !lines[i].DB.isEmpty();
       TypeIntoCell(grid, offset + (debit ? 8 : 9), gridRow, debit ? lines[i].DB : lines[i].CR, Qt::Key_Return);
     }
+  }
+  // Any message box on the way is a refusal the road does not expect.
+  static void FailOnMessages() {
+    Application->MessageHook = [](const TMessageRecord& m) {
+      ADD_FAILURE() << "message: " << m.Text;
+      return IDOK;
+    };
+  }
+  // A reviewer who may post, set up on the command line by the administrator, logs on in the
+  // same run through 系统 → 重新登录, where the logon proposes the last user.
+  void LogOnAsReviewer() {
+    auto [code, text] = RunZelhost("admin password 1\\nreviewer password 1\\n", "user add reviewer");
+    ASSERT_EQ(code, 0) << text;
+    std::tie(code, text) = RunZelhost("admin password 1\\n", "grant reviewer Keep");
+    ASSERT_EQ(code, 0) << text;
+    WhenModal([](QWidget* w) {
+      auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->UserEdit()->text(), "admin") << "the last user is proposed";
+      dialog->UserEdit()->selectAll();
+      QTest::keyClicks(dialog->UserEdit(), "reviewer");
+      QTest::keyClicks(dialog->PasswordEdit(), "reviewer password 1");
+      QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+    });
+    ChooseMenu("系统(&S)", "重新登录(&L)...");
+    ASSERT_EQ(desktop->HostOf()->UserName(), "reviewer");
+  }
+  // A key pressed where the cursor is.
+  static void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    Settle();
+  }
+  static AnsiString SelectedField(TDBGridEh* grid) {
+    return grid->Columns()->Items(grid->SelectedIndex())->FieldName();
+  }
+  // Lines typed with the keyboard alone, the cursor on the first line's code cell: per line the
+  // account code and Enter (the cursor lands on the debit cell), the debit amount, or Tab over to
+  // the credit cell and the credit amount, and Enter; Down opens the next line.
+  void TypeLinesByKeys(TDBGridEh* grid, const std::vector<Line>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) Key(Qt::Key_Down);
+      ASSERT_EQ(SelectedField(grid), "Item") << "line " << i + 1;
+      TypeText(lines[i].Item);
+      Key(Qt::Key_Return);
+      ASSERT_EQ(SelectedField(grid), "DBAmount") << "after the code of line " << i + 1;
+      if (lines[i].DB.isEmpty()) {
+        Key(Qt::Key_Tab);
+        ASSERT_EQ(SelectedField(grid), "CRAmount") << "line " << i + 1;
+        TypeText(lines[i].CR);
+      } else {
+        TypeText(lines[i].DB);
+      }
+      Key(Qt::Key_Return);
+    }
+  }
+  // A voucher typed with the keyboard alone from the summary box, where a new voucher puts the
+  // cursor: the summary, Enter into the grid, the lines; then Enter from the attachments box, where
+  // the balanced lines put the cursor, onto 保存, and Space.
+  void TypeVoucherByKeys(TVoucherFormat* screen, const QString& summary, const std::vector<Line>& lines) {
+    ASSERT_TRUE(screen->V_Excerpta->Focused()) << "the cursor does not wait in the summary";
+    TypeText(summary);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(screen->DataGrid->Focused()) << "Enter did not lead into the lines";
+    ASSERT_NO_FATAL_FAILURE(TypeLinesByKeys(screen->DataGrid, lines));
+    ASSERT_TRUE(screen->V_Original->Focused()) << "balanced lines lead to the attachments";
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(screen->BtnSave->Focused());
+    ASSERT_TRUE(screen->BtnSave->Enabled());
+    Key(Qt::Key_Return);
+  }
+  // Opens a screen from its menu line as a person does: the menu's title, then the line.
+  TUserForm* OpenFromMenu(const AnsiString& exportName) {
+    QAction* line = Window()->ScreenAction(exportName);
+    if (!line) return nullptr;
+    for (QObject* o : line->associatedObjects())
+      if (auto* menu = qobject_cast<QMenu*>(o)) ChooseMenu(menu->title(), line->text());
+    return Window()->ActiveScreen();
+  }
+  // A left click on the close button of a screen's window.
+  void CloseByItsButton(TCustomForm* screen) {
+    QMdiSubWindow* sub = zelqt::SubWindowOf(screen);
+    ASSERT_NE(sub, nullptr);
+    TComponentWatch watch(screen);
+    ClickCloseButton(sub);
+    EXPECT_FALSE(watch.Alive()) << "the close button left the screen open";
   }
   // Accounts, the home currency and a kind, then the entry screen opened on kind 01's first
   // month.
@@ -159,16 +277,45 @@ class MainRoad : public DeskWork {
           << "label \"" << label->text().toStdString() << "\" is cut";
     }
   }
+  // Every label with a text lies whole inside each widget around it, so none is clipped by a
+  // panel, a page or a frame.
+  static void ExpectNoLabelClipped(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(window) || label->text().isEmpty()) continue;
+      QRect r = label->rect();
+      for (QWidget* w = label; w != window && w->parentWidget(); w = w->parentWidget()) {
+        r.translate(w->pos());
+        EXPECT_TRUE(w->parentWidget()->rect().contains(r)) << "label \"" << label->text().toStdString()
+                                                           << "\" is clipped by its container";
+      }
+    }
+  }
+  // Each cell of the current row clicked: a drop-down or ellipsis button that shows beside it
+  // leaves the cell's text readable.
+  void ExpectNoButtonCoversItsCell(TDBGridEh* grid) {
+    QWidget* widget = WidgetAdapter::Of(grid)->Widget();
+    int recordRow = grid->Row() - grid->TitleOffset() + grid->TopRow();
+    for (int c = 0; c < grid->Columns()->Count(); ++c) {
+      TRect cell = grid->CellRect(c + IdColumn(grid), grid->Row());
+      if (cell.Width() <= 0) continue;
+      QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(cell.Left + 2, cell.Top + cell.Height() / 2));
+      Settle();
+      grid->PaintCell(c, recordRow);
+      const TCanvasOperation* text = grid->Canvas()->Last(coTextRect);
+      if (!text || text->Text.IsEmpty()) continue;
+      for (QToolButton* button : widget->findChildren<QToolButton*>()) {
+        if (!button->isVisible()) continue;
+        EXPECT_LE(text->Point.X + grid->Canvas()->TextWidth(text->Text), button->x())
+            << "the button covers \"" << text->Text << "\" in column " << grid->Columns()->Items(c)->FieldName();
+      }
+    }
+  }
   static int IdColumn(TDBGridEh* grid) { return grid->Options().Contains(dgIndicator) ? 1 : 0; }
 };
 
 TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   StartAsAdministrator();
-  // Any message box on the way is a refusal the road does not expect.
-  Application->MessageHook = [](const TMessageRecord& m) {
-    ADD_FAILURE() << "message: " << m.Text;
-    return IDOK;
-  };
+  FailOnMessages();
   EnterAccounts({{"1001", "现金"}, {"1002", "银行存款"}, {"1122", "应收帐款"}, {"2202", "应付帐款"},
                  {"6001", "主营业务收入"}, {"6602", "管理费用"}});
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_ITEM WHERE Inc = 1").AsInteger(), 6);
@@ -227,22 +374,7 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1").AsInteger(), 11);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BALANCE WHERE Inc = 1").AsInteger(), 0) << "saving posts nothing";
 
-  // A reviewer, set up on the command line by the administrator, logs on in the same run.
-  auto [code, text] = RunZelhost("admin password 1\\nreviewer password 1\\n", "user add reviewer");
-  ASSERT_EQ(code, 0) << text;
-  std::tie(code, text) = RunZelhost("admin password 1\\n", "grant reviewer Keep");
-  ASSERT_EQ(code, 0) << text;
-  WhenModal([](QWidget* w) {
-    auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->UserEdit()->text(), "admin") << "the last user is proposed";
-    dialog->UserEdit()->selectAll();
-    QTest::keyClicks(dialog->UserEdit(), "reviewer");
-    QTest::keyClicks(dialog->PasswordEdit(), "reviewer password 1");
-    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
-  });
-  ChooseMenu("系统(&S)", "重新登录(&L)...");
-  EXPECT_EQ(desktop->HostOf()->UserName(), "reviewer");
+  ASSERT_NO_FATAL_FAILURE(LogOnAsReviewer());
   EXPECT_TRUE(Window()->Screens().empty()) << "the screens closed first";
 
   ChooseMenu("凭证", "审核记帐");
@@ -270,6 +402,199 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   EXPECT_EQ(balance("6602"), Currency(80));
   EXPECT_EQ(balance("2202"), Currency());
   Shot("voucher-entry");
+}
+
+// A new user's first month, from an empty database to printed books, by key and mouse only: the
+// set-up, the year's openings entered first, vouchers typed from the keyboard, posting by a second
+// user made with the real commands, the month's summary, the trial balance printed and read back,
+// both ledgers, and every screen closed by its window's close button.
+TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
+  StartAsAdministrator();
+  FailOnMessages();
+  EnterAccounts({{"1001", "现金"}, {"1002", "银行存款"}, {"4001", "实收资本"}, {"6001", "主营业务收入"},
+                 {"6602", "管理费用"}});
+  EnterCurrency("RMB", "人民币");
+  EnterKind("01", "记帐凭证");
+  auto* kinds = dynamic_cast<TVoucherCode*>(Window()->ActiveScreen());
+  ASSERT_NE(kinds, nullptr);
+  ExpectNoButtonCoversItsCell(kinds->EditGrid);
+  Shot("month-voucher-kinds");
+  for (TUserForm* screen : Window()->Screens()) CloseByItsButton(screen);
+  ASSERT_TRUE(Window()->Screens().empty());
+
+  // The openings first, for the year the dialog offers.
+  auto* openings = dynamic_cast<TYearBalance*>(OpenFromMenu("YearBalanceForm"));
+  ASSERT_NE(openings, nullptr);
+  // The year of the openings, chosen in the dialog's year list with the keyboard.
+  const int year = QDate::currentDate().year();
+  QString yearTitle;
+  WhenModal([&](QWidget* dialog) {
+    yearTitle = dialog->windowTitle();
+    QComboBox* years = nullptr;
+    for (QComboBox* box : dialog->findChildren<QComboBox*>())
+      if (box->findText(QString::number(year)) >= 0) years = box;
+    ASSERT_NE(years, nullptr) << "the year list does not offer " << year;
+    years->setFocus();
+    for (int i = 0; i < years->count() && years->currentText() != QString::number(year); ++i)
+      QTest::keyClick(years, years->currentText().toInt() > year ? Qt::Key_Up : Qt::Key_Down);
+    Settle();
+    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+  });
+  Press(tbOpen);
+  EXPECT_EQ(yearTitle.toStdString(), "年初余额表 - " + std::string(desktop->HostOf()->IncName()));
+  ASSERT_EQ(openings->Year, year);
+  EXPECT_EQ(zelqt::SubWindowOf(openings)->windowTitle(), "年初余额表 - " + QString::number(year) + " 年度")
+      << "the window names the year it shows";
+  Press(tbAppend);
+  TDBGridEh* grid = openings->DataGrid;
+  TypeIntoCell(grid, IdColumn(grid) + 1, 1, "", 0);
+  TypeLinesByKeys(grid, {{"1001", "1000", ""}, {"1002", "5000", ""}, {"4001", "", "6000"}});
+  EXPECT_TRUE(openings->Balanced);
+  Shot("month-openings");
+  Press(tbSave);
+  auto opening = [&](const char* item) {
+    return Scalar(AnsiString("SELECT Amt_0 FROM QM_A_BALANCE WHERE Inc = 1 AND IsYear = ") + IntToStr(year) +
+                  " AND Item = '" + item + "'")
+        .AsCurrency();
+  };
+  EXPECT_EQ(opening("1001"), Currency(1000));
+  EXPECT_EQ(opening("1002"), Currency(5000));
+  EXPECT_EQ(opening("4001"), Currency(-6000));
+  CloseByItsButton(openings);
+
+  // Three vouchers typed from the keyboard.
+  auto* entry = dynamic_cast<TVoucherEdit*>(OpenFromMenu("VoucherEditForm"));
+  ASSERT_NE(entry, nullptr);
+  AnswerSelection("01");
+  Press(tbOpen);
+  const int month = entry->Month;
+  ASSERT_EQ(entry->Year, year) << "the kind's first open month lies in the openings' year";
+  TypeVoucherByKeys(entry, "收现金", {{"1001", "500", ""}, {"6001", "", "500"}});
+  EXPECT_EQ(Window()->findChild<QLabel*>("statusHint")->text(), "第 1 号凭证已保存");
+  ASSERT_EQ(entry->Vou_No, 2);
+  TypeVoucherByKeys(entry, "存现", {{"1002", "300", ""}, {"1001", "", "300"}});
+  TypeVoucherByKeys(entry, "付办公费", {{"6602", "120.50", ""}, {"1002", "", "120.50"}});
+  Shot("month-entry");
+  ASSERT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1").AsInteger(), 6);
+  CloseByItsButton(entry);
+
+  // The reviewer posts them.
+  ASSERT_NO_FATAL_FAILURE(LogOnAsReviewer());
+  auto* keep = dynamic_cast<TVoucherKeep*>(OpenFromMenu("VoucherKeepForm"));
+  ASSERT_NE(keep, nullptr);
+  AnswerSelection("01");
+  Press(tbOpen);
+  for (int number = 1; number <= 3; ++number) PressUserButton("记帐");
+  EXPECT_EQ(Window()->findChild<QLabel*>("statusHint")->text(), "第 3 号凭证已记帐");
+  EXPECT_EQ(Scalar("SELECT KeepCount FROM QM_A_NUMBER WHERE Inc = 1 AND IsMonth > 0").AsInteger(), 3);
+
+  // A voucher looked up: the number editor of the selection dialog steps with its − and +.
+  // The posting screen stays open; the new one, which reads the stored vouchers' handlers while
+  // it opens, becomes the active one.
+  OpenFromMenu("VoucherQueryForm");
+  auto* query = dynamic_cast<TVoucherQuery*>(Window()->Screens().back());
+  ASSERT_NE(query, nullptr);
+  EXPECT_EQ(Window()->ActiveScreen(), query) << "the toolbar is not the new screen's";
+  AnswerSelection("01", [](QWidget* dialog) {
+    QToolButton* minus = nullptr;
+    QToolButton* plus = nullptr;
+    for (QToolButton* b : dialog->findChildren<QToolButton*>()) {
+      if (b->text() == "−" && b->isVisible()) minus = b;
+      if (b->text() == "+" && b->isVisible()) plus = b;
+    }
+    ASSERT_NE(minus, nullptr) << "no − button";
+    ASSERT_NE(plus, nullptr) << "no + button";
+    QLineEdit* number = nullptr;
+    for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
+      if (e->parentWidget() == plus->parentWidget()) number = e;
+    ASSERT_NE(number, nullptr);
+    EXPECT_GE(plus->x(), number->geometry().right()) << "the buttons cover the number";
+    dialog->grab().save(QString::fromStdString(ShotFolder() + "/month-selection-dialog.png"));
+    ASSERT_EQ(number->text(), "1");
+    QTest::mouseClick(plus, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(number->text(), "2");
+    QTest::mouseClick(minus, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(number->text(), "1");
+  });
+  Press(tbOpen);
+  EXPECT_EQ(query->Vou_No, 1);
+  CloseByItsButton(query);
+  CloseByItsButton(keep);
+
+  // The month's summary.
+  auto* summary = dynamic_cast<TItemSumTable*>(OpenFromMenu("ItemSumTableForm"));
+  ASSERT_NE(summary, nullptr);
+  WhenModal([](QWidget* dialog) {
+    dialog->grab().save(QString::fromStdString(ShotFolder() + "/month-summary-dialog.png"));
+    ExpectNoLabelClipped(dialog);
+    QStringList counts;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+      if (label->isVisibleTo(dialog) && label->text() == "3") counts << label->text();
+    EXPECT_EQ(counts.size(), 2) << "the entered and the posted count show";
+    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+  });
+  Press(tbOpen);
+  ASSERT_EQ(summary->GridDataSet->RecordCount(), 4) << "the four accounts the vouchers use";
+  Press(tbSave);
+  EXPECT_EQ(Scalar("SELECT SumCount FROM QM_A_NUMBER WHERE Inc = 1 AND IsMonth > 0").AsInteger(), 3);
+  CloseByItsButton(summary);
+
+  // The trial balance of the month, printed and read back.
+  auto* trial = dynamic_cast<TTrialTable*>(OpenFromMenu("TrialTableForm"));
+  ASSERT_NE(trial, nullptr);
+  // The dialog offers the month after the closed one; the user goes back to the month with Up.
+  WhenModal([month](QWidget* dialog) {
+    QComboBox* months = nullptr;
+    for (QComboBox* box : dialog->findChildren<QComboBox*>())
+      if (box->count() <= 12 && box->findText(QString::number(month)) >= 0) months = box;
+    ASSERT_NE(months, nullptr);
+    months->setFocus();
+    for (int i = 0; i < 12 && months->currentText() != QString::number(month); ++i) QTest::keyClick(months, Qt::Key_Up);
+    Settle();
+    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+  });
+  Press(tbOpen);
+  EXPECT_EQ(zelqt::SubWindowOf(trial)->windowTitle(),
+            "试算平衡表  -  " + QString::number(year) + " 年 " + QString::number(month) + " 月份")
+      << "the window names the month it shows";
+  Shot("month-trial-balance");
+  std::string pdf = ShotFolder() + "/month-trial-balance-" + (GetParam() == zeltest::Server::SQLite ? "sqlite" : "postgresql") + ".pdf";
+  std::remove(pdf.c_str());
+  Window()->PdfOutput = QString::fromStdString(pdf);
+  Press(tbPrinter);
+  Window()->PdfOutput.clear();
+  std::string printed = PdfText(pdf);
+  for (const char* figure : {"1,000.00", "5,000.00", "6,000.00", "500.00", "300.00", "120.50"})
+    EXPECT_NE(printed.find(Plain(figure)), std::string::npos) << figure << " is not in the print:\n" << printed;
+  CloseByItsButton(trial);
+
+  // Both ledgers show the month's books.
+  auto* general = dynamic_cast<TGeneralLedger*>(OpenFromMenu("GeneralLedgerForm"));
+  ASSERT_NE(general, nullptr);
+  EXPECT_EQ(general->ItemDataSet->RecordCount(), 5);
+  EXPECT_EQ(zelqt::SubWindowOf(general)->windowTitle(), "总帐     " + QString::number(year) + " 年度");
+  Shot("month-general-ledger");
+  CloseByItsButton(general);
+  auto* detail = dynamic_cast<TDetailLedger*>(OpenFromMenu("DetailLedgerForm"));
+  ASSERT_NE(detail, nullptr);
+  // The first account, as the dialog offers it; its catalogue row and its book tab name it.
+  WhenModal([](QWidget* dialog) { QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton); });
+  Press(tbOpen);
+  ASSERT_EQ(detail->ItemText, "1001 现金");
+  EXPECT_EQ(detail->BookListGrid->PaintCell(detail->BookListGrid->FindFieldColumn("Sub_Id")->Index(), 0).Text,
+            "1001 现金");
+  Shot("month-detail-ledger");
+  auto* tabs = WidgetAdapter::Of(detail->PageControl)->Widget()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  Settle();
+  EXPECT_EQ(detail->LabelItems->Caption(), "1001 现金");
+  EXPECT_EQ(detail->LedgerTable->RecordCount(), 4) << "brought forward, the two vouchers, the month's total";
+  Shot("month-detail-ledger-book");
+  CloseByItsButton(detail);
+  EXPECT_TRUE(Window()->Screens().empty());
 }
 
 // A zero typed on the first and only line is no balanced voucher: the cursor stays in the grid,
@@ -459,6 +784,24 @@ TEST_P(MainRoad, TheWindowKeepsItsSizeAndTheLogonProposesTheLastUser) {
   EXPECT_EQ(settings.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                                       QFileDevice::WriteOther),
             QFileDevice::Permissions());
+}
+
+// After the first start the logon proposes the administrator just made, with the cursor in the
+// password; and no two lines of a menu share a mnemonic.
+TEST_P(MainRoad, TheFirstLogonProposesTheNewAdministratorAndMenuLinesHaveTheirOwnKeys) {
+  StartAsAdministrator("chief");
+  for (QAction* top : Window()->menuBar()->actions()) {
+    if (!top->menu()) continue;
+    std::map<QChar, QString> keys;
+    for (QAction* line : top->menu()->actions()) {
+      int amp = line->text().indexOf('&');
+      if (amp < 0 || amp + 1 >= line->text().size()) continue;
+      QChar key = line->text().at(amp + 1).toUpper();
+      EXPECT_EQ(keys.count(key), 0u) << top->text().toStdString() << ": " << line->text().toStdString() << " and "
+                                     << keys[key].toStdString() << " share " << QString(key).toStdString();
+      keys[key] = line->text();
+    }
+  }
 }
 
 ZEL_INSTANTIATE_BOTH_SERVERS(MainRoad);
