@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <QAbstractButton>
@@ -560,12 +561,15 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
             "试算平衡表  -  " + QString::number(year) + " 年 " + QString::number(month) + " 月份")
       << "the window names the month it shows";
   Shot("month-trial-balance");
-  std::string pdf = ShotFolder() + "/month-trial-balance-" + (GetParam() == zeltest::Server::SQLite ? "sqlite" : "postgresql") + ".pdf";
-  std::remove(pdf.c_str());
-  Window()->PdfOutput = QString::fromStdString(pdf);
+  // Printed into the PDF folder the printer setting names, with no dialog.
+  std::string folder = ShotFolder() + "/month-trial-balance-" + (GetParam() == zeltest::Server::SQLite ? "sqlite" : "postgresql");
+  std::filesystem::remove_all(folder);
+  desktop->HostOf()->SetSheetPrinterChoice({std::string(), folder});
   Press(tbPrinter);
-  Window()->PdfOutput.clear();
-  std::string printed = PdfText(pdf);
+  std::vector<std::filesystem::path> pdfs;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) pdfs.push_back(e.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  std::string printed = PdfText(pdfs[0].string());
   for (const char* figure : {"1,000.00", "5,000.00", "6,000.00", "500.00", "300.00", "120.50"})
     EXPECT_NE(printed.find(Plain(figure)), std::string::npos) << figure << " is not in the print:\n" << printed;
   CloseByItsButton(trial);
