@@ -7,7 +7,7 @@
 #include "books/Detailtotalopens.h"
 #include "books/Detailtotals.h"
 #include "books/Trialtables.h"
-#include "accounts/Codescreens.h"
+#include "shared/Gridcolumns.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "rtl/Format.h"
 #include "module/books/BalanceBooksFixture.h"
@@ -603,7 +603,7 @@ TEST(BalanceScreenMoney, FloatFieldsAndFooterSumsAreExact) {
   grid.SetDataSource(&source);
   grid.SetFooterRowCount(1);
   grid.SumList()->SetActive(true);
-  books::AddSumFooter(accounts::AddColumn(&grid, "Amount", "金额", 90));
+  books::AddSumFooter(AddColumn(&grid, "Amount", "金额", {.Width = 90}));
   EXPECT_EQ(grid.FooterText(0), FormatCurr("0.00", exact));
   EXPECT_NE(Currency(drifting), exact) << "the rows do not show the drift";
 }

@@ -1,0 +1,14 @@
+#pragma once
+// Columns of the screens' grids, added as their form descriptions list them.
+#include <optional>
+
+#include "dbctrls/DBGridEh.h"
+
+// How a new column starts; what is left out keeps the column's own default.
+struct TColumnOptions {
+  std::optional<int> Width = std::nullopt;  // pixels; without it, from the field's display width and the title
+  bool ReadOnly = false;
+};
+
+// Appends the column of `field` under `title` ("A|B" for a title of two levels).
+TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* title, const TColumnOptions& options = {});
