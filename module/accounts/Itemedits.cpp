@@ -85,7 +85,7 @@ TItemEdit::TItemEdit(TComponent* Owner) : TCodeScreen(Owner) {
   ItemGrid->SetDataSource(DataSource1);
   ItemGrid->SetUseMultiTitle(true);
   ItemGrid->OnDrawColumnCell = draw;
-  AddColumn(ItemGrid, "Id", "编码", {.Width = 60})->SetReadOnly(true);
+  AddColumn(ItemGrid, "Id", "编码", {.Width = 60, .ReadOnly = true});
   AddColumn(ItemGrid, "Name", "科目名称", {.Width = 160});
   AddFlagColumn(ItemGrid, "IsClass", "类别", 40);
   AddFlagColumn(ItemGrid, "IsSub", "明细科目|启用", 40);
@@ -158,7 +158,7 @@ TItemEdit::TItemEdit(TComponent* Owner) : TCodeScreen(Owner) {
   SubItemGrid->SetDataSource(DataSource2);
   SubItemGrid->DrawMemoText = true;
   SubItemGrid->OnDrawColumnCell = draw;
-  AddColumn(SubItemGrid, "Id", "编码", {.Width = 80})->SetReadOnly(true);
+  AddColumn(SubItemGrid, "Id", "编码", {.Width = 80, .ReadOnly = true});
   AddColumn(SubItemGrid, "Name", "科目名称", {.Width = 160});
   AddFlagColumn(SubItemGrid, "IsClass", "类别", 40);
   AddColumn(SubItemGrid, "Notes", NotesTitle, {.Width = 120});
@@ -210,7 +210,7 @@ TItemEdit::TItemEdit(TComponent* Owner) : TCodeScreen(Owner) {
   SectionGrid->SetDataSource(DataSource3);
   SectionGrid->DrawMemoText = true;
   SectionGrid->OnDrawColumnCell = draw;
-  AddColumn(SectionGrid, "Id", "编码", {.Width = 60})->SetReadOnly(true);
+  AddColumn(SectionGrid, "Id", "编码", {.Width = 60, .ReadOnly = true});
   AddColumn(SectionGrid, "Name", "科目名称", {.Width = 160});
   AddFlagColumn(SectionGrid, "IsClass", "类别", 40);
   AddColumn(SectionGrid, "Notes", NotesTitle, {.Width = 160});

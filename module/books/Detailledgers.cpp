@@ -44,14 +44,14 @@ TDetailLedger::TDetailLedger(TComponent* Owner) : TZELLedger(Owner) {
 
   BookListGrid = CreateBookGrid("BookListGrid", ItemSheet, DataSource1);
   BookListGrid->AllowedOperations = TDBGridEhAllowedOperations{alopUpdateEh};
-  AddColumn(BookListGrid, "Sub_Id", "明细帐薄|明细科目", {.Width = 151})->SetReadOnly(true);
-  AddColumn(BookListGrid, "Sec_Id", "明细帐薄|分类", {.Width = 60})->SetReadOnly(true);
-  AddColumn(BookListGrid, "Curr_Id", "明细帐薄|币种", {.Width = 60})->SetReadOnly(true);
-  AddColumn(BookListGrid, "Unit", "明细帐薄|计量单位", {.Width = 54})->SetReadOnly(true);
+  AddColumn(BookListGrid, "Sub_Id", "明细帐薄|明细科目", {.Width = 151, .ReadOnly = true});
+  AddColumn(BookListGrid, "Sec_Id", "明细帐薄|分类", {.Width = 60, .ReadOnly = true});
+  AddColumn(BookListGrid, "Curr_Id", "明细帐薄|币种", {.Width = 60, .ReadOnly = true});
+  AddColumn(BookListGrid, "Unit", "明细帐薄|计量单位", {.Width = 54, .ReadOnly = true});
   AddColumn(BookListGrid, "IsSelected", "选中", {.Width = 47})->SetCheckboxes(true);
-  AddColumn(BookListGrid, "Page_No", "已満页打印记录|页码", {.Width = 33})->SetReadOnly(true);
-  AddColumn(BookListGrid, "PrintTime", "已満页打印记录|打印时间", {.Width = 88})->SetReadOnly(true);
-  AddColumn(BookListGrid, "LogonName", "已満页打印记录|操作员", {.Width = 60})->SetReadOnly(true);
+  AddColumn(BookListGrid, "Page_No", "已満页打印记录|页码", {.Width = 33, .ReadOnly = true});
+  AddColumn(BookListGrid, "PrintTime", "已満页打印记录|打印时间", {.Width = 88, .ReadOnly = true});
+  AddColumn(BookListGrid, "LogonName", "已満页打印记录|操作员", {.Width = 60, .ReadOnly = true});
 
   TFieldDefs* defs = ItemDataSet->FieldDefs();
   defs->Add("Sub_Id", ftString, 8);

@@ -19,12 +19,12 @@ TGeneralLedger::TGeneralLedger(TComponent* Owner) : TZELLedger(Owner) {
 
   BookListGrid = CreateBookGrid("BookListGrid", ItemSheet, DataSource1);
   BookListGrid->AllowedOperations = TDBGridEhAllowedOperations{alopUpdateEh};
-  AddColumn(BookListGrid, "Item", "会计科目|编码", {.Width = 60})->SetReadOnly(true);
-  AddColumn(BookListGrid, "Name", "会计科目|名称", {.Width = 160})->SetReadOnly(true);
+  AddColumn(BookListGrid, "Item", "会计科目|编码", {.Width = 60, .ReadOnly = true});
+  AddColumn(BookListGrid, "Name", "会计科目|名称", {.Width = 160, .ReadOnly = true});
   AddColumn(BookListGrid, "IsSelected", "选中", {.Width = 47})->SetCheckboxes(true);
-  AddColumn(BookListGrid, "FullPage", "已満页打印记录|页码", {.Width = 33})->SetReadOnly(true);
-  AddColumn(BookListGrid, "LastTime", "已満页打印记录|打印时间", {.Width = 88})->SetReadOnly(true);
-  AddColumn(BookListGrid, "LastUser", "已満页打印记录|操作员", {.Width = 60})->SetReadOnly(true);
+  AddColumn(BookListGrid, "FullPage", "已満页打印记录|页码", {.Width = 33, .ReadOnly = true});
+  AddColumn(BookListGrid, "LastTime", "已満页打印记录|打印时间", {.Width = 88, .ReadOnly = true});
+  AddColumn(BookListGrid, "LastUser", "已満页打印记录|操作员", {.Width = 60, .ReadOnly = true});
 
   TFieldDefs* defs = ItemDataSet->FieldDefs();
   defs->Add("Item", ftString, 4);

@@ -409,6 +409,32 @@ TEST_P(BalanceScreens, TrialBalanceDrawsZeroAmountsBlank) {
   EXPECT_NE(amount.FontColor, amount.BrushColor);
 }
 
+// The balances' money and quantity cells are blank exactly when they hold 0; the code cells are
+// drawn as they are, an empty one too.
+TEST_P(BalanceScreens, DetailBalancesDrawOnlyZeroAmountsBlank) {
+  auto* screen = host->CreateScreen<TBalanceQuery>();
+  AnswerDialog("1122", 1, 2);
+  screen->OpenClick();
+  NoStatementFailed();
+  TDBGridEh* grid = screen->MonthGrid;
+  TDataSet* rows = screen->ADOQuery1;
+  ASSERT_FALSE(rows->IsEmpty());
+  int row = grid->CurrentRow();
+  bool zeroSeen = false, amountSeen = false;
+  for (const char* field : {"BQuantity", "DBQuantity", "CRQuantity", "Quantity", "BAmount", "DBAmount", "CRAmount",
+                            "Amount"}) {
+    bool zero = rows->FieldByName(field)->AsCurrency().IsZero();
+    (zero ? zeroSeen : amountSeen) = true;
+    TGridCellPaint cell = grid->PaintCell(ColumnOf(grid, field), row);
+    EXPECT_EQ(cell.FontColor == cell.BrushColor, zero) << field;
+  }
+  EXPECT_TRUE(zeroSeen && amountSeen) << "the row shows both kinds of cells";
+  for (const char* field : {"Sub_Id", "Sec_Id", "Curr_Id"}) {
+    TGridCellPaint cell = grid->PaintCell(ColumnOf(grid, field), row);
+    EXPECT_NE(cell.FontColor, cell.BrushColor) << field;
+  }
+}
+
 // Each value kind over months 2 to 3, recomputed; a reversed range gives empty sums, counted as 0.
 TEST_P(BalanceScreens, DetailTotalsOfEachValueKind) {
   auto match = OfItem("1001");
