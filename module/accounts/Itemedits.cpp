@@ -778,7 +778,7 @@ void TItemEdit::ADODataSetAfterInsert(TDataSet* DataSet) {
   if (DataSet == ItemTable) {
     DataSet->FieldByName("IsSub")->SetAsInteger(0);
     DataSet->FieldByName("IsSec")->SetAsInteger(0);
-    DataSet->FieldByName("Ledger")->SetAsInteger(0);
+    DataSet->FieldByName("Ledger")->SetAsInteger(lkThreeColumn);
   } else {
     if (_ZELItemStruct* record = ItemRecord(ItemTree->Selected()))
       DataSet->FieldByName("Item")->SetAsString(record->Id);

@@ -83,10 +83,11 @@ void AddVoucherLineColumns(TDBGridEh* grid) {
   AddColumn(grid, "Excerpta", "摘要", {.Width = 180});
   SetZeroBlank(AddColumn(grid, "DBQuantity", "原币☉数量|借方", {.Width = 80}));
   SetZeroBlank(AddColumn(grid, "CRQuantity", "原币☉数量|贷方", {.Width = 80}));
-  for (const auto& [field, title] : {std::pair{"DBAmount", "发生额|借方"}, std::pair{"CRAmount", "发生额|贷方"}}) {
-    TColumnEh* column = AddColumn(grid, field, title, {.Width = 90});
-    column->SetDisplayFormat("#0.00");
-    SetZeroBlank(column);
+  TColumnEh* debit = AddColumn(grid, "DBAmount", "发生额|借方", {.Width = 90});
+  TColumnEh* credit = AddColumn(grid, "CRAmount", "发生额|贷方", {.Width = 90});
+  for (TColumnEh* amount : {debit, credit}) {
+    amount->SetDisplayFormat("#0.00");
+    SetZeroBlank(amount);
   }
   grid->SetFrozenCols(4);
 }

@@ -1,6 +1,4 @@
 #include "vouchers/Itemsumtables.h"
-#include "shared/Gridcolumns.h"
-#include "shared/Querylines.h"
 
 #include <map>
 #include <string>
@@ -8,6 +6,8 @@
 
 #include "frame/Launchers.h"
 #include "rtl/Exceptions.h"
+#include "shared/Gridcolumns.h"
+#include "shared/Querylines.h"
 #include "vouchers/Itemsumdialogs.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Zeldataedits.h"

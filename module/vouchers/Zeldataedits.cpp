@@ -5,10 +5,10 @@
 #include "accounts/Itemdialogs.h"
 #include "rtl/Exceptions.h"
 #include "shared/Gridcolumns.h"
+#include "shared/Keypresses.h"
 #include "shared/Ledgerkinds.h"
 #include "vcl/Application.h"
 #include "vouchers/Balanceposts.h"
-#include "shared/Keypresses.h"
 #include "winapi/Keyboard.h"
 
 TZELDataEdit* _ZELDataEdit = nullptr;
@@ -91,7 +91,8 @@ TZELDataEdit::TZELDataEdit(TComponent* Owner) : TUserForm(Owner) {
     DataGridQuantityUpdateData(s, t, v, u, h);
   };
   for (const char* field : {"DBAmount", "CRAmount"}) {
-    TColumnEh* amount = AddColumn(DataGrid, field, SameText(field, "DBAmount") ? "借方金额" : "贷方金额", {.ReadOnly = true});
+    const char* title = SameText(field, "DBAmount") ? "借方金额" : "贷方金额";
+    TColumnEh* amount = AddColumn(DataGrid, field, title, {.ReadOnly = true});
     amount->SetDisplayFormat("#0.00");
     amount->Footer()->SetValueType(fvtSum);
     amount->Footer()->SetDisplayFormat("#0.00");
