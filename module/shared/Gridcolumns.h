@@ -4,9 +4,10 @@
 
 #include "dbctrls/DBGridEh.h"
 
-// How a new column starts; what is left out keeps the column's own default.
+// How a new column starts ({.Width = 90, .ReadOnly = true}); what is left out keeps the column's
+// own default. Every member has an initialiser, so that a designated list may leave any of them out.
 struct TColumnOptions {
-  std::optional<int> Width = std::nullopt;  // pixels; without it, from the field's display width and the title
+  std::optional<int> Width = std::nullopt;  // pixels; without it, from the field's width and the title
   bool ReadOnly = false;
 };
 
