@@ -5,8 +5,9 @@
 #include "accounts/Changeitems.h"
 #include "accounts/Itemedits.h"
 #include "rtl/Exceptions.h"
+#include "shared/Macrotexts.h"
+#include "shared/Querylines.h"
 #include "vcl/Application.h"
-#include "vouchers/Macrodialogs.h"
 #include "winapi/Library.h"
 
 namespace {
@@ -45,8 +46,7 @@ AnsiString AllZeros(size_t length) { return AnsiString(std::string(length, '0'))
 
 void TItemEdit::SetStatement(std::initializer_list<AnsiString> lines, std::initializer_list<Variant> values) {
   ADOQuery->Close();
-  ADOQuery->SQL()->Clear();
-  for (const AnsiString& line : lines) ADOQuery->SQL()->Add(line);
+  SetLines(ADOQuery, lines);
   int i = 0;
   for (const Variant& value : values) ADOQuery->Parameters()->ParamByName("P" + IntToStr(++i))->Value = value;
 }

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "rtl/CodePage.h"
-#include "vcl/Application.h"
-#include "winapi/Keyboard.h"
+#include "shared/Keypresses.h"
+#include "shared/Ledgerkinds.h"
 
 TItemDialog* _ItemDialog = nullptr;
 
@@ -178,13 +178,6 @@ void TItemDialog::PlaceUnderCell(TDBGridEh* grid) {
   SetBounds(left, top, Width(), Height());
 }
 
-void TItemDialog::SendTab() {
-  // The user's own Tab, which committed the code, moves the cursor already.
-  if (Application->KeyInDelivery() == VK_TAB) return;
-  keybd_event(VK_TAB, 0, 0, 0);
-  keybd_event(VK_TAB, 0, KEYEVENTF_KEYUP, 0);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Column events
 
@@ -230,7 +223,7 @@ void TItemDialog::SetTypedCode(TField* field, const Variant& Value, bool& Handle
 void TItemDialog::FinishTypedCode(TDataSet* ds, bool resolved, const std::function<void()>& showTree) {
   if (resolved) {
     Hide();
-    SendTab();
+    PressTabKey();
     ds->Post();
     ds->Edit();
     return;
@@ -283,7 +276,7 @@ void TItemDialog::SelectItemDblClick(TObject*) {
   }
   TargetDataSet->Post();
   Hide();
-  if (ok) SendTab();
+  if (ok) PressTabKey();
 }
 
 void TItemDialog::FormKeyPress(TObject*, char& Key) {
@@ -331,7 +324,7 @@ void TItemDialog::DataGridDrawColumnCell(TObject* Sender, const TRect& Rect, int
     int subSec = ds->FieldByName("IsSubSec")->AsInteger();
     int kind = ds->FieldByName("Ledger")->AsInteger();
     bool readOnly = (name == "SUB_ID" && subSec < 1) || (name == "SECNAME" && subSec < 2) ||
-                    (name == "CURRNAME" && !(MultiCurrency && (kind == 1 || kind == 2)));
+                    (name == "CURRNAME" && !(MultiCurrency && KeepsCurrency(kind)));
     if (!readOnly) return;
     grid->Canvas()->Font()->SetColor(OnGetColor(ucReadonlyFore));
     grid->Canvas()->Brush()->SetColor(OnGetColor(ucReadonlyBack));
@@ -528,12 +521,12 @@ bool TItemDialog::FillData_Item(TDataSet* ds) {
     ds->FieldByName("ItemName")->SetAsString(account.Name);
     ds->FieldByName("IsSubSec")->SetAsInteger(account.IsSub && account.IsSec ? 2 : account.IsSub ? 1 : 0);
     ds->FieldByName("Ledger")->SetAsInteger(account.Ledger);
-    SetRowDone(ds, 0, true);
+    SetRowDone(ds, rdItem, true);
     result = true;
   } else {
     ds->FieldByName("ItemName")->SetAsString("???");
     ds->FieldByName("IsSubSec")->SetAsInteger(0);
-    SetRowDone(ds, 0, false);
+    SetRowDone(ds, rdItem, false);
   }
 
   int subSec = ds->FieldByName("IsSubSec")->AsInteger();
@@ -546,7 +539,7 @@ bool TItemDialog::FillData_Item(TDataSet* ds) {
   } else {
     ds->FieldByName("Sub_Id")->SetAsString(AnsiString());
     ds->FieldByName("SubName")->SetAsString(AnsiString());
-    SetRowDone(ds, 1, true);
+    SetRowDone(ds, rdSubItem, true);
   }
   if (subSec >= 2) {
     if (ItemChosen && EntryMode) {
@@ -557,7 +550,7 @@ bool TItemDialog::FillData_Item(TDataSet* ds) {
   } else {
     ds->FieldByName("Sec_Id")->SetAsString(AnsiString());
     ds->FieldByName("SecName")->SetAsString(AnsiString());
-    SetRowDone(ds, 2, true);
+    SetRowDone(ds, rdSection, true);
   }
   FillData_Curr(ds);
   CallAfterScroll(ds);
@@ -570,7 +563,7 @@ bool TItemDialog::FillSubCode(TDataSet* ds, const char* table, const char* codeF
   bool result = false;
   AnsiString account = ds->FieldByName("Item")->AsString();
   AnsiString code = ds->FieldByName(codeField)->AsString();
-  bool stock = withUnit && ds->FieldByName("Ledger")->AsInteger() == 3;
+  bool stock = withUnit && ds->FieldByName("Ledger")->AsInteger() == lkStock;
   TSubCodeRow row;
   if (ReadSubCode(table, account, code, row)) {
     ds->FieldByName(nameField)->SetAsString(row.IsClass ? "[" + row.Name + "]" : row.Name);
@@ -585,28 +578,30 @@ bool TItemDialog::FillSubCode(TDataSet* ds, const char* table, const char* codeF
   return result;
 }
 
-bool TItemDialog::FillData_SubItem(TDataSet* ds) { return FillSubCode(ds, "QM_A_SUBITEM", "Sub_Id", "SubName", 1, true); }
+bool TItemDialog::FillData_SubItem(TDataSet* ds) {
+  return FillSubCode(ds, "QM_A_SUBITEM", "Sub_Id", "SubName", rdSubItem, true);
+}
 
 bool TItemDialog::FillData_Section(TDataSet* ds) {
-  return FillSubCode(ds, "QM_A_SECTION", "Sec_Id", "SecName", 2, false);
+  return FillSubCode(ds, "QM_A_SECTION", "Sec_Id", "SecName", rdSection, false);
 }
 
 bool TItemDialog::FillData_Curr(TDataSet* ds) {
   bool result = false;
   AnsiString code = ds->FieldByName("Curr_Id")->AsString();
   int kind = ds->FieldByName("Ledger")->AsInteger();
-  if (kind == 3) {
+  if (kind == lkStock) {
     // The stock kind keeps no currency (CurrName holds the unit); a mark left by an account kept
     // by currency must not hold the line back.
-    SetRowDone(ds, 3, true);
+    SetRowDone(ds, rdCurrency, true);
     return true;
   }
-  if (kind != 1 && kind != 2) {
+  if (!KeepsCurrency(kind)) {
     if (EntryMode) {
       ds->FieldByName("Curr_Id")->SetAsString(BaseCurrId);
       ds->FieldByName("CurrName")->SetAsString(AnsiString());
     }
-    SetRowDone(ds, 3, true);
+    SetRowDone(ds, rdCurrency, true);
   } else if (code == "*") {
     ds->FieldByName("CurrName")->SetAsString("*");
     ds->FieldByName("ExRate")->SetAsCurrency(Currency(1));
@@ -614,17 +609,17 @@ bool TItemDialog::FillData_Curr(TDataSet* ds) {
     if (TField* quantity = ds->FindField("Quantity")) quantity->SetAsCurrency(Currency(0));
     ds->FieldByName("ExRate")->SetAsCurrency(Currency(1));
     ds->FieldByName("CurrName")->SetAsString(BaseCurrName);
-    SetRowDone(ds, 3, true);
+    SetRowDone(ds, rdCurrency, true);
   } else {
     std::vector<AnsiString> lines{"SELECT * FROM QM_A_CURRENCY", "WHERE Inc = " + IntToStr(Inc), "AND Id = :Id"};
     if (EntryMode) lines.push_back("AND IsClass = 0");
     if (OpenLookup(lines, {{"Id", code}})) {
       ds->FieldByName("CurrName")->SetAsString(ADOQuery->FieldByName("Name")->AsString());
-      SetRowDone(ds, 3, true);
+      SetRowDone(ds, rdCurrency, true);
       result = true;
     } else {
       if (EntryMode) ds->FieldByName("CurrName")->SetAsString("???");
-      SetRowDone(ds, 3, false);
+      SetRowDone(ds, rdCurrency, false);
     }
     CloseLookup();
     if (RateYear != 0) {
@@ -662,5 +657,5 @@ void TItemDialog::SetColumnsState(TDBGridEh* grid) {
   if (TColumnEh* item = grid->FindFieldColumn("Item")) item->SetButtonStyle(grid->ReadOnly() ? cbsAuto : cbsDropDown);
   set(grid->FindFieldColumn("Sub_Id"), s != 0);
   set(grid->FindFieldColumn("SecName"), s >= 2);
-  set(grid->FindFieldColumn("CurrName"), MultiCurrency && (kind == 1 || kind == 2));
+  set(grid->FindFieldColumn("CurrName"), MultiCurrency && KeepsCurrency(kind));
 }

@@ -30,6 +30,11 @@
 #include "vcl/TreeView.h"
 #include "vcl/Forms.h"
 
+// The marks of a line's RowDone: the bit of a code is set while the row fill could not resolve it,
+// so a line whose codes all resolved holds 0.
+enum TRowDoneBit { rdItem = 0, rdSubItem = 1, rdSection = 2, rdCurrency = 3 };
+constexpr int RowDoneMask(TRowDoneBit bit) { return 1 << bit; }
+
 class TItemDialog : public TForm {
  public:
   // Creates the form with that owner (a TUserForm whose host services are filled) and binds the
@@ -88,7 +93,7 @@ class TItemDialog : public TForm {
   bool FillData_SubItem(TDataSet* ds);
   bool FillData_Section(TDataSet* ds);
   bool FillData_Curr(TDataSet* ds);
-  // Clears (done) or sets one bit of RowDone: 0 account, 1 sub-item, 2 section, 3 currency.
+  // Clears (done) or sets one bit of RowDone (a TRowDoneBit).
   void SetRowDone(TDataSet* ds, int bit, bool done);
   // Buttons and read-only state of the code columns for the grid's current record.
   void SetColumnsState(TDBGridEh* grid);
@@ -145,7 +150,6 @@ class TItemDialog : public TForm {
   // After a typed code: a `resolved` row closes the dialog and the focus moves on, the row back in
   // edit; otherwise the row is posted, `showTree` offers the choice and the row is edited again.
   void FinishTypedCode(TDataSet* ds, bool resolved, const std::function<void()>& showTree);
-  void SendTab();
   void PlaceUnderCell(TDBGridEh* grid);
   void CallAfterScroll(TDataSet* ds);
 };

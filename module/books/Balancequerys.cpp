@@ -1,16 +1,15 @@
 #include "books/Balancequerys.h"
 
-#include "accounts/Codescreens.h"
 #include "books/Zeldetailopens.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "frame/Launchers.h"
+#include "shared/Gridcolumns.h"
 #include "vouchers/Voucherviews.h"
 
 TBalanceQuery* _BalanceQuery = nullptr;
 
 extern "C" TForm* BalanceQueryForm(TComponent* Owner) { return LaunchScreen<TBalanceQuery>(Owner); }
 
-using accounts::AddColumn;
 using namespace books;
 
 namespace {
@@ -64,15 +63,16 @@ TDBGridEh* TBalanceQuery::AddBalanceGrid(TTabSheet* Sheet, const char* Name, TDa
   grid->SetFrozenCols(3);
   grid->SetFooterRowCount(1);
   grid->SumList()->SetActive(true);
-  AddTextFooter(AddColumn(grid, "Sub_Id", "科目|明细科目", 120), "合  计");
-  AddColumn(grid, "Sec_Id", "科目|分类", 80);
-  AddColumn(grid, "Curr_Id", "科目|币种", 50);
+  AddTextFooter(AddColumn(grid, "Sub_Id", "科目|明细科目", {.Width = 120}), "合  计");
+  AddColumn(grid, "Sec_Id", "科目|分类", {.Width = 80});
+  AddColumn(grid, "Curr_Id", "科目|币种", {.Width = 50});
   AnsiString period(Period), opening(Opening);
   auto sum = [&](const char* field, const AnsiString& title, const char* format, const char* footerFormat) {
-    TColumnEh* column = AddColumn(grid, field, title.c_str(), 90);
+    TColumnEh* column = AddColumn(grid, field, title.c_str(), {.Width = 90});
     column->SetDisplayFormat(format);
     AddSumFooter(column);
     column->Footer()->SetDisplayFormat(footerFormat);
+    SetZeroBlank(column);
   };
   // Quantity cells show as they are; only the year tab's opening and turnover footers round them.
   bool month = period == "本月";
@@ -229,7 +229,7 @@ void TBalanceQuery::LoadDetails(TDBGridEh* Source) {
 
 void TBalanceQuery::DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
                                            TGridDrawState State) {
-  DrawZeroBlank(static_cast<TDBGridEh*>(Sender), Rect, DataCol, Column, State, {"QUANTITY", "AMOUNT"});
+  DrawZeroBlank(static_cast<TDBGridEh*>(Sender), Rect, DataCol, Column, State);
 }
 
 void TBalanceQuery::PrintGrid(bool Preview) {

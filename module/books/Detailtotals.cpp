@@ -2,10 +2,11 @@
 
 #include <map>
 
-#include "accounts/Codescreens.h"
 #include "books/Detailtotalopens.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "frame/Launchers.h"
+#include "shared/Gridcolumns.h"
+#include "shared/Ledgerkinds.h"
 
 TDetailTotal* _DetailTotal = nullptr;
 
@@ -68,7 +69,7 @@ void TDetailTotal::FormDestroy(TObject*) {
 }
 
 TColumnEh* TDetailTotal::AddTotalColumn(const char* Field, const AnsiString& Title, int Width) {
-  TColumnEh* column = accounts::AddColumn(SumGrid, Field, Title.c_str(), Width);
+  TColumnEh* column = AddColumn(SumGrid, Field, Title.c_str(), {.Width = Width});
   column->SetLayout(tlCenter);
   return column;
 }
@@ -106,7 +107,7 @@ void TDetailTotal::OpenClick() {
   SumGrid->Columns()->Clear();
   ADODataSet->FieldDefs()->Add("Id", ftInteger);
   AddTotalColumn("Id", "序号", 40)->SetAlignment(taCenter);
-  bool foreign = ledger >= 1 && ledger <= 3;
+  bool foreign = KeepsQuantity(ledger);
   bool sectionRows = OpenDialog->ColumnItem->ItemIndex() == 0;
   if (foreign)
     DefineForeignLayout(ledger, sub, sec, dataTitle);
@@ -156,25 +157,26 @@ void TDetailTotal::DefineForeignLayout(int Ledger, bool Sub, bool Sec, const Ans
   if (Sub) {
     TColumnEh* name = AddCodeColumns("Sub_Id", 8, "明细科目", 40, 150, OpenDialog->Sub_Id);
     if (!totalColumn) totalColumn = name;
-    if (Ledger == 3) {
+    if (Ledger == lkStock) {
       TColumnEh* unit = AddTotalColumn("Sub_Id", "计量单位", 40);
       unit->SetAlignment(taCenter);
       FillUnitColumn(unit);
     }
   }
-  if (Ledger != 3) {
+  if (Ledger != lkStock) {
     defs->Add("Curr_Id", ftString, 3);
     TColumnEh* currency = AddTotalColumn("Curr_Id", "币种", 40);
     currency->SetAlignment(taCenter);
     FillColumnLists(currency, OpenDialog->Curr_Id);
     if (!totalColumn) totalColumn = currency;
   }
-  bool stock = Ledger == 3;
+  bool stock = Ledger == lkStock;
   for (const char* field : {"Col_1", "Col_2", "Col_3"}) defs->Add(field, ftFloat);
-  AddTotalColumn("Col_1", DataTitle + "|" + (stock ? "数量" : "原币金额"), 100);
-  AddTotalColumn("Col_2", DataTitle + "|" + (stock ? "单价" : "兑换率"), 80);
+  SetZeroBlank(AddTotalColumn("Col_1", DataTitle + "|" + (stock ? "数量" : "原币金额"), 100));
+  SetZeroBlank(AddTotalColumn("Col_2", DataTitle + "|" + (stock ? "单价" : "兑换率"), 80));
   TColumnEh* amount = AddTotalColumn("Col_3", DataTitle + "|" + (stock ? "金额" : "本位币金额"), 100);
   amount->SetDisplayFormat("#0.00");
+  SetZeroBlank(amount);
   AddSumFooter(amount);
   if (totalColumn) AddTextFooter(totalColumn, "合计");
 }
@@ -207,6 +209,7 @@ void TDetailTotal::DefineAmountLayout(bool Sub, const AnsiString& DataTitle) {
   if (blank > 0) title = title.SubString(1, blank - 1) + "|" + title.SubString(blank + 1, title.Length());
   TColumnEh* amount = AddTotalColumn("Col_0", title, 100);
   amount->SetDisplayFormat("#0.00");
+  SetZeroBlank(amount);
   AddSumFooter(amount);
 }
 
@@ -219,6 +222,7 @@ void TDetailTotal::DefineCrossLayout(bool SectionRows, const AnsiString& DataTit
   defs->Add("Col_0", ftFloat);
   TColumnEh* total = AddTotalColumn("Col_0", DataTitle + "|合计", 100);
   total->SetDisplayFormat("#0.00");
+  SetZeroBlank(total);
   AddSumFooter(total);
   for (int i = 0; i < columnBox->Items()->Count(); ++i) {
     if (TZELDetailOpen::ClassMark(columnBox, i) == 1) continue;
@@ -231,12 +235,13 @@ void TDetailTotal::DefineCrossLayout(bool SectionRows, const AnsiString& DataTit
     TColumnEh* column = AddTotalColumn(field.c_str(), DataTitle + "|" + text, 80);
     column->SetDisplayFormat("#0.00");
     AddSumFooter(column);
+    SetZeroBlank(column);
     ColumnMap.emplace(TZELDetailOpen::EntryCode(columnBox, i), field);
   }
 }
 
 void TDetailTotal::FillRows(int Ledger, bool Sub, bool Sec, bool SectionRows) {
-  bool foreign = Ledger >= 1 && Ledger <= 3;
+  bool foreign = KeepsQuantity(Ledger);
   bool cross = !ColumnMap.empty();
   bool skipZero = OpenDialog->SkipZero->Checked();
   TDataSet* q = ADOQuery;
@@ -254,7 +259,7 @@ void TDetailTotal::FillRows(int Ledger, bool Sub, bool Sec, bool SectionRows) {
       // 3.
       if (Sub) ADODataSet->FieldByName("Sub_Id")->SetAsString(q->FieldByName("Sub_Id")->AsString());
       if (Sub && Sec) ADODataSet->FieldByName("Sec_Id")->SetAsString(q->FieldByName("Sec_Id")->AsString());
-      if (Ledger != 3) ADODataSet->FieldByName("Curr_Id")->SetAsString(q->FieldByName("Curr_Id")->AsString());
+      if (Ledger != lkStock) ADODataSet->FieldByName("Curr_Id")->SetAsString(q->FieldByName("Curr_Id")->AsString());
       Currency quantity = q->FieldByName("Quantity")->AsCurrency();
       Currency amount = amountOf();
       ADODataSet->FieldByName("Col_1")->SetAsFloat(quantity.ToDouble());
@@ -297,5 +302,5 @@ void TDetailTotal::PrintGrid(bool Preview) {
 
 void TDetailTotal::SumGridDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
                                          TGridDrawState State) {
-  DrawZeroBlank(static_cast<TDBGridEh*>(Sender), Rect, DataCol, Column, State, {"COL_"});
+  DrawZeroBlank(static_cast<TDBGridEh*>(Sender), Rect, DataCol, Column, State);
 }

@@ -3,7 +3,7 @@
 // breaks and the balance at the end of each month, numbered by page and line.
 #include "books/Generalledgers.h"
 #include "rtl/Exceptions.h"
-#include "vouchers/Zeldataedits.h"
+#include "shared/Calendar.h"
 
 namespace {
 

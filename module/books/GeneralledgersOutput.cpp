@@ -49,7 +49,8 @@ int TGeneralLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page
     int page = first;
     for (;;) {
       SetLedgerCell(sheet, 2, 8, Book->Item + " - " + IntToStr(page));
-      ClearLedgerPage(sheet, "A7:I47", FirstPageRow, LastPageRow, LastColumn);
+      ClearLedgerPage(sheet, LedgerRange(FirstPageRow, LastPageRow, LastColumn), FirstPageRow, LastPageRow,
+                      LastColumn);
       int row = FirstPageRow;
       for (;;) {
         auto number = [&](const char* field, int column) {

@@ -5,6 +5,7 @@
 #include "dbctrls/DBGridEh.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "frame/Userforms.h"
+#include "shared/Ledgerkinds.h"
 
 TZELDetailOpen* _ZELDetailOpen = nullptr;
 TDetailDataOpen* _DetailDataOpen = nullptr;
@@ -143,7 +144,7 @@ void TZELDetailOpen::FillCodeBox(TComboBoxEx* Box, const AnsiString& Account, co
     filled = AccountProperty(Account, ".Section") != 0;
   } else if (!Account.IsEmpty()) {
     int ledger = AccountProperty(Account, ".Ledger");
-    Box->SetVisible(ledger == 1 || ledger == 2);
+    Box->SetVisible(KeepsCurrency(ledger));
     return;
   }
   // 3.

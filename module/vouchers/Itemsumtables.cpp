@@ -1,5 +1,4 @@
 #include "vouchers/Itemsumtables.h"
-#include "vouchers/Querylines.h"
 
 #include <map>
 #include <string>
@@ -7,6 +6,8 @@
 
 #include "frame/Launchers.h"
 #include "rtl/Exceptions.h"
+#include "shared/Gridcolumns.h"
+#include "shared/Querylines.h"
 #include "vouchers/Itemsumdialogs.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Zeldataedits.h"
@@ -20,13 +21,6 @@ namespace {
 struct TSummaryRefused {
   AnsiString Reason;
 };
-
-TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* title) {
-  TColumnEh* column = grid->Columns()->Add();
-  column->SetFieldName(field);
-  column->Title()->SetCaption(title);
-  return column;
-}
 
 // A number of a "first - last" caption: the text before the first blank, or after the first " - ".
 int FirstOf(const AnsiString& text) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rtl/DateTime.h"
+#include "shared/Calendar.h"
 #include "vouchers/Zeldataedits.h"
 
 TTodayDialog* _TodayDialog = nullptr;

@@ -2,30 +2,15 @@
 // and the stored lines, and every state that follows from them; the Open command and the
 // navigation buttons.
 #include "accounts/Itemdialogs.h"
-#include "vouchers/Querylines.h"
+#include "shared/Calendar.h"
+#include "shared/Querylines.h"
+#include "shared/Scopeguards.h"
 #include "vcl/Application.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucheropens.h"
 #include "vouchers/Voucherformats.h"
 
 namespace {
-
-// Closes a data set (and a connection) when the scope ends, also when a step raises.
-class TCloseOnExit {
- public:
-  explicit TCloseOnExit(TDataSet* dataSet, TADOConnection* connection = nullptr)
-      : FDataSet(dataSet), FConnection(connection) {}
-  ~TCloseOnExit() {
-    FDataSet->Close();
-    if (FConnection) FConnection->Close();
-  }
-  TCloseOnExit(const TCloseOnExit&) = delete;
-  TCloseOnExit& operator=(const TCloseOnExit&) = delete;
-
- private:
-  TDataSet* FDataSet;
-  TADOConnection* FConnection;
-};
 
 // The kind's account list: codes separated by ";" or ",", blanks around them and empty entries
 // dropped, in their order.

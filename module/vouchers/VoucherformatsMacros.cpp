@@ -9,7 +9,8 @@
 #include <memory>
 
 #include "accounts/Itemdialogs.h"
-#include "vouchers/Querylines.h"
+#include "shared/Ledgerkinds.h"
+#include "shared/Querylines.h"
 #include "rtl/CodePage.h"
 #include "rtl/Exceptions.h"
 #include "vouchers/Lockperiods.h"
@@ -111,7 +112,7 @@ std::vector<TMacroRow> TVoucherFormat::MacroRowsOfLines() {
   TFlagHold scroll(ScrollLocked, true);
   for (GridDataSet->First(); !GridDataSet->Eof(); GridDataSet->Next()) {
     // A line whose account did not resolve is left out and takes no number.
-    if (GridDataSet->FieldByName("RowDone")->AsInteger() & 1) continue;
+    if (GridDataSet->FieldByName("RowDone")->AsInteger() & RowDoneMask(rdItem)) continue;
     TMacroRow row;
     row.Item = GridDataSet->FieldByName("Item")->AsString();
     row.Sub_Id = GridDataSet->FieldByName("Sub_Id")->AsString();
@@ -239,7 +240,7 @@ bool TVoucherFormat::IsExchangeAccount(const AnsiString& item, const AnsiString&
   Bind(ADOQuery, "Id", item);
   int ledger = OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty() ? ADOQuery->FieldByName("Ledger")->AsInteger() : 0;
   ADOQuery->Close();
-  return ledger == 1 || ledger == 2;
+  return KeepsCurrency(ledger);
 }
 
 Currency TVoucherFormat::LatestRate(const AnsiString& curr) {
@@ -390,9 +391,9 @@ int TVoucherFormat::CalcAutoData(int kind) {
     AutoRow = line->RecNo();
   } else {
     // 5.
-    if (rowDone & 1) return 16;
+    if (rowDone & RowDoneMask(rdItem)) return 16;
     // 6., 7.
-    const bool exchange = kind == 6 && curr != BaseCurrId && (ledger == 1 || ledger == 2);
+    const bool exchange = kind == 6 && curr != BaseCurrId && KeepsCurrency(ledger);
     const AnsiString month = IntToStr(Month);
     bool run = true;
     SetLines(ADOQuery, {"SELECT SUM(Qty_" + month + ") AS Quantity, SUM(Amt_" + month + ") AS Amount FROM QM_A_BALANCE",
@@ -400,8 +401,8 @@ int TVoucherFormat::CalcAutoData(int kind) {
     Bind(ADOQuery, "Item", line->FieldByName("Item")->AsString());
     // 8., 9. The line's sub-item (section) where the kind needs it: resolved, it restricts the
     // sum; "*" gives no amount; anything else refuses.
-    auto restrictTo = [&](const char* field, int bit) {
-      if (!(rowDone & bit)) {
+    auto restrictTo = [&](const char* field, TRowDoneBit bit) {
+      if (!(rowDone & RowDoneMask(bit))) {
         ADOQuery->SQL()->Add(AnsiString("AND ") + field + " = :" + field);
         Bind(ADOQuery, field, line->FieldByName(field)->AsString());
         return true;
@@ -409,10 +410,10 @@ int TVoucherFormat::CalcAutoData(int kind) {
       run = false;
       return line->FieldByName(field)->AsString() == "*";
     };
-    if (subSec > 0 && (exchange || kind == 2 || kind == 4 || kind == 5) && !restrictTo("Sub_Id", 2)) return 17;
-    if (subSec > 1 && (exchange || kind == 3 || kind == 4 || kind == 5) && !restrictTo("Sec_Id", 4)) return 18;
+    if (subSec > 0 && (exchange || kind == 2 || kind == 4 || kind == 5) && !restrictTo("Sub_Id", rdSubItem)) return 17;
+    if (subSec > 1 && (exchange || kind == 3 || kind == 4 || kind == 5) && !restrictTo("Sec_Id", rdSection)) return 18;
     // 10.
-    if ((kind == 5 && (ledger == 1 || ledger == 2) && MultiCurrency) || exchange) {
+    if ((kind == 5 && KeepsCurrency(ledger) && MultiCurrency) || exchange) {
       if (rowDone == 0) {
         ADOQuery->SQL()->Add("AND Curr_Id = :Curr_Id");
         Bind(ADOQuery, "Curr_Id", curr);
@@ -462,8 +463,8 @@ int TVoucherFormat::CalcAutoData(int kind) {
       line->FieldByName("DBAmount")->SetAsCurrency(Currency());
     }
     // 18. The quantity stands on the side of the amount.
-    const bool foreign = (ledger == 1 || ledger == 2) && MultiCurrency && curr != BaseCurrId;
-    if (kind >= 1 && kind <= 6 && rowDone == 0 && (foreign || ledger == 3))
+    const bool foreign = KeepsCurrency(ledger) && MultiCurrency && curr != BaseCurrId;
+    if (kind >= 1 && kind <= 6 && rowDone == 0 && (foreign || ledger == lkStock))
       line->FieldByName("Quantity")->SetAsCurrency(amount > Currency() ? q : -q);
   }
   // 19.
@@ -517,13 +518,14 @@ void TVoucherFormat::DataGridMouseUp(TObject*, TMouseButton Button, TShiftState,
   const AnsiString curr = GridDataSet->FieldByName("Curr_Id")->AsString();
   TPoint at = DataGrid->ClientToScreen(Point(X, Y));
   // 3. to 9.
-  ItemBalance->SetEnabled((rowDone & 1) == 0);
+  auto resolved = [rowDone](TRowDoneBit bit) { return (rowDone & RowDoneMask(bit)) == 0; };
+  ItemBalance->SetEnabled(resolved(rdItem));
   SubItemBalance->SetVisible(ItemBalance->Enabled() && subSec != 0 &&
-                             ((rowDone & 2) == 0 || GridDataSet->FieldByName("Sub_Id")->AsString() == "*"));
+                             (resolved(rdSubItem) || GridDataSet->FieldByName("Sub_Id")->AsString() == "*"));
   SectionBalance->SetVisible(ItemBalance->Enabled() && subSec > 1 &&
-                             ((rowDone & 4) == 0 || GridDataSet->FieldByName("Sec_Id")->AsString() == "*"));
+                             (resolved(rdSection) || GridDataSet->FieldByName("Sec_Id")->AsString() == "*"));
   SubSecBalance->SetVisible(SubItemBalance->Visible() && SectionBalance->Visible());
-  const bool foreign = MultiCurrency && (ledger == 1 || ledger == 2) && curr != BaseCurrId;
+  const bool foreign = MultiCurrency && KeepsCurrency(ledger) && curr != BaseCurrId;
   CurrencyBalance->SetVisible(rowDone == 0 && foreign);
   ExchangeBalance->SetVisible(foreign);
   for (TMenuItem* entry : {UserInput, VoucherBalance}) {

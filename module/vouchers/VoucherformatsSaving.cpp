@@ -2,8 +2,9 @@
 // transaction on the screen's own connection.
 #include <algorithm>
 
+#include "shared/Calendar.h"
 #include "vcl/Application.h"
-#include "vouchers/Querylines.h"
+#include "shared/Querylines.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucherformats.h"
 

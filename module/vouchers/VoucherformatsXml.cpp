@@ -10,7 +10,9 @@
 // outside its month, a missing or wrong year or month, a kind that does not exist, the kind's
 // account rule broken, a user without the right to enter vouchers.
 #include "accounts/Itemdialogs.h"
-#include "vouchers/Querylines.h"
+#include "shared/Calendar.h"
+#include "shared/Ledgerkinds.h"
+#include "shared/Querylines.h"
 #include "rtl/CodePage.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucherformats.h"
@@ -251,7 +253,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
         // Quantities belong to stock lines and to foreign-currency lines (their foreign amount).
         const int ledger = GridDataSet->FieldByName("Ledger")->AsInteger();
         const bool foreign = GridDataSet->FieldByName("Curr_Id")->AsString() != BaseCurrId;
-        if (!quantity.IsZero() && (ledger == 3 || ((ledger == 1 || ledger == 2) && foreign)))
+        if (!quantity.IsZero() && (ledger == lkStock || (KeepsCurrency(ledger) && foreign)))
           GridDataSet->FieldByName("Quantity")->SetAsCurrency(quantity);
         GridDataSet->FieldByName(credit ? "CRAmount" : "DBAmount")->SetAsCurrency(amount);
         if (GridDataSet->FieldByName("RowDone")->AsInteger() != 0)
@@ -259,7 +261,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
         // A code the account does not keep would be dropped by the row fill: the stored line
         // would not be the document's.
         const int subSec = GridDataSet->FieldByName("IsSubSec")->AsInteger();
-        const bool keepsCurrency = ledger == 1 || ledger == 2;
+        const bool keepsCurrency = KeepsCurrency(ledger);
         if (!part[1].Trim().IsEmpty() && subSec == 0)
           refuse(row + "科目 " + part[0] + " 没有明细科目, 代码 \"" + CutForMessage(code) + "\" 不能使用");
         else if (!part[2].Trim().IsEmpty() && subSec < 2)

@@ -1,6 +1,6 @@
 #include "vouchers/Voucheropens.h"
 
-#include "vouchers/Keypresses.h"
+#include "shared/Keypresses.h"
 #include "vouchers/Lockperiods.h"
 
 TVoucherOpen* _VoucherOpen = nullptr;

@@ -1,5 +1,4 @@
 #include "vouchers/Yearbalances.h"
-#include "vouchers/Querylines.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,6 +8,8 @@
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
 #include "rtl/Exceptions.h"
+#include "shared/Querylines.h"
+#include "shared/Scopeguards.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Yearbalanceopens.h"
 #include "vouchers/Zelopendialogs.h"
@@ -16,27 +17,6 @@
 TYearBalance* _YearBalance = nullptr;
 
 namespace {
-
-// Closes the query (and the connection) when the block ends, also by an exception.
-class TCloseOnExit {
- public:
-  explicit TCloseOnExit(TCustomADODataSet* query, TADOConnection* connection = nullptr)
-      : FQuery(query), FConnection(connection) {}
-  ~TCloseOnExit() {
-    try {
-      FQuery->Close();
-      if (FConnection) FConnection->Close();
-    } catch (...) {
-      // Nothing is left to keep of a connection that cannot be closed.
-    }
-  }
-  TCloseOnExit(const TCloseOnExit&) = delete;
-  TCloseOnExit& operator=(const TCloseOnExit&) = delete;
-
- private:
-  TCustomADODataSet* FQuery;
-  TADOConnection* FConnection;
-};
 
 // Stored openings in the shape of grid lines for the poster: the amount as it stands on the debit
 // side, so that taking a line out subtracts exactly what is stored, quantity included.

@@ -2,7 +2,7 @@
 
 #include "frame/Userforms.h"
 #include "rtl/Exceptions.h"
-#include "vouchers/Keypresses.h"
+#include "shared/Keypresses.h"
 #include "vouchers/Lockperiods.h"
 #include "winapi/Keyboard.h"
 

@@ -1,4 +1,4 @@
-#include "vouchers/Keypresses.h"
+#include "shared/Keypresses.h"
 
 #include "vcl/Application.h"
 #include "winapi/Keyboard.h"
