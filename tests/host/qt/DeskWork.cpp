@@ -64,7 +64,7 @@ void DeskWork::StartAsAdministrator(const QString& admin) {
     ASSERT_NE(dialog, nullptr);
     // The first logon proposes the administrator just made, the cursor in the password.
     EXPECT_EQ(dialog->UserEdit()->text(), admin);
-    EXPECT_TRUE(dialog->PasswordEdit()->hasFocus());
+    EXPECT_EQ(dialog->focusWidget(), dialog->PasswordEdit());
     dialog->PasswordEdit()->setFocus();
     QTest::keyClicks(dialog->PasswordEdit(), "admin password 1");
     QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);

@@ -774,7 +774,7 @@ TEST_P(MainRoad, TheWindowKeepsItsSizeAndTheLogonProposesTheLastUser) {
     auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->UserEdit()->text(), "admin");
-    EXPECT_TRUE(dialog->PasswordEdit()->hasFocus()) << "the cursor waits in the password";
+    EXPECT_EQ(dialog->focusWidget(), dialog->PasswordEdit()) << "the cursor waits in the password";
     QTest::keyClicks(dialog->PasswordEdit(), "admin password 1");
     QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
   });
