@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDate>
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
@@ -43,6 +46,8 @@
 #include "host/qt/DesktopSupport.h"
 #include "qt/Adapters.h"
 #include "qt/Dialogs.h"
+#include "qt/GridPrint.h"
+#include "qt/PrinterSetup.h"
 #include "qt/WidgetAdapter.h"
 #include "vcl/Application.h"
 
@@ -58,13 +63,6 @@ std::string PdfText(const std::string& path) {
   if (std::system(command.c_str()) != 0) return std::string();
   std::ifstream file(out);
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-// A figure as the grid print shows it: without thousands separators.
-std::string Plain(const char* figure) {
-  std::string text = figure;
-  text.erase(std::remove(text.begin(), text.end(), ','), text.end());
-  return text;
 }
 
 class MainRoad : public DeskWork {
@@ -93,12 +91,22 @@ class MainRoad : public DeskWork {
     ASSERT_NE(screen, nullptr);
     AppendCodeRow(screen->EditGrid, code, name);
   }
-  // 科目 → 凭证类型: a kind whose lock year is the one offered, so that its months are open.
-  void EnterKind(const QString& code, const QString& name) {
+  // 科目 → 凭证类型: a kind locked at the last year its lock-year cell offers (today's), or at
+  // `lockYear` typed into that cell, Tab by Tab from the name, so that its months are open.
+  void EnterKind(const QString& code, const QString& name, int lockYear = 0) {
     ChooseMenu("科目", "凭证类型");
     auto* screen = dynamic_cast<TVoucherCode*>(Window()->ActiveScreen());
     ASSERT_NE(screen, nullptr);
-    AppendCodeRow(screen->EditGrid, code, name);
+    TDBGridEh* grid = screen->EditGrid;
+    if (!lockYear) return AppendCodeRow(grid, code, name);
+    Press(tbAppend);
+    TypeIntoCell(grid, IdColumn(grid), grid->Row(), code, Qt::Key_Tab);
+    TypeText(name);
+    for (int i = 0; i < grid->Columns()->Count() && SelectedField(grid) != "LockYear"; ++i) Key(Qt::Key_Tab);
+    ASSERT_EQ(SelectedField(grid), "LockYear") << "Tab does not reach the lock year";
+    TypeText(QString::number(lockYear));
+    Key(Qt::Key_Return);
+    Press(tbSave);
   }
   // The selection dialog of a voucher screen: the kind chosen by its code with the arrow keys in
   // its list, the rest as offered; OK.
@@ -312,6 +320,70 @@ class MainRoad : public DeskWork {
     }
   }
   static int IdColumn(TDBGridEh* grid) { return grid->Options().Contains(dgIndicator) ? 1 : 0; }
+  // A tab of a screen's page control, clicked on its tab.
+  void ClickTab(TPageControl* pages, int index) {
+    auto* tabs = WidgetAdapter::Of(pages)->Widget()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    Settle();
+  }
+  // 系统 → 打印机设置: PDF files into `folder`, the folder typed, OK.
+  void ChoosePdfFolder(const std::string& folder) {
+    WhenModal([folder](QWidget* w) {
+      auto* dialog = dynamic_cast<zelqt::PrinterSetupDialog*>(w);
+      ASSERT_NE(dialog, nullptr);
+      QTest::mouseClick(dialog->PdfButton(), Qt::LeftButton, {}, QPoint(5, dialog->PdfButton()->height() / 2));
+      QTest::keyClick(dialog->FolderEdit(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(dialog->FolderEdit(), QString::fromStdString(folder));
+      QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+    });
+    ChooseMenu("系统(&S)", "打印机设置(&P)...");
+  }
+  // The toolbar's print: the one PDF file it adds to `folder`.
+  std::string PrintToPdf(const std::string& folder) {
+    auto files = [&folder] {
+      std::set<std::string> names;
+      if (std::filesystem::exists(folder))
+        for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().string());
+      return names;
+    };
+    std::set<std::string> before = files();
+    Press(tbPrinter);
+    std::vector<std::string> added;
+    for (const std::string& name : files())
+      if (!before.count(name)) added.push_back(name);
+    EXPECT_EQ(added.size(), 1u) << "the print wrote no PDF file, or more than one";
+    return added.empty() ? std::string() : added.front();
+  }
+  // Each word of `words` is on the print's first page, at least 8 points high; the print's text,
+  // as pdftotext lays it out, line by line.
+  static std::vector<std::string> ExpectReadablePrint(const std::string& pdf, const std::vector<std::string>& words) {
+    std::string text = PdfText(pdf);
+    std::map<std::string, double> heights = PdfWordHeights(pdf);
+    for (const std::string& word : words) {
+      if (!heights.count(word)) {
+        ADD_FAILURE() << word << " is not on the first page of " << pdf << ":\n" << text;
+        continue;
+      }
+      EXPECT_GE(heights[word], zelqt::SmallestPrintPoints) << word << " in " << pdf;
+    }
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+  }
+  // The printed line that holds `word`, with its blanks squeezed to one.
+  static std::string LineWith(const std::vector<std::string>& lines, const std::string& word) {
+    for (const std::string& line : lines) {
+      if (line.find(word) == std::string::npos) continue;
+      std::string squeezed;
+      for (char c : line)
+        if (c != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += c;
+      while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
+      return squeezed;
+    }
+    return std::string();
+  }
 };
 
 TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
@@ -406,16 +478,20 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
 }
 
 // A new user's first month, from an empty database to printed books, by key and mouse only: the
-// set-up, the year's openings entered first, vouchers typed from the keyboard, posting by a second
-// user made with the real commands, the month's summary, the trial balance printed and read back,
-// both ledgers, and every screen closed by its window's close button.
+// set-up with the books starting last year, that year's openings entered first, vouchers typed
+// from the keyboard, posting by a second user made with the real commands, the month's summary,
+// the trial balance and both ledgers printed to PDF and read back, and every screen closed by its
+// window's close button.
 TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   StartAsAdministrator();
   FailOnMessages();
+  const int year = QDate::currentDate().year() - 1;
   EnterAccounts({{"1001", "现金"}, {"1002", "银行存款"}, {"4001", "实收资本"}, {"6001", "主营业务收入"},
                  {"6602", "管理费用"}});
   EnterCurrency("RMB", "人民币");
-  EnterKind("01", "记帐凭证");
+  EnterKind("01", "记帐凭证", year);
+  EXPECT_EQ(Scalar("SELECT LockYear FROM QM_A_VOUCHER WHERE Inc = 1 AND Id = '01'").AsInteger(), year);
+  EXPECT_EQ(Scalar("SELECT LockMonth FROM QM_A_VOUCHER WHERE Inc = 1 AND Id = '01'").AsInteger(), 0);
   auto* kinds = dynamic_cast<TVoucherCode*>(Window()->ActiveScreen());
   ASSERT_NE(kinds, nullptr);
   ExpectNoButtonCoversItsCell(kinds->EditGrid);
@@ -423,21 +499,18 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   for (TUserForm* screen : Window()->Screens()) CloseByItsButton(screen);
   ASSERT_TRUE(Window()->Screens().empty());
 
-  // The openings first, for the year the dialog offers.
+  // The openings first, for last year, typed into the dialog's year box.
   auto* openings = dynamic_cast<TYearBalance*>(OpenFromMenu("YearBalanceForm"));
   ASSERT_NE(openings, nullptr);
-  // The year of the openings, chosen in the dialog's year list with the keyboard.
-  const int year = QDate::currentDate().year();
   QString yearTitle;
   WhenModal([&](QWidget* dialog) {
     yearTitle = dialog->windowTitle();
-    QComboBox* years = nullptr;
-    for (QComboBox* box : dialog->findChildren<QComboBox*>())
-      if (box->findText(QString::number(year)) >= 0) years = box;
-    ASSERT_NE(years, nullptr) << "the year list does not offer " << year;
-    years->setFocus();
-    for (int i = 0; i < years->count() && years->currentText() != QString::number(year); ++i)
-      QTest::keyClick(years, years->currentText().toInt() > year ? Qt::Key_Up : Qt::Key_Down);
+    auto* years = dialog->findChild<QComboBox*>();
+    ASSERT_NE(years, nullptr);
+    ASSERT_TRUE(years->isEditable()) << "the year box takes no typing";
+    QTest::mouseClick(years->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(years->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(years->lineEdit(), QString::number(year));
     Settle();
     QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
   });
@@ -463,19 +536,27 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   EXPECT_EQ(opening("4001"), Currency(-6000));
   CloseByItsButton(openings);
 
-  // Three vouchers typed from the keyboard.
+  // Three vouchers typed from the keyboard, in the first month of the kind's lock year.
   auto* entry = dynamic_cast<TVoucherEdit*>(OpenFromMenu("VoucherEditForm"));
   ASSERT_NE(entry, nullptr);
   AnswerSelection("01");
   Press(tbOpen);
   const int month = entry->Month;
   ASSERT_EQ(entry->Year, year) << "the kind's first open month lies in the openings' year";
+  ASSERT_EQ(month, 1);
   TypeVoucherByKeys(entry, "收现金", {{"1001", "500", ""}, {"6001", "", "500"}});
   EXPECT_EQ(Window()->findChild<QLabel*>("statusHint")->text(), "第 1 号凭证已保存");
   ASSERT_EQ(entry->Vou_No, 2);
   TypeVoucherByKeys(entry, "存现", {{"1002", "300", ""}, {"1001", "", "300"}});
   TypeVoucherByKeys(entry, "付办公费", {{"6602", "120.50", ""}, {"1002", "", "120.50"}});
   Shot("month-entry");
+  // The kind's counter of the month.
+  auto counter = [&](const char* field) {
+    return Scalar(AnsiString("SELECT ") + field + " FROM QM_A_NUMBER WHERE Inc = 1 AND Id = '01' AND IsYear = " +
+                  IntToStr(year) + " AND IsMonth = " + IntToStr(month))
+        .AsInteger();
+  };
+  EXPECT_EQ(counter("EditCount"), 3);
   ASSERT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1").AsInteger(), 6);
   CloseByItsButton(entry);
 
@@ -487,7 +568,7 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   Press(tbOpen);
   for (int number = 1; number <= 3; ++number) PressUserButton("记帐");
   EXPECT_EQ(Window()->findChild<QLabel*>("statusHint")->text(), "第 3 号凭证已记帐");
-  EXPECT_EQ(Scalar("SELECT KeepCount FROM QM_A_NUMBER WHERE Inc = 1 AND IsMonth > 0").AsInteger(), 3);
+  EXPECT_EQ(counter("KeepCount"), 3);
 
   // A voucher looked up: the number editor of the selection dialog steps with its − and +.
   // The posting screen stays open; the new one, which reads the stored vouchers' handlers while
@@ -539,18 +620,28 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   Press(tbOpen);
   ASSERT_EQ(summary->GridDataSet->RecordCount(), 4) << "the four accounts the vouchers use";
   Press(tbSave);
-  EXPECT_EQ(Scalar("SELECT SumCount FROM QM_A_NUMBER WHERE Inc = 1 AND IsMonth > 0").AsInteger(), 3);
+  EXPECT_EQ(counter("SumCount"), 3);
   CloseByItsButton(summary);
+
+  // The prints go to PDF files, as chosen under 系统 → 打印机设置.
+  const std::string folder =
+      ShotFolder() + "/month-pdf-" + (GetParam() == zeltest::Server::SQLite ? "sqlite" : "postgresql");
+  std::filesystem::remove_all(folder);
+  ASSERT_NO_FATAL_FAILURE(ChoosePdfFolder(folder));
 
   // The trial balance of the month, printed and read back.
   auto* trial = dynamic_cast<TTrialTable*>(OpenFromMenu("TrialTableForm"));
   ASSERT_NE(trial, nullptr);
   // The dialog offers the month after the closed one; the user goes back to the month with Up.
-  WhenModal([month](QWidget* dialog) {
+  WhenModal([year, month](QWidget* dialog) {
+    QComboBox* years = nullptr;
     QComboBox* months = nullptr;
     for (QComboBox* box : dialog->findChildren<QComboBox*>())
-      if (box->count() <= 12 && box->findText(QString::number(month)) >= 0) months = box;
+      if (box->findText(QString::number(year)) >= 0) years = box;
+      else if (box->count() <= 12 && box->findText(QString::number(month)) >= 0) months = box;
+    ASSERT_NE(years, nullptr) << "the year list does not offer " << year;
     ASSERT_NE(months, nullptr);
+    EXPECT_EQ(years->currentText(), QString::number(year)) << "the period dialog opens on the books' year";
     months->setFocus();
     for (int i = 0; i < 12 && months->currentText() != QString::number(month); ++i) QTest::keyClick(months, Qt::Key_Up);
     Settle();
@@ -561,42 +652,46 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
             "试算平衡表  -  " + QString::number(year) + " 年 " + QString::number(month) + " 月份")
       << "the window names the month it shows";
   Shot("month-trial-balance");
-  // Printed into the PDF folder the printer setting names, with no dialog.
-  std::string folder = ShotFolder() + "/month-trial-balance-" + (GetParam() == zeltest::Server::SQLite ? "sqlite" : "postgresql");
-  std::filesystem::remove_all(folder);
-  desktop->HostOf()->SetSheetPrinterChoice({std::string(), folder});
-  Press(tbPrinter);
-  std::vector<std::filesystem::path> pdfs;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) pdfs.push_back(e.path());
-  ASSERT_EQ(pdfs.size(), 1u);
-  std::string printed = PdfText(pdfs[0].string());
-  for (const char* figure : {"1,000.00", "5,000.00", "6,000.00", "500.00", "300.00", "120.50"})
-    EXPECT_NE(printed.find(Plain(figure)), std::string::npos) << figure << " is not in the print:\n" << printed;
+  std::vector<std::string> lines = ExpectReadablePrint(
+      PrintToPdf(folder), {"1001", "现金", "1000.00", "5000.00", "6000.00", "500.00", "300.00", "120.50", "5179.50", "920.50"});
+  EXPECT_EQ(LineWith(lines, "银行存款"), "1002 银行存款 5000.00 0.00 300.00 120.50 5179.50 0.00");
+  EXPECT_EQ(LineWith(lines, "合"), "5 合 计 6000.00 6000.00 920.50 920.50 6500.00 6500.00");
   CloseByItsButton(trial);
 
-  // Both ledgers show the month's books.
+  // The general ledger: its catalogue of the year's accounts, the first account's book printed.
   auto* general = dynamic_cast<TGeneralLedger*>(OpenFromMenu("GeneralLedgerForm"));
   ASSERT_NE(general, nullptr);
   EXPECT_EQ(general->ItemDataSet->RecordCount(), 5);
   EXPECT_EQ(zelqt::SubWindowOf(general)->windowTitle(), "总帐     " + QString::number(year) + " 年度");
   Shot("month-general-ledger");
+  ASSERT_NO_FATAL_FAILURE(ClickTab(general->PageControl, 1));
+  EXPECT_EQ(general->LabelItems->Caption(), "1001 现金");
+  Shot("month-general-ledger-book");
+  // The ledgers write their amounts as plain decimals into the template.
+  lines = ExpectReadablePrint(PrintToPdf(folder), {"1001", "现金", "上", "1000", "记帐凭证", "500", "300", "1200", "本"});
+  EXPECT_EQ(LineWith(lines, "上 年"), "1 1 上 年 结 转 借 1000");
+  EXPECT_EQ(LineWith(lines, "记帐凭证"), "1 1 1 记帐凭证 1 - 3 号 2 500 300 借 1200");
+  EXPECT_EQ(LineWith(lines, "本月合计"), "1 31 本月合计 500 300");
   CloseByItsButton(general);
+
+  // The detail ledger of the first account, as the dialog offers it: its catalogue row and its
+  // book tab name it; the book printed.
   auto* detail = dynamic_cast<TDetailLedger*>(OpenFromMenu("DetailLedgerForm"));
   ASSERT_NE(detail, nullptr);
-  // The first account, as the dialog offers it; its catalogue row and its book tab name it.
   WhenModal([](QWidget* dialog) { QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton); });
   Press(tbOpen);
   ASSERT_EQ(detail->ItemText, "1001 现金");
   EXPECT_EQ(detail->BookListGrid->PaintCell(detail->BookListGrid->FindFieldColumn("Sub_Id")->Index(), 0).Text,
             "1001 现金");
   Shot("month-detail-ledger");
-  auto* tabs = WidgetAdapter::Of(detail->PageControl)->Widget()->findChild<QTabBar*>();
-  ASSERT_NE(tabs, nullptr);
-  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(ClickTab(detail->PageControl, 1));
   EXPECT_EQ(detail->LabelItems->Caption(), "1001 现金");
   EXPECT_EQ(detail->LedgerTable->RecordCount(), 4) << "brought forward, the two vouchers, the month's total";
   Shot("month-detail-ledger-book");
+  lines = ExpectReadablePrint(PrintToPdf(folder), {"1001", "现金", "上", "1000", "收现金", "500", "存现", "300", "1200", "本"});
+  EXPECT_EQ(LineWith(lines, "收现金"), "1 1 记帐 1 收现金 500");
+  EXPECT_EQ(LineWith(lines, "存现"), "1 1 记帐 2 存现 300 借 1200");
+  EXPECT_EQ(LineWith(lines, "本月合计"), "1 31 本月合计 500 300");
   CloseByItsButton(detail);
   EXPECT_TRUE(Window()->Screens().empty());
 }
