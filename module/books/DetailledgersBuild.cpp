@@ -330,7 +330,7 @@ bool SamePageEnd(TDetailLedger* screen, TDataSet* stored, const TLedgerPageEnd& 
 
 int TDetailLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery* Query, _LedgerStruct* Book,
                                bool RecordPages) {
-  // 1.
+  // 1. A book of no known kind has no lines.
   if (Book->Ledger < 0 || Book->Ledger > 5) return 0;
   AnsiString inc = IntToStr(OnGetInc());
 
@@ -342,7 +342,7 @@ int TDetailLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery
     if (Book->Ledger == 4 || Book->Ledger == 5) LoadColumnList(Query, columns, Book->Item);
   }
 
-  // 3.
+  // 3. The target starts empty.
   Target->Close();
   Target->CreateDataSet();
   bool foreign = ShowsForeignCurrency(Book);
