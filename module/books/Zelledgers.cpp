@@ -250,7 +250,7 @@ void TZELLedger::RecordPrintedPages(_LedgerStruct*) {}
 // Creation and closing
 
 void TZELLedger::FormCreate(TObject*) {
-  // 1. to 3. No run yet; the task list's pictures and the pace.
+  // 1. to 3. No run yet; the task list's pictures and the print interval shown.
   Running = false;
   ExcelApp = Variant(0);
   TaskList->SetSmallImages(OnGetImages());
