@@ -251,7 +251,7 @@ void TDetailTotal::FillRows(int Ledger, bool Sub, bool Sec, bool SectionRows) {
     ADODataSet->Append();
     ADODataSet->FieldByName("Id")->SetAsInteger(id);
     if (foreign) {
-      // 3. A row per code, with its quantity and amount.
+      // 3. The row's codes, its quantity and amount, and the price between them.
       if (Sub) ADODataSet->FieldByName("Sub_Id")->SetAsString(q->FieldByName("Sub_Id")->AsString());
       if (Sub && Sec) ADODataSet->FieldByName("Sec_Id")->SetAsString(q->FieldByName("Sec_Id")->AsString());
       if (Ledger != 3) ADODataSet->FieldByName("Curr_Id")->SetAsString(q->FieldByName("Curr_Id")->AsString());
