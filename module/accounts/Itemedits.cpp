@@ -392,15 +392,15 @@ void TItemEdit::FormCreate(TObject*) {
     ReadCodes(UsedItems.get(), {"SELECT DISTINCT Item FROM QM_A_SECTION", "WHERE Inc = " + n}, nullptr, true);
   }
 
-  // 9.
+  // 9. The table on its first account; the tree opened one level.
   ItemTable->First();
   if (RootNode->HasChildren()) RootNode->Expand(false);
 
-  // 10.
+  // 10. The code change button, and the modules told of code changes.
   OnAddUserButton(BtnChange);
   OnListModules(InterfaceModules.get(), "UpdateInterfaceCode");
 
-  // 11.
+  // 11. Appending only where editable; opening only before the tree has accounts.
   Tool(tbAppend, Editable(ItemGrid));
   Tool(tbOpen, Editable(ItemGrid) && !RootNode->HasChildren());
 }
@@ -621,7 +621,7 @@ void TItemEdit::ItemTreeChange(TObject*, TTreeNode* Node) {
       UseSubItem->SetChecked(record->IsSub);
   }
 
-  // 7.
+  // 7. The entries' panel in place of the account grid.
   PanelSub->Show();
   ItemGrid->Hide();
 }

@@ -166,11 +166,11 @@ TVoucherCode::TVoucherCode(TComponent* Owner) : TCodeScreen(Owner) {
 
 void TVoucherCode::FormCreate(TObject*) {
   AnsiString n = IntToStr(OnGetInc());
-  // 1.
+  // 1. The tree's pictures.
   LoadTreeImages(ItemTree);
-  // 2.
+  // 2. Editing only with the edit right.
   EditGrid->SetReadOnly(!OnCheckRight(this, "Edit", "编辑"));
-  // 3.
+  // 3. The tree starts with its root alone.
   CurrentGrid = EditGrid;
   CurrentNode = nullptr;
   RootNode = ItemTree->Items()->AddChild(nullptr, Caption());
@@ -193,13 +193,13 @@ void TVoucherCode::FormCreate(TObject*) {
     }
     query->Close();
   }
-  // 5.
+  // 5. The templates offered for the format column.
   OnListFiles(EditGrid->FieldColumns("FormatFile")->PickList(), "*.XLS");
   // 6. The current year is always offered; new kinds are locked in the last year offered.
   AnsiString thisYear = FormatDateTime("yyyy", Now());
   if (lockYears->IndexOf(thisYear) < 0) lockYears->Add(thisYear);
   if (YearList->Items()->IndexOf(thisYear) < 0) YearList->Items()->Add(thisYear);
-  // 7.
+  // 7. The last year offered is chosen.
   YearList->SetItemIndex(YearList->Items()->Count() - 1);
 
   // 8. The kinds.
@@ -215,7 +215,7 @@ void TVoucherCode::FormCreate(TObject*) {
   CodeTable->First();
   if (RootNode->HasChildren()) RootNode->Expand(false);
 
-  // 9.
+  // 9. The grid's style; appending only where editable.
   OnApplyStyle(EditGrid);
   Tool(tbAppend, !EditGrid->ReadOnly());
 }

@@ -147,12 +147,12 @@ void TBalanceQuery::AddBalanceQuery(TADOQuery* Query, int Opening, const AnsiStr
 }
 
 void TBalanceQuery::RefreshClick() {
-  // 1.
+  // 1. The three statements closed and emptied; no lines are shown.
   for (TADOQuery* query : {ADOQuery1, ADOQuery2, ADOQuery3}) query->Close();
   ADOQuery1->SQL()->Clear();
   ADOQuery2->SQL()->Clear();
   DetailKey = AnsiString();
-  // 2. and 3.
+  // 2. and 3. The month's balances and the balances from the year's start.
   int m = DetailDataOpen->LastMonth();
   AddBalanceQuery(ADOQuery1, m - 1, "DBQty_" + IntToStr(m), "DBAmt_" + IntToStr(m), m);
   AnsiString qtySum = "DBQty_1", amtSum = "DBAmt_1";
@@ -161,7 +161,7 @@ void TBalanceQuery::RefreshClick() {
     amtSum += "+DBAmt_" + IntToStr(k);
   }
   AddBalanceQuery(ADOQuery2, 0, qtySum, amtSum, m);
-  // 4. to 6.
+  // 4. to 6. Both read, then the page shown.
   OnOpenDataSet(ADOQuery1);
   OnOpenDataSet(ADOQuery2);
   OnToolButton(this, tbRefresh, true);
@@ -188,7 +188,7 @@ void TBalanceQuery::PageControlChange(TObject*) {
 }
 
 void TBalanceQuery::LoadDetails(TDBGridEh* Source) {
-  // 1.
+  // 1. Only from a balance grid with rows open.
   if (!Source || Source == DetailGrid || !Source->DataSet() || !Source->DataSet()->Active()) return;
   TDataSet* row = Source->DataSet();
   // With no balance row chosen there are no lines to show.
@@ -197,7 +197,7 @@ void TBalanceQuery::LoadDetails(TDBGridEh* Source) {
     DetailKey = AnsiString();
     return;
   }
-  // 2. and 3.
+  // 2. and 3. The lines' key: the account, the row's codes and the period.
   int m = DetailDataOpen->LastMonth();
   AnsiString account = DetailDataOpen->ChosenItemCode();
   AnsiString year = IntToStr(DetailDataOpen->Year());
@@ -205,7 +205,7 @@ void TBalanceQuery::LoadDetails(TDBGridEh* Source) {
   for (const char* field : {"Sub_Id", "Sec_Id", "Curr_Id"}) key += "." + row->FieldByName(field)->AsString();
   key += "." + year + "." + (Source == MonthGrid ? IntToStr(m) : "1." + IntToStr(m));
   if (key == DetailKey) return;
-  // 4.
+  // 4. The posted voucher lines of the row, in that period.
   DetailKey = key;
   ADOQuery3->Close();
   TStrings* sql = ADOQuery3->SQL();

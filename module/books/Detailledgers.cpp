@@ -80,7 +80,7 @@ TDetailLedger::~TDetailLedger() = default;
 // Creation and closing
 
 void TDetailLedger::FormCreate(TObject* Sender) {
-  // 1. and 2.
+  // 1. and 2. The base screen, the column lists and the book.
   TZELLedger::FormCreate(Sender);
   ColumnList = new TStringList();
   TaskColumnList = new TStringList();
@@ -102,7 +102,7 @@ void TDetailLedger::FormCreate(TObject* Sender) {
   }
   ADOQuery->Close();
 
-  // 4. to 6.
+  // 4. to 6. The open dialog, the voucher button and only opening offered.
   DetailLedgerOpen = Create<TDetailLedgerOpen>(this);
   DetailLedgerOpen->FillVoucherPickList(LedgerGrid->FindFieldColumn("Vou_Id"));
   OnAddUserButton(BtnVoucher);
@@ -128,18 +128,18 @@ void TDetailLedger::FormDestroy(TObject* Sender) {
 // Opening an account
 
 void TDetailLedger::OpenClick() {
-  // 1. and 2.
+  // 1. and 2. Nothing happens unless the dialog is confirmed on another account or year.
   if (DetailLedgerOpen->ShowModal() != mrOk) return;
   int year = StrToIntDef(DetailLedgerOpen->YearList->Text(), 0);
   if (year == Year && DetailLedgerOpen->ItemList->Text() == ItemText) return;
 
-  // 3.
+  // 3. The book list starts empty on its page.
   PageControl->SetActivePage(ItemSheet);
   ItemDataSet->Close();
   ItemDataSet->CreateDataSet();
   TControlsHold hold(ItemDataSet);
 
-  // 4. and 5.
+  // 4. and 5. The account chosen and its properties.
   Year = year;
   ItemText = DetailLedgerOpen->ItemList->Text();
   ItemCode = AccountCodeOf(ItemText);
@@ -253,7 +253,7 @@ void TDetailLedger::OpenClick() {
     ItemDataSet->Post();
   }
 
-  // 10. to 12.
+  // 10. to 12. The list on its first book; the columns follow the account's kind.
   ADOQuery->Close();
   ItemDataSet->First();
   if (IsColumnar(Ledger)) LoadColumnList(ADOQuery, ColumnList, ItemCode);
@@ -490,7 +490,7 @@ void TDetailLedger::PageControlChange(TObject*) {
       LabelItems->SetCaption(title);
       PageListChange(PageList);
     }
-    // 2.
+    // 2. Printing only with lines.
     allowed = !LedgerTable->IsEmpty();
     if (LedgerTable->Active()) LedgerTableAfterScroll(LedgerTable);
   }

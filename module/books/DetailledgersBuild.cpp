@@ -331,7 +331,7 @@ bool SamePageEnd(TDetailLedger* screen, TDataSet* stored, const TLedgerPageEnd& 
 
 int TDetailLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery* Query, _LedgerStruct* Book,
                                bool RecordPages) {
-  // 1.
+  // 1. A book of no known kind has no lines.
   if (!IsLedgerKind(Book->Ledger)) return 0;
   AnsiString inc = IntToStr(OnGetInc());
 
@@ -343,7 +343,7 @@ int TDetailLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery
     if (IsColumnar(Book->Ledger)) LoadColumnList(Query, columns, Book->Item);
   }
 
-  // 3.
+  // 3. The target starts empty.
   Target->Close();
   Target->CreateDataSet();
   bool foreign = ShowsForeignCurrency(Book);

@@ -33,12 +33,12 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
   bool worker = Table != LedgerTable;
   auto failed = [&](const AnsiString& why) { return OutputFailed(worker, why); };
 
-  // 1.
+  // 1. The pages asked for.
   TPageRange range = LedgerPageRange(*Book, Page);
   if (range.Empty()) return 0;
-  // 2.
+  // 2. The template of the book's kind.
   TTemplateNames names = TemplateOf(OnReadSetting("ZELModule.LedgerFormat", true), Book->Ledger);
-  // 3. to 5.
+  // 3. to 5. The table held on the first line of the first page; the template must be there.
   TLedgerTableHold hold(Table);
   Table->First();
   const AnsiString& file = names.Template.File;

@@ -101,7 +101,7 @@ TDetailQuery::TDetailQuery(TComponent* Owner) : TUserForm(Owner) {
 }
 
 void TDetailQuery::FormCreate(TObject*) {
-  // 1. and 2.
+  // 1. and 2. The open dialog, and the thirteen month rows.
   DetailDataOpen = Create<TDetailDataOpen>(this);
   BalanceDataSet->CreateDataSet();
   for (int m = 0; m <= 12; ++m) {
@@ -113,7 +113,7 @@ void TDetailQuery::FormCreate(TObject*) {
       BalanceDataSet->Cancel();
     }
   }
-  // 3. to 5.
+  // 3. to 5. The sums, the voucher pick list and only opening offered.
   BalanceGrid->SumList()->SetActive(true);
   DetailDataOpen->FillVoucherPickList(DetailGrid->FindFieldColumn("Vou_Id"));
   OnToolButton(this, tbOpen, true);
@@ -139,7 +139,7 @@ void TDetailQuery::OpenClick() {
 }
 
 void TDetailQuery::RefreshClick() {
-  // 1. and 2.
+  // 1. and 2. Both statements emptied; the grid's columns follow the dialog.
   ADOQuery->Close();
   ADOQuery->SQL()->Clear();
   DataQuery->Close();
@@ -181,12 +181,12 @@ void TDetailQuery::RefreshClick() {
   ADOQuery->Parameters()->ParamByName("Item")->Value = account;
   DetailDataOpen->AddFilters(ADOQuery);
 
-  // 5. and 6.
+  // 5. and 6. The month rows filled from the balances.
   FillMonthRows(OnOpenDataSet(ADOQuery));
   ADOQuery->Close();
   BalanceSheet->SetEnabled(true);
 
-  // 7. to 9.
+  // 7. to 9. The lines read, then the page shown.
   OnOpenDataSet(DataQuery);
   OnToolButton(this, tbRefresh, true);
   PageControlChange(PageControl);

@@ -87,21 +87,21 @@ TColumnEh* TDetailTotal::AddCodeColumns(const char* Field, int Size, const char*
 }
 
 void TDetailTotal::OpenClick() {
-  // 1. and 2.
+  // 1. and 2. Nothing happens unless the dialog is confirmed; the caption names the choice.
   if (OpenDialog->ShowModal() != mrOk) return;
   SetCaption(EntryTitle(this) + "  -  " + OpenDialog->GetDescription());
-  // 3.
+  // 3. The account and its properties.
   ItemCode = OpenDialog->ChosenItemCode();
   ColumnMap.clear();
   int ledger = OpenDialog->AccountProperty(ItemCode, ".Ledger");
   bool sub = OpenDialog->AccountProperty(ItemCode, ".SubItem") != 0;
   bool sec = OpenDialog->AccountProperty(ItemCode, ".Section") != 0;
-  // 4.
+  // 4. What is totalled, and on which side.
   int kind = OpenDialog->DataList->ItemIndex();
   bool credit = OpenDialog->DataSymbol->ItemIndex() == 1;
   AnsiString dataTitle = OpenDialog->DataList->Text();
   if (kind == 0 || kind == 3) dataTitle += " (" + OpenDialog->DataSymbol->Items()->Strings(credit ? 1 : 0) + ")";
-  // 5. and 6.
+  // 5. and 6. The table's fields and the grid's columns.
   ADODataSet->Close();
   ADODataSet->FieldDefs()->Clear();
   SumGrid->Columns()->Clear();
@@ -115,7 +115,7 @@ void TDetailTotal::OpenClick() {
     DefineAmountLayout(sub, dataTitle);
   else
     DefineCrossLayout(sectionRows, dataTitle);
-  // 7.
+  // 7. The table created, its controls held while it fills.
   OnApplyStyle(SumGrid);
   ADODataSet->CreateDataSet();
   ADODataSet->DisableControls();
@@ -124,7 +124,7 @@ void TDetailTotal::OpenClick() {
     ~TControlsBack() { DataSet->EnableControls(); }
   } controlsBack{ADODataSet};
 
-  // 8.
+  // 8. The totals read per sub-item, section and currency.
   auto [quantity, amount] = DetailTotalExpressions(kind, credit, OpenDialog->FirstMonth(), OpenDialog->LastMonth());
   ADOQuery->Close();
   TStrings* sql = ADOQuery->SQL();
@@ -143,7 +143,7 @@ void TDetailTotal::OpenClick() {
   if (OnOpenDataSet(ADOQuery)) FillRows(ledger, sub, sec, cross && sectionRows);
   ADOQuery->Close();
 
-  // 9.
+  // 9. Printing only with rows.
   ADODataSet->First();
   bool rows = !ADODataSet->IsEmpty();
   OnToolButton(this, tbPrinter, rows);
@@ -247,7 +247,7 @@ void TDetailTotal::FillRows(int Ledger, bool Sub, bool Sec, bool SectionRows) {
   TDataSet* q = ADOQuery;
   auto amountOf = [q] { return q->FieldByName("Amount")->AsCurrency(); };
   while (!q->Eof()) {
-    // 1. and 2.
+    // 1. and 2. Rows without an amount skipped when asked.
     if (skipZero && amountOf().IsZero()) {
       q->Next();
       continue;
@@ -256,7 +256,7 @@ void TDetailTotal::FillRows(int Ledger, bool Sub, bool Sec, bool SectionRows) {
     ADODataSet->Append();
     ADODataSet->FieldByName("Id")->SetAsInteger(id);
     if (foreign) {
-      // 3.
+      // 3. The row's codes, its quantity and amount, and the price between them.
       if (Sub) ADODataSet->FieldByName("Sub_Id")->SetAsString(q->FieldByName("Sub_Id")->AsString());
       if (Sub && Sec) ADODataSet->FieldByName("Sec_Id")->SetAsString(q->FieldByName("Sec_Id")->AsString());
       if (Ledger != lkStock) ADODataSet->FieldByName("Curr_Id")->SetAsString(q->FieldByName("Curr_Id")->AsString());
@@ -286,12 +286,12 @@ void TDetailTotal::FillRows(int Ledger, bool Sub, bool Sec, bool SectionRows) {
       for (const auto& [field, amount] : cells) ADODataSet->FieldByName(field)->SetAsFloat(amount.ToDouble());
       ADODataSet->FieldByName("Col_0")->SetAsFloat(total.ToDouble());
     } else {
-      // 5.
+      // 5. A row per sub-item with its amount.
       if (TField* sub = ADODataSet->FindField("Sub_Id")) sub->SetAsString(q->FieldByName("Sub_Id")->AsString());
       ADODataSet->FieldByName("Col_0")->SetAsFloat(amountOf().ToDouble());
       q->Next();
     }
-    // 6.
+    // 6. The row stored.
     ADODataSet->Post();
   }
 }

@@ -68,13 +68,13 @@ TGeneralLedger::~TGeneralLedger() = default;
 // Creation and closing
 
 void TGeneralLedger::FormCreate(TObject* Sender) {
-  // 1.
+  // 1. The base screen, no year yet, the voucher names and the book.
   TZELLedger::FormCreate(Sender);
   Year = 0;
   VoucherNames = new TStringList();
   Book = new _LedgerStruct();
 
-  // 2.
+  // 2. The open dialog.
   GeneralOpen = Create<TGeneralOpen>(this);
   GeneralOpen->SetCaption(Caption() + " - " + OnGetTitle(0));
 
@@ -88,7 +88,7 @@ void TGeneralLedger::FormCreate(TObject* Sender) {
   }
   ADOQuery->Close();
 
-  // 5. and 6.
+  // 5. and 6. The book of the dialog's year shown at once.
   OnToolButton(this, tbOpen, true);
   RefreshClick();
 }
@@ -113,7 +113,7 @@ void TGeneralLedger::OpenClick() {
 }
 
 void TGeneralLedger::RefreshClick() {
-  // 1. and 2.
+  // 1. and 2. The account list starts empty on its page.
   TUserEntry* entry = OnGetEntry(this);
   PageControl->SetActivePage(ItemSheet);
   ItemDataSet->Close();
@@ -121,7 +121,7 @@ void TGeneralLedger::RefreshClick() {
   {
     TControlsHold hold(ItemDataSet);
 
-    // 3. and 4.
+    // 3. and 4. The year, named in the caption.
     Year = StrToIntDef(GeneralOpen->YearList->Text(), 0);
     SetCaption((entry ? entry->Title : AnsiString()) + "     " + IntToStr(Year) + " 年度");
 
@@ -139,7 +139,7 @@ void TGeneralLedger::RefreshClick() {
       ItemDataSet->Post();
     }
 
-    // 7.
+    // 7. The list on its first account.
     ADOQuery->Close();
     ItemDataSet->First();
   }

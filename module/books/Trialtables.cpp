@@ -123,12 +123,12 @@ void TTrialTable::OpenClick() {
 }
 
 void TTrialTable::RefreshClick() {
-  // 1.
+  // 1. The month and year chosen.
   Month = OpenDialog->MonthList->ItemIndex() + 1;
   if (Month < 1) Month = 1;
   int year = StrToIntDef(OpenDialog->YearList->Text(), 0);
 
-  // 2.
+  // 2. Both tables start empty, their controls held while they fill.
   for (TADODataSet* table : {MonthDataSet, TotalDataSet}) {
     table->Close();
     table->CreateDataSet();
@@ -143,7 +143,7 @@ void TTrialTable::RefreshClick() {
     }
   } controlsBack{MonthDataSet, TotalDataSet};
 
-  // 3.
+  // 3. Each account's balances and turnovers up to the month.
   TStrings* sql = ADOQuery->SQL();
   ADOQuery->Close();
   sql->Clear();
@@ -159,7 +159,7 @@ void TTrialTable::RefreshClick() {
   sql->Add("AND A.IsYear = " + IntToStr(year));
   sql->Add("GROUP BY Item, Name");
 
-  // 4. and 5.
+  // 4. and 5. A row per account in the month's table and in the year's.
   if (OnOpenDataSet(ADOQuery)) {
     auto sum = [this](const AnsiString& name) { return ADOQuery->FieldByName(name)->AsCurrency(); };
     AnsiString month = IntToStr(Month);
@@ -182,7 +182,7 @@ void TTrialTable::RefreshClick() {
   }
   ADOQuery->Close();
 
-  // 6. and 7.
+  // 6. and 7. The caption names the period; printing only with rows.
   AnsiString period = OpenDialog->YearList->Text() + " 年 " + OpenDialog->MonthList->Text() + " 月份";
   SetCaption(EntryTitle(this) + "  -  " + period);
   MonthDataSet->First();

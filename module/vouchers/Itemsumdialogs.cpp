@@ -135,7 +135,7 @@ int TItemSumDialog::NumberOf(TDBNumberEditEh* editor) {
 }
 
 void TItemSumDialog::FormCreate(TObject* Sender) {
-  // 1.
+  // 1. The period lists of the base dialog.
   TZELOpenDialog::FormCreate(Sender);
   // 2. The kinds.
   VoucherList->Items()->Clear();
@@ -144,18 +144,18 @@ void TItemSumDialog::FormCreate(TObject* Sender) {
   for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
     VoucherList->Items()->Add(ADOQuery->FieldByName("Id")->AsString() + " " + ADOQuery->FieldByName("Name")->AsString());
   ADOQuery->Close();
-  // 3.
+  // 3. The first kind is chosen; a single kind needs no Tab stop.
   VoucherList->SetTabStop(VoucherList->Items()->Count() > 1);
   VoucherList->SetItemIndex(0);
   VoucherListChange(VoucherList);
 }
 
 bool TItemSumDialog::ReadVoucherLock(const AnsiString& code) {
-  // 1., 2.
+  // 1., 2. Nothing to read for the same kind again or for no kind.
   if (code == Vou_Id) return false;
   Vou_Id = code;
   if (code.IsEmpty()) return false;
-  // 3.
+  // 3. The kind's lock period.
   ADOQuery->SQL()->SetText("SELECT LockYear, LockMonth FROM QM_A_VOUCHER\nWHERE Inc = " + IntToStr(Inc) + "\nAND Id = :Id");
   ADOQuery->Parameters()->ParamByName("Id")->Value = code;
   ADOQuery->Open();
@@ -165,13 +165,13 @@ bool TItemSumDialog::ReadVoucherLock(const AnsiString& code) {
     LockPeriod = KindLockPeriod(LockYear, LockMonth);
   }
   ADOQuery->Close();
-  // 4.
+  // 4. The lock month kept within a year: past December it is the next year's start.
   if (LockMonth < 0) LockMonth = 0;
   if (LockMonth > 11) {
     LockMonth = 0;
     ++LockYear;
   }
-  // 5.
+  // 5. A new kind was read.
   return true;
 }
 
@@ -188,15 +188,15 @@ void TItemSumDialog::FormShow(TObject* Sender) {
 }
 
 void TItemSumDialog::PageControlChange(TObject* Sender) {
-  // 1., 2.
+  // 1., 2. The kind of the page: the chosen one for a new summary, the shown one otherwise.
   ReadVoucherLock(NewTableActive() ? KindCode() : VoucherCode->Caption());
-  // 3., 4.
+  // 3., 4. The keep note only for a new summary; the counters follow.
   KeepNote->SetVisible(NewTableActive());
   ComboBoxChange(Sender);
 }
 
 void TItemSumDialog::ComboBoxChange(TObject* Sender) {
-  // 1.
+  // 1. Without a year and a month nothing can be chosen.
   if (YearList->ItemIndex() < 0 || MonthList->ItemIndex() < 0) {
     BeginNumber->SetEnabled(false);
     EndNumber->SetEnabled(false);
@@ -255,7 +255,7 @@ void TItemSumDialog::ReadSumNumbers() {
 }
 
 void TItemSumDialog::NumberChange(TObject*) {
-  // 1.
+  // 1. The range typed is valid within the month's entered vouchers.
   const int first = NumberOf(BeginNumber), last = NumberOf(EndNumber);
   const bool ok = first > 0 && last <= EditCount && first <= last;
   // 2. The number a new summary gets; the save takes it anew.
@@ -263,12 +263,12 @@ void TItemSumDialog::NumberChange(TObject*) {
     LabelSumNo->SetCaption(IntToStr(SumNoList->Items()->Count() + 1));
   else
     LabelSumNo->SetCaption("不能记帐");
-  // 3.
+  // 3. A new summary may be started only on a valid range.
   if (NewTableActive()) BtnOk->SetEnabled(ok);
 }
 
 void TItemSumDialog::SumNoListChange(TObject*) {
-  // 1.
+  // 1. The chosen summary's number, 0 for none.
   const int index = SumNoList->ItemIndex();
   const int number = index >= 0 ? StrToIntDef(SumNoList->Text(), 0) : 0;
   // 2. to 4. The summary's kind, numbers and days.
@@ -294,7 +294,7 @@ void TItemSumDialog::SumNoListChange(TObject*) {
     }
     ReadVoucherLock(VoucherCode->Caption());
   }
-  // 5.
+  // 5. The choice is remembered; an existing summary may be opened once one is chosen.
   SumNoList->Tag = index;
   if (!NewTableActive()) BtnOk->SetEnabled(number != 0);
 }

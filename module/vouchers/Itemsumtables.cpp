@@ -133,13 +133,13 @@ TItemSumTable::TItemSumTable(TComponent* Owner) : TUserForm(Owner) {
 TItemSumTable::~TItemSumTable() = default;
 
 void TItemSumTable::FormCreate(TObject*) {
-  // 1.
+  // 1. The user's rights on this screen.
   CanKeep = OnCheckRight(this, "Keep", "记帐");
   CanDelete = OnCheckRight(this, "Delete", "删除");
-  // 2.
+  // 2. The open dialog, kept for the screen's life.
   SumDialog = Create<TItemSumDialog>(this);
   _ItemSumDialog = SumDialog;
-  // 3.
+  // 3. Only opening is offered until a summary is shown.
   ToolButton(tbOpen, true);
 }
 
@@ -166,7 +166,7 @@ void TItemSumTable::SetSumLines(TADOQuery* query) const {
 
 void TItemSumTable::OpenClick() {
   TItemSumDialog* dialog = SumDialog;
-  // 1.
+  // 1. Nothing happens unless the dialog is confirmed.
   if (!dialog || dialog->ShowModal() != mrOk) return;
   if (dialog->PageControl->ActivePageIndex() == 0) {
     // 2. A new summary.
@@ -218,7 +218,7 @@ void TItemSumTable::OpenClick() {
     ToolButton(tbErase, CanDelete && !GridDataSet->IsEmpty() && dialog->SumNoList->Items()->Count() == Sum_No &&
                             PeriodIndex(Year, Month) >= dialog->LockPeriod);
   }
-  // 4.
+  // 4. Printing only with rows; the caption names the summary.
   bool rows = GridDataSet->Active() && !GridDataSet->IsEmpty();
   ToolButton(tbPrinter, rows);
   ToolButton(tbPreview, rows);

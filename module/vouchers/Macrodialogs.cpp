@@ -101,16 +101,16 @@ void TMacroDialog::SetKindCondition() {
 }
 
 void TMacroDialog::NotReadOnlyClick(TObject*) {
-  // 1.
+  // 1. The list is refilled from scratch.
   MacroList->Items()->Clear();
-  // 2.
+  // 2. The templates of this kind, only those not read in the period when the box is checked.
   Query->Close();
   Query->SQL()->Clear();
   Query->SQL()->Add("SELECT Id, Excerpta, ReadMonth FROM QM_A_MACRO");
   SetKindCondition();
   if (NotReadOnly->Checked()) Query->SQL()->Add("AND ReadMonth < " + IntToStr(PeriodIndex));
   Query->SQL()->Add("ORDER BY Id");
-  // 3., 4.
+  // 3., 4. One list row per template: its code and its summary.
   if (OnOpenDataSet(Query)) {
     MacroList->Items()->BeginUpdate();
     for (Query->First(); !Query->Eof(); Query->Next()) {
@@ -136,11 +136,11 @@ void TMacroDialog::MacroListChange(TObject*, TListItem*, TItemChange) {
     if (Excerpta->ReadOnly())
       Excerpta->SetText(selected->SubItems()->Count() > 0 ? selected->SubItems()->Strings(0) : AnsiString());
   } else {
-    // 2.
+    // 2. Without a selection the read-only fields are cleared.
     if (Macro_Id->ReadOnly()) Macro_Id->SetText(AnsiString());
     if (Excerpta->ReadOnly()) Excerpta->SetText(AnsiString());
   }
-  // 3.
+  // 3. Only a selected template can be erased.
   BtnErase->SetEnabled(selected != nullptr);
 }
 

@@ -68,7 +68,7 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
   // The lines of the voucher shown before do not count for this one.
   Balanced = false;
 
-  // 2.
+  // 2. No template while loading, and no lines of the voucher before.
   OnToolButton(ReadMacro, tbUserButton, false);
   GridDataSet->Close();
 
@@ -241,7 +241,7 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
                       : CanDelete && Vou_No == EditCount;
   OnToolButton(this, tbErase, erase);
 
-  // 14., 15.
+  // 14., 15. Printing, the grid and the buttons follow what was loaded.
   SetPrintEnabled(Balanced && !V_Excerpta->Text().IsEmpty() && OnCheckTemplate(FormatFile));
   DataGrid->SetEnabled(GridDataSet->Active());
   UpdateToolButtons();

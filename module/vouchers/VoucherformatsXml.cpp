@@ -93,7 +93,7 @@ class TActiveRestore {
 }  // namespace
 
 bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
-  // 1.
+  // 1. The document is left as active as it was found.
   TActiveRestore restore(Document);
   XmlRefusal = AnsiString();
   AnsiString refusal;  // the first reason found that the voucher may not be stored
@@ -127,7 +127,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
 
   bool read = false;
   try {
-    // 3.
+    // 3. The document's root is the voucher.
     if (!Document->Active()) Document->SetActive(true);
     TXMLNode* voucher = Document->DocumentElement();
     if (!voucher) throw TXmlVoucherFailure{"XML 文档没有根元素"};
@@ -183,7 +183,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
       V_Original->SetValue(Variant(original));
     }
 
-    // 5.
+    // 5. The rates are read for the voucher's month.
     ItemDialog->RateYear = Year;
     ItemDialog->RateMonth = Month;
 
@@ -212,7 +212,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
     ADOQuery->Close();
     V_VouNumber->SetCaption(IntToStr(Vou_No));
 
-    // 8.
+    // 8. Whether the voucher's month is open for entry.
     const bool open = PeriodIsOpen();
 
     // 9. The lines, in document order.
@@ -272,7 +272,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
       }
     }
 
-    // 10.
+    // 10. The screen shows the read voucher as unchanged.
     GridDataSet->First();
     Modified = false;
     BtnSelDate->SetVisible(false);
@@ -296,7 +296,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
   }
   ADOQuery->Close();
 
-  // 11., 12.
+  // 11., 12. The first reason for refusal is kept; read means storable.
   if (!read && refusal.IsEmpty()) refusal = "XML 凭证无法读取";
   XmlRefusal = refusal;
   return read && refusal.IsEmpty();

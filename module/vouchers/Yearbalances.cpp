@@ -45,10 +45,10 @@ TYearBalance::TYearBalance(TComponent* Owner) : TZELDataEdit(Owner) {
 }
 
 void TYearBalance::FormCreate(TObject* Sender) {
-  // 1., 2.
+  // 1., 2. The edit right, then the grid base.
   CanEdit = OnCheckRight(this, "Edit", "编辑");
   TZELDataEdit::FormCreate(Sender);
-  // 3.
+  // 3. The open dialog, kept for the screen's life.
   OpenDialog = Create<TYearBalanceOpen>(this);
   _YearBalanceOpen = OpenDialog;
   TYearBalanceOpen* dialog = OpenDialog;
@@ -97,9 +97,9 @@ bool TYearBalance::ReadAccountList(int year, std::vector<AnsiString>& accounts) 
 
 void TYearBalance::OpenClick() {
   TYearBalanceOpen* dialog = OpenDialog;
-  // 1.
+  // 1. Nothing happens unless the dialog is confirmed.
   if (!dialog || dialog->ShowModal() != mrOk) return;
-  // 2.
+  // 2. The year, and whether the last year's balances are carried.
   const int year = StrToIntDef(dialog->YearList->Text(), 0);
   const bool carry = dialog->PirorBalance->Checked();
   const bool filtered = carry && dialog->SkipItemZero->Checked();
@@ -111,7 +111,7 @@ void TYearBalance::OpenClick() {
   Year = year;
   ItemDialog->RateYear = Year;
   ItemDialog->RateMonth = 0;
-  // 3.
+  // 3. The caption names the year and the carry.
   TUserEntry* entry = OnGetEntry(this);
   SetCaption((entry ? entry->Title : AnsiString()) + " - " + IntToStr(Year) + " 年度" + (carry ? " (上年结转)" : ""));
   // 4. A year whose December the newest lock of any voucher kind has passed is closed.
@@ -129,7 +129,7 @@ void TYearBalance::OpenClick() {
   TransQuery->SQL()->Add("AND Inc = " + IntToStr(OnGetInc()));
   TransQuery->SQL()->Add("ORDER BY Item, Sub_Id, Sec_Id, Curr_Id");
 
-  // 6. to 8.
+  // 6. to 8. The grid filled from the rows read, its controls held.
   GridDataSet->CreateDataSet();
   {
     TControlsHold controls(GridDataSet);
@@ -178,7 +178,7 @@ void TYearBalance::OpenClick() {
   // 10. The line buttons follow.
   DataGrid->SetReadOnly(closed || !CanEdit);
   GridDataSetAfterCancel(GridDataSet);
-  // 11.
+  // 11. The cells' buttons and which columns may be typed in.
   for (const char* field : {"Sub_Id", "SecName", "CurrName"}) DataGrid->FieldColumns(field)->SetButtonStyle(cbsAuto);
   if (DataGrid->ReadOnly()) {
     DataGrid->FieldColumns("Item")->SetButtonStyle(cbsAuto);
@@ -187,14 +187,14 @@ void TYearBalance::OpenClick() {
     for (const char* field : {"Item", "Sub_Id", "SecName", "CurrName", "Quantity", "DBAmount", "CRAmount"})
       DataGrid->FieldColumns(field)->SetReadOnly(false);
   }
-  // 12.
+  // 12. The style, then the line's state shown.
   OnApplyStyle(DataGrid);
   {
     TFlagHold scroll(ScrollLocked, false);
     GridDataSetAfterScroll(GridDataSet);
   }
   if (!DataGrid->ReadOnly()) DataGrid->SetOptionsEh(DataGrid->OptionsEh() >> dghRowHighlight);
-  // 13.
+  // 13. The buttons follow; the cursor on the account column.
   UpdateToolButtons();
   DataGrid->SetSelectedIndex(1);
   if (DataGrid->CanFocus() && Showing()) DataGrid->SetFocus();
@@ -241,7 +241,7 @@ void TYearBalance::WriteOpenings() {
     stored->Post();
   }
   TransQuery->Close();
-  // 4. to 6.
+  // 4. to 6. The stored openings taken back, the grid's lines posted, with progress.
   OnProgress(this, -(stored->RecordCount() + LineCount()));
   int step = 0;
   for (stored->First(); !stored->Eof(); stored->Next()) {
@@ -260,21 +260,21 @@ void TYearBalance::SaveClick() {
   if (!(CanEdit && Balanced && !DataGrid->ReadOnly())) return;
   AnsiString reason;
   {
-    // 1. and 9.
+    // 1. and 9. The cursor, the grid and the statement restored on the way out.
     const int position = GridDataSet->RecNo();
     TFlagHold scroll(ScrollLocked, true);
     TControlsHold controls(GridDataSet);
     TCloseOnExit close(TransQuery, ADOConnection);
-    // 2.
+    // 2. One transaction for the whole save.
     ADOConnection->Open();
     ADOConnection->BeginTrans();
     try {
       if (AnsiString why = MissingRight("Edit", "编辑"); !why.IsEmpty()) throw Exception(why);
       WriteOpenings();
-      // 7.
+      // 7. All stored.
       ADOConnection->CommitTrans();
     } catch (const std::exception& e) {
-      // 8.
+      // 8. Nothing stored; the reason is kept.
       reason = e.what();
       try {
         ADOConnection->RollbackTrans();

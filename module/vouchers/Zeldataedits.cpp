@@ -101,7 +101,7 @@ TZELDataEdit::TZELDataEdit(TComponent* Owner) : TUserForm(Owner) {
     };
   }
 
-  // 2. to 5.
+  // 2. to 5. The data source, the statement and the connection.
   DataSource1 = Create<TDataSource>(this);
   DataSource1->SetName("DataSource1");
   ADOQuery = Create<TADOQuery>(this);
@@ -192,11 +192,11 @@ void TZELDataEdit::FormCreate(TObject*) {
   LastMove = lmForward;
   DBSumItem = CRSumItem = nullptr;
 
-  // 2.
+  // 2. The colours of read-only cells.
   ReadonlyFore = OnGetColor(ucReadonlyFore);
   ReadonlyBack = OnGetColor(ucReadonlyBack);
 
-  // 3.
+  // 3. The footer's sum items of the two sides.
   TDBSumCollection* sums = DataGrid->SumList()->SumCollection();
   for (int i = 0; i < sums->Count(); ++i) {
     AnsiString name = sums->Items(i)->FieldName().UpperCase();
@@ -204,14 +204,14 @@ void TZELDataEdit::FormCreate(TObject*) {
     if (name == "CRAMOUNT") CRSumItem = sums->Items(i);
   }
 
-  // 4.
+  // 4. The account dialog, and the currencies it read.
   ItemDialog = Create<TItemDialog>(this, DataGrid);
   ItemDialog->EntryMode = true;
   MultiCurrency = ItemDialog->MultiCurrency;
   BaseCurrId = ItemDialog->BaseCurrId;
   BaseCurrName = ItemDialog->BaseCurrName;
 
-  // 5.
+  // 5. The columns whose state follows the line's account.
   SubIdColumn = DataGrid->FindFieldColumn("Sub_Id");
   SecNameColumn = DataGrid->FindFieldColumn("SecName");
   CurrNameColumn = DataGrid->FindFieldColumn("CurrName");
@@ -284,7 +284,7 @@ void TZELDataEdit::GridDataSetAfterCancel(TDataSet*) {
 
 void TZELDataEdit::GridDataSetAfterPost(TDataSet*) {
   if (PostLocked) return;
-  // 1.
+  // 1. No empty line is pending.
   EmptyRecNo = 0;
   // Cleared first, so that nothing raised on the way leaves the lines counted as balanced.
   Balanced = false;
@@ -314,10 +314,10 @@ void TZELDataEdit::GridDataSetAfterPost(TDataSet*) {
       DataGrid->AllowedOperations = operations;
       GridDataSet->SetRecNo(position);
     }
-    // 5.
+    // 5. The line's columns follow its state.
     GridDataSetAfterCancel(GridDataSet);
   }
-  // 6.
+  // 6. The voucher has changed.
   Modified = true;
   UpdateToolButtons();
 }
@@ -399,7 +399,7 @@ void TZELDataEdit::GridDataSetAfterDelete(TDataSet*) {
 // Typed quantities and amounts
 
 void TZELDataEdit::DataGridQuantityUpdateData(TObject*, AnsiString& Text, Variant&, bool&, bool& Handled) {
-  // 1.
+  // 1. The voucher has changed, whatever is taken.
   Modified = true;
   AnsiString refusal = TakeTypedQuantity(Text);
   // A text that is not taken leaves the cell as it was; the status line says why.
@@ -443,7 +443,7 @@ void TZELDataEdit::DataGridAMountUpdateData(TObject* Sender, AnsiString& Text, V
                                              bool& Handled) {
   // The field is written here, never again by the grid.
   Handled = true;
-  // 1.
+  // 1. The voucher has changed, whatever is taken.
   Modified = true;
   bool moved = false;
   AnsiString refusal;
@@ -490,7 +490,7 @@ AnsiString TZELDataEdit::TakeTypedAmount(TColumnEh* column, AnsiString& Text, Va
   UseText = false;
 
   if (!value.IsZero()) {
-    // 4.
+    // 4. A figure stays on the side typed.
     field->SetAsCurrency(value);
   } else {
     // 5. A complete line's amount changes sides.
@@ -500,7 +500,7 @@ AnsiString TZELDataEdit::TakeTypedAmount(TColumnEh* column, AnsiString& Text, Va
     DataGrid->SetSelectedIndex(otherColumn->Index());
     moved = true;
   }
-  // 6.
+  // 6. A typed amount makes the line a typed one; the automatic lines follow.
   if (GridDataSet->FieldByName("Macro_Id")->AsInteger() != 0) GridDataSet->FieldByName("Macro_Id")->SetAsInteger(0);
   GridDataSet->Post();
   UpdateAutoRows();

@@ -105,7 +105,7 @@ void TZELOpenDialog::FormCreate(TObject*) {
   TUserEntry* entry = host->OnGetEntry(host);
   SetCaption((entry ? entry->Title : AnsiString()) + " - " + host->OnGetTitle(0));
 
-  // 2.
+  // 2. The book and the connection of the host.
   Inc = host->OnGetInc();
   OnOpenDataSet = host->OnOpenDataSet;
   ADOQuery->SetConnectionString(host->OnGetConnection());
@@ -134,12 +134,12 @@ void TZELOpenDialog::FormCreate(TObject*) {
   OfferYear(YearList->Items(), year);
   OfferYear(YearList->Items(), ReadStartYear(ADOQuery, OnOpenDataSet, Inc));
 
-  // 8.
+  // 8. The open year chosen; a single year needs no Tab stop.
   int index = YearList->Items()->IndexOf(IntToStr(year));
   YearList->SetItemIndex(index >= 0 ? index : YearList->Items()->Count() - 1);
   YearList->SetTabStop(YearList->Items()->Count() > 1);
 
-  // 9. and 10.
+  // 9. and 10. The open month chosen, the host's style applied.
   MonthList->SetItemIndex(month - 1);
   host->OnApplyStyle(this);
 }

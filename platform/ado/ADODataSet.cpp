@@ -156,8 +156,6 @@ TADOQuery::~TADOQuery() = default;
 
 TStringList* TADOQuery::SQL() const { return FSQL.get(); }
 
-void TADOQuery::SetSQL(const TStrings& lines) { FSQL->Assign(lines); }
-
 AnsiString TADOQuery::CommandForOpen() const { return FSQL->Text(); }
 
 int TADOQuery::ExecSQL() {

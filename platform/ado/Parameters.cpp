@@ -16,22 +16,6 @@ TParameter* TParameters::ParamByName(const AnsiString& name) const {
   return p;
 }
 
-TParameter* TParameters::AddParameter() {
-  FItems.push_back(std::make_unique<TParameter>());
-  return FItems.back().get();
-}
-
-TParameter* TParameters::CreateParameter(const AnsiString& name, TFieldType type, TParameterDirection direction,
-                                         int size, const Variant& value) {
-  TParameter* p = AddParameter();
-  p->Name = name;
-  p->DataType = type;
-  p->Direction = direction;
-  p->Size = size;
-  p->Value = value;
-  return p;
-}
-
 AnsiString TParameters::ParseSQL(const AnsiString& sql, bool doCreate) {
   AnsiString replaced = adosql::ParametersOf(sql).Sql;
   if (doCreate) {
