@@ -44,6 +44,7 @@ class FirstStartDialog : public QDialog {
   using Create = std::function<QString(const QString& admin, const QString& password, const QString& setName)>;
   FirstStartDialog(QWidget* parent, Create create);
 
+  QLineEdit* AdminEdit() const { return FAdmin; }
   QLineEdit* PasswordEdit() const { return FPassword; }
   QLineEdit* ConfirmEdit() const { return FConfirm; }
   QLabel* MessageLabel() const { return FMessage; }
