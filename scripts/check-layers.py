@@ -22,8 +22,9 @@ LAYERS = {
     "platform/xmldoc": ["platform/vcl"],
     "platform/oleauto": ["platform/rtl"],
     "platform/oleexcel": ["platform/oleauto"],
+    "module/shared": ["platform/ado", "platform/dbctrls", "platform/xmldoc", "platform/oleauto"],
     "module/frame": ["platform/ado", "platform/dbctrls", "platform/xmldoc", "platform/oleauto"],
-    "module/accounts": ["module/frame"],
+    "module/accounts": ["module/frame", "module/shared"],
     "module/vouchers": ["module/accounts"],
     "module/books": ["module/vouchers"],
     "module/hostdata": ["module/vouchers"],
@@ -33,10 +34,7 @@ LAYERS = {
 
 # Edges that stand today and are to be folded into a lower layer; each is allowed only where it
 # stands, so no new one can creep in.
-KNOWN = {
-    ("module/accounts/Itemedits.cpp", "vouchers/Zeldataedits.h"),
-    ("module/accounts/Itemcodechanges.cpp", "vouchers/Macrodialogs.h"),
-}
+KNOWN = set()
 
 # How an include names a folder: "rtl/…" for the platform, "frame/…" for the module, "core/…" for
 # the host (each tree puts its own root on the include path).

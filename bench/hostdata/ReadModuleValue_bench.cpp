@@ -31,36 +31,6 @@ constexpr int Cells = 200;
 AnsiString Account(int a) { return IntToStr(1001 + a); }
 AnsiString SubItem(int s) { return (s < 9 ? "0" : "") + IntToStr(s + 1); }
 
-// Rows inserted many at a time, with every value bound.
-class BatchInsert {
- public:
-  BatchInsert(adodriver::Connection& c, AnsiString head, int columns) : C(c), Head(std::move(head)), Columns(columns) {}
-  ~BatchInsert() { Flush(); }
-  void Row(std::vector<Variant> values) {
-    for (Variant& v : values) Values.push_back(std::move(v));
-    if (++Rows == 400) Flush();
-  }
-  void Flush() {
-    if (Rows == 0) return;
-    AnsiString marks;
-    for (int r = 0; r < Rows; ++r) {
-      marks += r ? ",(" : "(";
-      for (int k = 0; k < Columns; ++k) marks += k ? ",?" : "?";
-      marks += ")";
-    }
-    C.Execute(Head + " VALUES " + marks, Values);
-    Values.clear();
-    Rows = 0;
-  }
-
- private:
-  adodriver::Connection& C;
-  AnsiString Head;
-  int Columns;
-  int Rows = 0;
-  std::vector<Variant> Values;
-};
-
 struct TBalanceRow {
   Currency Amt[13];
   Currency DBAmt[13];
@@ -79,7 +49,7 @@ void Fill(adodriver::Connection& c) {
   }
   std::map<std::pair<int, int>, TBalanceRow> balances;
   {
-    BatchInsert books(c,
+    zelbench::BatchInsert books(c,
                       "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, "
                       "Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped)",
                       15);
@@ -105,7 +75,7 @@ void Fill(adodriver::Connection& c) {
   AnsiString columns = "Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, RecCount";
   for (int m = 0; m <= 12; ++m) columns += ", Amt_" + IntToStr(m);
   for (int m = 1; m <= 12; ++m) columns += ", DBAmt_" + IntToStr(m);
-  BatchInsert rows(c, "INSERT INTO QM_A_BALANCE (" + columns + ")", 8 + 13 + 12);
+  zelbench::BatchInsert rows(c, "INSERT INTO QM_A_BALANCE (" + columns + ")", 8 + 13 + 12);
   for (const auto& [key, row] : balances) {
     auto [a, s] = key;
     std::vector<Variant> values{Variant(Inc),       Variant(Year),        Variant(Account(a) + "." + SubItem(s) + "."),

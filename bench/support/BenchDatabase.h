@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ado/Driver.h"
 #include "rtl/AnsiString.h"
@@ -27,6 +29,37 @@ class BenchDatabase {
 
  private:
   zeltest::TestDatabase db_;
+};
+
+// Rows inserted many at a time (400 to a statement), with every value bound; the rest goes at the end.
+class BatchInsert {
+ public:
+  BatchInsert(adodriver::Connection& c, AnsiString head, int columns)
+      : C(c), Head(std::move(head)), Columns(columns) {}
+  ~BatchInsert() { Flush(); }
+  void Row(std::vector<Variant> values) {
+    for (Variant& v : values) Values.push_back(std::move(v));
+    if (++Rows == 400) Flush();
+  }
+  void Flush() {
+    if (Rows == 0) return;
+    AnsiString marks;
+    for (int r = 0; r < Rows; ++r) {
+      marks += r ? ",(" : "(";
+      for (int k = 0; k < Columns; ++k) marks += k ? ",?" : "?";
+      marks += ")";
+    }
+    C.Execute(Head + " VALUES " + marks, Values);
+    Values.clear();
+    Rows = 0;
+  }
+
+ private:
+  adodriver::Connection& C;
+  AnsiString Head;
+  int Columns;
+  int Rows = 0;
+  std::vector<Variant> Values;
 };
 
 // The benchmark `run` on one database per server that the environment offers, each filled by `fill`

@@ -25,7 +25,7 @@ void BenchHost::Fill(TUserForm* form) {
   form->OnGetColor = [](TUserColor) { return clWindow; };
   form->OnGetImages = [] { return static_cast<TImageList*>(nullptr); };
   form->OnGetImageIndex = [](const AnsiString&) { return 0; };
-  form->OnGetEntry = [](TObject*) { return static_cast<TUserEntry*>(nullptr); };
+  form->OnGetEntry = [this](TObject*) { return Entry; };
   form->OnGetTitle = [](int) { return AnsiString("bench"); };
   form->OnAddUserButton = [](TControl*) {};
   form->OnToolButton = [](TObject*, TUserToolBar, bool) {};

@@ -23,6 +23,7 @@ class BenchHost {
   AnsiString LedgerFormat;        // the module value ZELModule.LedgerFormat
   bool Rights = false;            // OnCheckRight's answer
   AnsiString LastError;           // the last message a screen sent through OnShowError
+  TUserEntry* Entry = nullptr;    // OnGetEntry's answer: the menu entry a screen was opened from
 
  private:
   void Fill(TUserForm* form);

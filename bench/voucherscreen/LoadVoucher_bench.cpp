@@ -52,9 +52,15 @@ void LoadVoucherVersusBareQuery(benchmark::State& state, zelbench::BenchDatabase
   using Clock = std::chrono::steady_clock;
   Clock::duration screen{}, driver{};
   long n = 0;
+  // The statements the screen sends, counted by the drivers' probe.
+  long statements = 0;
+  bool counting = false;
+  adodriver::SetStatementProbe([&](const AnsiString&, bool) { statements += counting ? 1 : 0; });
   for (auto _ : state) {
     Clock::time_point t0 = Clock::now();
+    counting = true;
     view->LoadVoucher(Year, Month, "01", 1);
+    counting = false;
     Clock::time_point t1 = Clock::now();
     adodriver::ResultSet rows = bare->Execute(
         "SELECT * FROM QM_A_BOOKS WHERE Inc = ? AND IsYear = ? AND IsMonth = ? AND Vou_Id = ? AND Vou_No = ? "
@@ -73,6 +79,8 @@ void LoadVoucherVersusBareQuery(benchmark::State& state, zelbench::BenchDatabase
   state.counters["screen_us"] = seconds(screen) * 1e6 / static_cast<double>(n ? n : 1);
   state.counters["bare_us"] = seconds(driver) * 1e6 / static_cast<double>(n ? n : 1);
   state.counters["ratio"] = seconds(screen) / seconds(driver);
+  state.counters["statements_per_load"] = static_cast<double>(statements) / static_cast<double>(n ? n : 1);
+  adodriver::SetStatementProbe(nullptr);
   state.SetItemsProcessed(n);
 }
 

@@ -121,6 +121,10 @@ void SaveVoucherVersusBareDriver(benchmark::State& state, zelbench::BenchDatabas
   using Clock = std::chrono::steady_clock;
   Clock::duration screen{}, driver{};
   int n = 0;
+  // The statements the screen sends while it saves, counted by the drivers' probe.
+  long statements = 0;
+  bool counting = false;
+  adodriver::SetStatementProbe([&](const AnsiString&, bool) { statements += counting ? 1 : 0; });
   for (auto _ : state) {
     ++n;
     view->LoadVoucher(Year, Month, "01", n);
@@ -130,7 +134,9 @@ void SaveVoucherVersusBareDriver(benchmark::State& state, zelbench::BenchDatabas
     view->Modified = true;
 
     Clock::time_point t0 = Clock::now();
+    counting = true;
     bool saved = view->SaveVoucher(true);
+    counting = false;
     Clock::time_point t1 = Clock::now();
     BareVoucher(*bare, n, amount);
     Clock::time_point t2 = Clock::now();
@@ -145,6 +151,8 @@ void SaveVoucherVersusBareDriver(benchmark::State& state, zelbench::BenchDatabas
   state.counters["screen_vouchers_per_s"] = n / seconds(screen);
   state.counters["bare_vouchers_per_s"] = n / seconds(driver);
   state.counters["ratio"] = seconds(screen) / seconds(driver);
+  state.counters["statements_per_save"] = static_cast<double>(statements) / n;
+  adodriver::SetStatementProbe(nullptr);
   state.SetItemsProcessed(n);
 }
 

@@ -142,6 +142,7 @@ void Host::PrepareScreen(TUserForm* screen) {
     entry->Title = screen->Caption();
   }
   FEntries[screen] = std::move(entry);
+  FDescriptionCaptions[screen] = screen->Caption();
   CloseByDestroying(screen);
 
   screen->OnGetColor = [this](TUserColor c) { return Color(c); };
@@ -260,8 +261,14 @@ TUserEntry* Host::Entry(const TObject* screen) {
   return it == FEntries.end() ? nullptr : it->second.get();
 }
 
+AnsiString Host::DescriptionCaption(const TObject* screen) const {
+  auto it = FDescriptionCaptions.find(screen);
+  return it == FDescriptionCaptions.end() ? AnsiString() : it->second;
+}
+
 void Host::ScreenGone(const TObject* screen) {
   FEntries.erase(screen);
+  FDescriptionCaptions.erase(screen);
   FToolbar.Forget(screen);
 }
 

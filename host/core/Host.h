@@ -93,6 +93,8 @@ class Host {
   TForm* OpenScreen(const MenuEntry& entry, TComponent* owner, AnsiString& error);
   // The host's record of a screen; null for one it does not know.
   TUserEntry* Entry(const TObject* screen);
+  // The caption a screen had when the host prepared it: its description's, often an internal name.
+  AnsiString DescriptionCaption(const TObject* screen) const;
   // Forgets a screen that is being destroyed (its record and its toolbar state).
   void ScreenGone(const TObject* screen);
 
@@ -153,6 +155,7 @@ class Host {
 
   ToolbarState FToolbar;
   std::map<const TObject*, std::unique_ptr<TUserEntry>> FEntries;
+  std::map<const TObject*, AnsiString> FDescriptionCaptions;
   // The menu entry whose launcher runs now; its screen's hook takes it.
   const MenuEntry* FOpening = nullptr;
   std::unique_ptr<TImageList> FImages;

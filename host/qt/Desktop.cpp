@@ -169,6 +169,7 @@ bool Desktop::Start(QString& error) {
         return Q(e.Message);
       }
       zelhost::WipeSecret(secret);
+      FNewAdministrator = admin;
       return QString();
     });
     if (dialog.exec() != QDialog::Accepted) return false;
@@ -190,7 +191,9 @@ bool Desktop::Logon() {
                        zelhost::WipeSecret(secret);
                        return Q(zelhost::LogonMessage(result));
                      });
-  dialog.ProposeUser(LastUser());
+  // The first logon after the set-up is the administrator's just made.
+  dialog.ProposeUser(FNewAdministrator.isEmpty() ? LastUser() : FNewAdministrator);
+  FNewAdministrator.clear();
   if (dialog.exec() != QDialog::Accepted || !FHost->LoggedOn()) return false;
   SetLastUser(Q(FHost->UserName()));
   return true;

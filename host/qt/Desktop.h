@@ -57,6 +57,7 @@ class Desktop {
   std::unique_ptr<zelhost::Host> FHost;
   zelhost::HostMainForm* FMainForm = nullptr;
   std::unique_ptr<MainWindow> FWindow;
+  QString FNewAdministrator;  // made by the first start, proposed by the first logon
   bool FCreatedFile = false;
   bool FReady = false;
 };

@@ -23,7 +23,6 @@ class LogonDialog : public QDialog {
 
   QLineEdit* UserEdit() const { return FUser; }
   QLineEdit* PasswordEdit() const { return FPassword; }
-  QComboBox* AccountSetBox() const { return FSets; }
   QLabel* MessageLabel() const { return FMessage; }
   // Puts a name into the user field and the cursor into the password field.
   void ProposeUser(const QString& user);
@@ -48,7 +47,6 @@ class FirstStartDialog : public QDialog {
   QLineEdit* AdminEdit() const { return FAdmin; }
   QLineEdit* PasswordEdit() const { return FPassword; }
   QLineEdit* ConfirmEdit() const { return FConfirm; }
-  QLineEdit* SetNameEdit() const { return FSetName; }
   QLabel* MessageLabel() const { return FMessage; }
   void accept() override;
 

@@ -22,30 +22,48 @@ namespace {
 
 class FormAdapter;
 
-// The client area of a form: children sit in it by their bounds; its size is the form's.
-class FormWidget : public QWidget {
+// A form's window knows whether it is inside one of its own events: a form destroyed from there
+// (its close button's mouse release runs the form's close) must leave the window to Qt until the
+// event is over. Once the form is gone the window forgets its adapter.
+template <class Base>
+class FormWindow : public Base {
  public:
-  FormWidget(QWidget* parent, FormAdapter* adapter) : QWidget(parent), FAdapter(adapter) {}
+  template <class... Args>
+  explicit FormWindow(FormAdapter* adapter, Args... args) : Base(args...), FAdapter(adapter) {}
+  FormAdapter* Adapter() const { return FAdapter; }
+  void Forget() { FAdapter = nullptr; }
+  bool InOwnEvent() const { return FEvents > 0; }
+
+ protected:
+  bool event(QEvent* e) override {
+    // The window's own deletion ends it: nothing of it may be touched afterwards.
+    if (e->type() == QEvent::DeferredDelete) return Base::event(e);
+    ++FEvents;
+    struct Leave {
+      int& Events;
+      ~Leave() { --Events; }
+    } leave{FEvents};
+    return Base::event(e);
+  }
+  void closeEvent(QCloseEvent* e) override;
+
+  FormAdapter* FAdapter;
+  int FEvents = 0;
+};
+
+// The client area of a form: children sit in it by their bounds; its size is the form's.
+class FormWidget : public FormWindow<QWidget> {
+ public:
+  FormWidget(QWidget* parent, FormAdapter* adapter) : FormWindow<QWidget>(adapter, parent) {}
   QSize sizeHint() const override;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
-
- private:
-  FormAdapter* FAdapter;
 };
 
-class MdiChildWindow : public QMdiSubWindow {
+class MdiChildWindow : public FormWindow<QMdiSubWindow> {
  public:
-  explicit MdiChildWindow(FormAdapter* adapter) : FAdapter(adapter) {}
-  FormAdapter* Adapter() const { return FAdapter; }
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
-
- private:
-  FormAdapter* FAdapter;
+  explicit MdiChildWindow(FormAdapter* adapter) : FormWindow<QMdiSubWindow>(adapter) {}
 };
 
 // The nested loops of the modal forms that run now.
@@ -91,8 +109,12 @@ class FormAdapter : public WidgetAdapter {
 
   void Destroyed() override {
     EndModalLoop(FForm);
+    bool inEvent = (FSub && FSub->InOwnEvent()) || (FClient && FClient->InOwnEvent());
+    if (FSub) FSub->Forget();
+    if (FClient) FClient->Forget();
     FClient = nullptr;
-    WidgetAdapter::Destroyed();
+    if (inEvent) DeleteWidgetLater();
+    else WidgetAdapter::Destroyed();
   }
   void FocusChanged() override {
     if (IsMdiChild() && FForm->Active() && FSub && Places().MdiArea)
@@ -159,24 +181,21 @@ class FormAdapter : public WidgetAdapter {
   QPointer<FormWidget> FClient;
 };
 
+template <class Base>
+void FormWindow<Base>::closeEvent(QCloseEvent* e) {
+  // The form closes itself (or refuses); the window follows the form.
+  e->ignore();
+  if (FAdapter) FAdapter->UserClose();
+}
+
 QSize FormWidget::sizeHint() const {
+  if (!FAdapter) return QWidget::sizeHint();
   return QSize(std::max(1, FAdapter->Form()->Width()), std::max(1, FAdapter->Form()->Height()));
 }
 
 void FormWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  FAdapter->UserResized(e->size());
-}
-
-void FormWidget::closeEvent(QCloseEvent* e) {
-  // The form closes itself (or refuses); the window follows the form.
-  e->ignore();
-  FAdapter->UserClose();
-}
-
-void MdiChildWindow::closeEvent(QCloseEvent* e) {
-  e->ignore();
-  FAdapter->UserClose();
+  if (FAdapter) FAdapter->UserResized(e->size());
 }
 
 
@@ -184,7 +203,7 @@ void MdiChildWindow::closeEvent(QCloseEvent* e) {
 
 TCustomForm* FormOf(QMdiSubWindow* window) {
   auto* child = dynamic_cast<MdiChildWindow*>(window);
-  return child ? child->Adapter()->Form() : nullptr;
+  return child && child->Adapter() ? child->Adapter()->Form() : nullptr;
 }
 
 QMdiSubWindow* SubWindowOf(const TCustomForm* form) {
@@ -196,7 +215,7 @@ void RegisterFormAdapters() {
   RegisterAdapter<FormAdapter, TCustomForm>();
   if (Places().MdiArea)
     QObject::connect(Places().MdiArea, &QMdiArea::subWindowActivated, [](QMdiSubWindow* sub) {
-      if (auto* child = dynamic_cast<MdiChildWindow*>(sub)) child->Adapter()->UserActivated();
+      if (auto* child = dynamic_cast<MdiChildWindow*>(sub); child && child->Adapter()) child->Adapter()->UserActivated();
     });
 }
 

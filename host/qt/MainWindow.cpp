@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <set>
 
 #include "Adapters.h"
 #include "DesktopSettings.h"
@@ -110,10 +111,11 @@ MainWindow::~MainWindow() {
 }
 
 QString MainWindow::ScreenTitle(const TCustomForm* form) {
-  // A screen opened from the menu bears its menu line's caption; the form's own caption is a
-  // name from its description.
+  // A screen opened from the menu bears its menu line's caption until it gives itself one (with
+  // the period it shows); the caption of its description is often an internal name.
   TUserEntry* entry = FHost.Entry(form);
-  if (entry && !entry->Export.IsEmpty() && !entry->Title.IsEmpty()) return PlainCaption(entry->Title);
+  if (entry && !entry->Export.IsEmpty() && !entry->Title.IsEmpty() && form->Caption() == FHost.DescriptionCaption(form))
+    return PlainCaption(entry->Title);
   return PlainCaption(form->Caption());
 }
 
@@ -134,7 +136,18 @@ std::vector<TUserForm*> MainWindow::Screens() const {
 }
 
 bool MainWindow::CloseAllScreens() {
-  for (TUserForm* screen : Screens()) {
+  // The host's own windows in the area (the report-cell window) go too. The list is read again
+  // after each close, as a closing screen may take others with it.
+  std::set<const TCustomForm*> asked;
+  for (;;) {
+    TCustomForm* screen = nullptr;
+    for (QMdiSubWindow* sub : FMdi->subWindowList())
+      if (TCustomForm* form = FormOf(sub); form && !asked.count(form)) {
+        screen = form;
+        break;
+      }
+    if (!screen) break;
+    asked.insert(screen);
     TComponentWatch watch(screen);
     try {
       screen->Close();
@@ -146,7 +159,9 @@ bool MainWindow::CloseAllScreens() {
     if (watch.Alive() && screen->Visible() && screen->WindowState() != wsMinimized) break;
   }
   QApplication::processEvents();
-  return Screens().empty();
+  for (QMdiSubWindow* sub : FMdi->subWindowList())
+    if (FormOf(sub)) return false;
+  return true;
 }
 
 QAction* MainWindow::ScreenAction(const AnsiString& exportName) const {

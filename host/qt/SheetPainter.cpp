@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -102,7 +103,7 @@ void PaintSheetPage(QPainter& painter, const TSheetPage& page) {
     }
   }
   for (const TSheetText& t : page.Texts) {
-    painter.setFont(FontOf(t.Font, painter.device()));
+    QFont font = FontOf(t.Font, painter.device());
     painter.setPen(Rgb(t.Font.Color));
     int flags = t.HAlign == TSheetHAlign::Center  ? Qt::AlignHCenter
                 : t.HAlign == TSheetHAlign::Right ? Qt::AlignRight
@@ -111,6 +112,15 @@ void PaintSheetPage(QPainter& painter, const TSheetPage& page) {
     if (t.Wrap) flags |= Qt::TextWordWrap;
     double pad = 2 * page.Scale;
     QRectF box(t.X + pad, t.Y, std::max(0.0, t.Width - 2 * pad), t.Height);
+    if (!t.Wrap) {
+      // A narrow column's heading (借贷) keeps its whole text: the padding goes first, then the
+      // text is drawn smaller until it fits the cell.
+      double need = QFontMetricsF(font, painter.device()).horizontalAdvance(Q(t.Text));
+      if (need > box.width()) box = QRectF(t.X, t.Y, t.Width, t.Height);
+      double room = t.Width - page.Scale;  // a hair's margin before the next cell
+      if (need > t.Width && room > 0) font.setPointSizeF(font.pointSizeF() * room / need);
+    }
+    painter.setFont(font);
     painter.save();
     painter.setClipRect(QRectF(t.X, t.Y, t.Width, t.Height));
     painter.drawText(box, flags, Q(t.Text));

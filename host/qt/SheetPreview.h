@@ -23,7 +23,6 @@ class SheetPreview : public QWidget {
   ~SheetPreview() override;
 
   int PageCount() const { return static_cast<int>(FPages.size()); }
-  int CurrentPage() const { return FPage; }  // from 0
   const TSheetPage& Page(int i) const { return FPages.at(static_cast<size_t>(i)); }
   double Zoom() const { return FZoom; }
   // The picture of the page shown, as drawn in the window.
@@ -32,7 +31,6 @@ class SheetPreview : public QWidget {
   void ShowPage(int page);
   void SetZoom(double zoom);  // 1 = the paper's size at the screen's 96 dots an inch
 
-  QPushButton* PriorButton() const { return FPrior; }
   QPushButton* NextButton() const { return FNext; }
   QPushButton* PrintButton() const { return FPrint; }
   QComboBox* ZoomBox() const { return FZoomBox; }

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
+#include <vector>
 
 #include "Adapters.h"
 #include "CanvasPainter.h"
@@ -202,15 +203,33 @@ class EditAdapter : public WidgetAdapter {
   QPointer<QLineEdit> FLine;
 };
 
-// The data-aware combo box: an edit with its drop-down button and a list of items.
-class EditComboAdapter : public EditAdapter {
+// An edit with buttons at its right end: the line and the buttons share a box, and the buttons
+// are laid out again whenever the edit's state changes.
+class ButtonedEditAdapter : public EditAdapter {
  public:
-  explicit EditComboAdapter(TDBComboBoxEh* c) : EditAdapter(c), FCombo(c) {}
+  using EditAdapter::EditAdapter;
 
  protected:
   QWidget* CreateWidget(QWidget* parent) override {
     auto* box = new QWidget(parent);
     NewLine(box);
+    AddButtons(box);
+    return box;
+  }
+  virtual void AddButtons(QWidget*) {}
+  void UpdateState() override {
+    EditAdapter::UpdateState();
+    UpdateBounds();
+  }
+};
+
+// The data-aware combo box: an edit with its drop-down button and a list of items.
+class EditComboAdapter : public ButtonedEditAdapter {
+ public:
+  explicit EditComboAdapter(TDBComboBoxEh* c) : ButtonedEditAdapter(c), FCombo(c) {}
+
+ protected:
+  void AddButtons(QWidget* box) override {
     FButton = new QToolButton(box);
     FButton->setArrowType(Qt::DownArrow);
     FButton->setFocusPolicy(Qt::NoFocus);
@@ -220,7 +239,6 @@ class EditComboAdapter : public EditAdapter {
       AfterInput();
       if (FCombo->DroppedDown()) ShowList();
     });
-    return box;
   }
   void UpdateBounds() override {
     WidgetAdapter::UpdateBounds();
@@ -232,10 +250,6 @@ class EditComboAdapter : public EditAdapter {
     FButton->setGeometry(w - bw, 0, bw, h);
     FButton->setVisible(button);
     FButton->setEnabled(FCombo->EditButton()->Enabled());
-  }
-  void UpdateState() override {
-    EditAdapter::UpdateState();
-    UpdateBounds();
   }
 
  private:
@@ -250,6 +264,58 @@ class EditComboAdapter : public EditAdapter {
   }
   TDBComboBoxEh* FCombo;
   QPointer<QToolButton> FButton;
+};
+
+// The data-aware number edit: the edit with its buttons (minus, plus, up-down) at its right end.
+class NumberEditAdapter : public ButtonedEditAdapter {
+ public:
+  explicit NumberEditAdapter(TDBNumberEditEh* c) : ButtonedEditAdapter(c), FNumber(c) {}
+
+ protected:
+  void UpdateBounds() override {
+    WidgetAdapter::UpdateBounds();
+    MakeButtons();
+    int h = std::max(0, Control()->Height()), w = std::max(0, Control()->Width());
+    int right = w;
+    for (int i = static_cast<int>(FButtons.size()) - 1; i >= 0; --i) {
+      TEditButtonEh* button = FNumber->EditButtons()->Items(i);
+      QToolButton* tool = FButtons[static_cast<size_t>(i)];
+      tool->setVisible(button->Visible());
+      tool->setEnabled(button->Enabled() && FNumber->Enabled());
+      if (!button->Visible()) continue;
+      int bw = std::min(button->Width > 0 ? button->Width : h, std::max(0, right / 2));
+      right -= bw;
+      tool->setGeometry(right, 0, bw, h);
+    }
+    Edit()->setGeometry(0, 0, right, h);
+  }
+
+ private:
+  void MakeButtons() {
+    TEditButtonsEh* buttons = FNumber->EditButtons();
+    while (static_cast<int>(FButtons.size()) > buttons->Count()) {
+      delete FButtons.back().data();
+      FButtons.pop_back();
+    }
+    for (int i = static_cast<int>(FButtons.size()); i < buttons->Count(); ++i) {
+      auto* tool = new QToolButton(Widget());
+      tool->setFocusPolicy(Qt::NoFocus);
+      QObject::connect(tool, &QToolButton::clicked, [this, i] {
+        if (Syncing()) return;
+        FNumber->UserClickEditButtons(i);
+        AfterInput();
+      });
+      FButtons.emplace_back(tool);
+    }
+    for (int i = 0; i < buttons->Count(); ++i) {
+      TEditButtonEh* button = buttons->Items(i);
+      QString glyph = button->Style() == ebsMinusEh ? "−" : button->Style() == ebsPlusEh ? "+" : "…";
+      FButtons[static_cast<size_t>(i)]->setText(glyph);
+      FButtons[static_cast<size_t>(i)]->setToolTip(Q(button->Hint));
+    }
+  }
+  TDBNumberEditEh* FNumber;
+  std::vector<QPointer<QToolButton>> FButtons;
 };
 
 // The up-down buttons beside an edit.
@@ -451,14 +517,26 @@ class ComboBoxAdapter : public WidgetAdapter {
     return combo;
   }
   QComboBox* Combo() const { return static_cast<QComboBox*>(Widget()); }
+  // A list is filled entry by entry, and every entry announces itself: the widget takes the whole
+  // list once, when the filling is done (back in the event loop), or sooner when the choice changes.
   void UpdateItems() override {
-    Combo()->clear();
+    if (FItemsPending) return;
+    FItemsPending = true;
+    QMetaObject::invokeMethod(
+        Combo(), [this] { Sync([&] { UpdateState(); }); }, Qt::QueuedConnection);
+  }
+  void TakeItems() {
+    FItemsPending = false;
+    QStringList texts;
     TStrings* items = FCombo->Items();
-    for (int i = 0; i < items->Count(); ++i) Combo()->addItem(Q(items->Strings(i)));
-    UpdateState();
+    texts.reserve(items->Count());
+    for (int i = 0; i < items->Count(); ++i) texts << Q(items->Strings(i));
+    Combo()->clear();
+    Combo()->addItems(texts);
   }
   void UpdateText() override { UpdateState(); }
   void UpdateState() override {
+    if (FItemsPending) TakeItems();
     bool editable = FCombo->Style() != csDropDownList;
     if (Combo()->isEditable() != editable) {
       Combo()->setEditable(editable);
@@ -471,6 +549,7 @@ class ComboBoxAdapter : public WidgetAdapter {
 
  private:
   TCustomComboBox* FCombo;
+  bool FItemsPending = false;  // the widget's entries are behind the component's
 };
 
 }  // namespace
@@ -487,6 +566,7 @@ void RegisterStandardAdapters() {
   RegisterAdapter<GroupBoxAdapter, TCustomGroupBox>();
   RegisterAdapter<ComboBoxAdapter, TCustomComboBox>();
   RegisterAdapter<EditComboAdapter, TDBComboBoxEh>();
+  RegisterAdapter<NumberEditAdapter, TDBNumberEditEh>();
   RegisterAdapter<UpDownAdapter, TUpDown>();
   RegisterAdapter<TrackBarAdapter, TTrackBar>();
 }

@@ -75,6 +75,8 @@ class TreeViewAdapter : public WidgetAdapter {
     Tree()->clear();
     FItems.clear();
     FNodes.clear();
+    FIcons.clear();
+    FIconsOf = FTree->Images();
     TTreeNodes* nodes = FTree->Items();
     for (TTreeNode* n = nodes->GetFirstNode(); n; n = n->getNextSibling()) Tree()->addTopLevelItem(Build(n));
     UpdateState();
@@ -82,7 +84,7 @@ class TreeViewAdapter : public WidgetAdapter {
   void UpdateState() override {
     for (auto& [item, node] : FNodes) {
       item->setText(0, Q(node->Text()));
-      item->setIcon(0, IconFor(FTree->Images(), node->Selected() ? node->SelectedIndex() : node->ImageIndex()));
+      item->setIcon(0, Icon(node->Selected() ? node->SelectedIndex() : node->ImageIndex()));
       item->setExpanded(node->Expanded());
     }
     TTreeNode* selected = FTree->Selected();
@@ -111,9 +113,21 @@ class TreeViewAdapter : public WidgetAdapter {
   void Resync() {
     if (Widget() && !Syncing()) Sync([&] { UpdateState(); });
   }
+  // One icon per picture, shared by every node that shows it (a chart of accounts has thousands).
+  const QIcon& Icon(int index) {
+    if (FIconsOf != FTree->Images()) {
+      FIcons.clear();
+      FIconsOf = FTree->Images();
+    }
+    auto it = FIcons.find(index);
+    if (it == FIcons.end()) it = FIcons.emplace(index, IconFor(FIconsOf, index)).first;
+    return it->second;
+  }
   TTreeView* FTree;
   std::map<TTreeNode*, QTreeWidgetItem*> FItems;
   std::map<QTreeWidgetItem*, TTreeNode*> FNodes;
+  std::map<int, QIcon> FIcons;
+  const TImageList* FIconsOf = nullptr;  // the pictures FIcons were made from
 };
 
 // ---- list view
@@ -386,8 +400,8 @@ class GridAdapter : public WidgetAdapter {
     TRect r = FGrid->CellRect(FGrid->Col(), FGrid->Row());
     QRect cell(r.Left, r.Top, r.Width(), r.Height());
     bool selected = column && !cell.isEmpty() && FGrid->Focused();
-    bool hasButton = selected && column->EditButtonStyle() != cbsNone && FGrid->CanEditCell(dataCol);
-    int buttonWidth = hasButton ? std::min(18, cell.width() / 2) : 0;
+    bool hasButton = selected && FGrid->ShowsEditButton(dataCol);
+    int buttonWidth = hasButton ? TDBGridEh::EditButtonWidth(cell.width()) : 0;
     // A cell too narrow for its text beside the button (a four-character code) gets an editor
     // that reaches over the next cell while it edits.
     int editorWidth = cell.width() - 2 - buttonWidth;

@@ -125,14 +125,14 @@ void PreviewVoucherFile(zelhost::Host& host, TComponent* owner, QWidget* parent,
 }
 
 void AddVoucherXmlActions(QMenu* menu, zelhost::Host& host, TComponent* owner, QWidget* parent) {
-  QAction* list = menu->addAction("凭证清单(&L)...");
+  QAction* list = menu->addAction("凭证清单(&V)...");
   list->setObjectName("VoucherList");
   QObject::connect(list, &QAction::triggered, parent, [&host, owner, parent] {
     VoucherListDialog dialog(host, owner, parent);
     dialog.Refresh();
     dialog.exec();
   });
-  QAction* preview = menu->addAction("预览XML凭证(&P)...");
+  QAction* preview = menu->addAction("预览XML凭证(&E)...");
   preview->setObjectName("VoucherPreview");
   QObject::connect(preview, &QAction::triggered, parent, [&host, owner, parent] {
     QString file = QFileDialog::getOpenFileName(parent, "预览XML凭证", QString(), "XML 文件 (*.xml);;所有文件 (*)", nullptr,

@@ -21,7 +21,6 @@ class VoucherListDialog : public QDialog {
  public:
   VoucherListDialog(zelhost::Host& host, TComponent* owner, QWidget* parent);
 
-  QSpinBox* YearBox() const { return FYear; }
   QSpinBox* FirstMonthBox() const { return FFirst; }
   QSpinBox* LastMonthBox() const { return FLast; }
   QPushButton* ListButton() const { return FList; }

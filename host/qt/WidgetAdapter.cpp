@@ -17,6 +17,8 @@ FrontEndPlaces& Places() {
 
 // ---- keys
 
+QKeySequence CloseScreenKeys() { return QKeySequence(Qt::CTRL | Qt::Key_F4); }
+
 TShiftState ShiftOf(Qt::KeyboardModifiers modifiers) {
   TShiftState shift;
   if (modifiers & Qt::ShiftModifier) shift << ssShift;
@@ -67,6 +69,7 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShortcutOverride: {
       // Keys the component takes must not become the window's shortcuts.
       auto* key = static_cast<QKeyEvent*>(event);
+      if (QKeySequence(key->keyCombination()) == CloseScreenKeys()) return false;
       if (VirtualKeyOf(key) != 0 || !key->text().isEmpty()) event->accept();
       return false;
     }
@@ -191,6 +194,14 @@ void WidgetAdapter::Destroyed() {
     FWidget->hide();
     delete FWidget.data();
   }
+}
+
+void WidgetAdapter::DeleteWidgetLater() {
+  FFilter.reset();
+  if (!FWidget) return;
+  FWidget->hide();
+  FWidget->deleteLater();
+  FWidget = nullptr;
 }
 
 void WidgetAdapter::SetDetached(bool detached) {

@@ -5,6 +5,7 @@
 // key does is the component's business.
 #include <QObject>
 #include <QPointer>
+#include <QKeySequence>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -97,6 +98,9 @@ class WidgetAdapter : public TComponentAdapter {
   // After a call into the component from Qt that is not a user action: lets the application run
   // what the call queued (released forms, closing dialogs, queued keys).
   static void AfterInput();
+  // The end of Destroyed for a widget that is inside one of its own events: hidden now, deleted
+  // once Qt has finished the event.
+  void DeleteWidgetLater();
 
  private:
   TControl* FControl;
@@ -115,6 +119,9 @@ void RegisterAdapter() {
     return adapter;
   });
 }
+
+// The MDI window's own key that closes it (Ctrl+F4): the screens never take it.
+QKeySequence CloseScreenKeys();
 
 // The virtual key and modifier keys of a Qt key event; 0 when the key has no virtual key.
 WORD VirtualKeyOf(const QKeyEvent* event);

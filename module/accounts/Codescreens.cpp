@@ -4,6 +4,7 @@
 
 #include "accounts/Codetexts.h"
 #include "rtl/CodePage.h"
+#include "shared/Gridcolumns.h"
 #include "vcl/Application.h"
 
 namespace accounts {
@@ -39,16 +40,8 @@ void ShowReferencedMessage(const AnsiString& caption) {
   Application->MessageBox(ReferencedMessage, caption, MB_OK | MB_ICONWARNING);
 }
 
-TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* title, int width) {
-  TColumnEh* column = grid->Columns()->Add();
-  column->SetFieldName(field);
-  column->Title()->SetCaption(title);
-  column->SetWidth(width);
-  return column;
-}
-
 TColumnEh* AddFlagColumn(TDBGridEh* grid, const char* field, const char* title, int width) {
-  TColumnEh* column = AddColumn(grid, field, title, width);
+  TColumnEh* column = AddColumn(grid, field, title, {.Width = width});
   column->SetCheckboxes(true);
   column->SetReadOnly(true);
   return column;

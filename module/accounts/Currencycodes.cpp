@@ -3,6 +3,7 @@
 #include "accounts/Codetexts.h"
 #include "frame/Launchers.h"
 #include "rtl/CodePage.h"
+#include "shared/Gridcolumns.h"
 #include "vcl/Application.h"
 
 TCurrencyCode* _CurrencyCode = nullptr;
@@ -11,7 +12,6 @@ namespace {
 const int CurrencyCodeWidth = 3;
 }  // namespace
 
-using accounts::AddColumn;
 using accounts::AddFlagColumn;
 using accounts::CodeOfCaption;
 using accounts::Editing;
@@ -65,13 +65,13 @@ TCurrencyCode::TCurrencyCode(TComponent* Owner) : TCodeScreen(Owner) {
   EditGrid->SetParent(this);
   EditGrid->SetAlign(alClient);
   EditGrid->SetDataSource(DataSource1);
-  AddColumn(EditGrid, "Id", "代码", 60)->OnUpdateData = [this](TObject* Sender, AnsiString& Text, Variant& Value,
-                                                               bool& UseText, bool& Handled) {
+  AddColumn(EditGrid, "Id", "代码", {.Width = 60})->OnUpdateData = [this](TObject* Sender, AnsiString& Text,
+                                                                           Variant& Value, bool& UseText, bool& Handled) {
     EditGridIdUpdateData(Sender, Text, Value, UseText, Handled);
   };
-  AddColumn(EditGrid, "Name", "名称", 140);
+  AddColumn(EditGrid, "Name", "名称", {.Width = 140});
   AddFlagColumn(EditGrid, "IsBasic", "本位币", 50);
-  AddColumn(EditGrid, "Notes", "说明", 180);
+  AddColumn(EditGrid, "Notes", "说明", {.Width = 180});
   // The remark is a memo; its text shows in the cell, as in the sub-item grids.
   EditGrid->DrawMemoText = true;
 
@@ -92,11 +92,11 @@ TCurrencyCode::TCurrencyCode(TComponent* Owner) : TCodeScreen(Owner) {
   RateGrid->SetReadOnly(true);
   RateGrid->SetUseMultiTitle(true);
   RateGrid->SetFooterRowCount(1);
-  AddColumn(RateGrid, "IsYear", "执行时间|年", 60);
-  TColumnEh* month = AddColumn(RateGrid, "IsMonth", "执行时间|月", 50);
+  AddColumn(RateGrid, "IsYear", "执行时间|年", {.Width = 60});
+  TColumnEh* month = AddColumn(RateGrid, "IsMonth", "执行时间|月", {.Width = 50});
   month->Footer()->SetValueType(fvtStaticText);
   month->Footer()->SetValue("合计");
-  AddColumn(RateGrid, "ExRate", "兑换率", 90);
+  AddColumn(RateGrid, "ExRate", "兑换率", {.Width = 90});
 
   CodeTable->SetTableName("QM_A_CURRENCY");
   CodeTable->SetFiltered(true);

@@ -7,8 +7,9 @@
 #include "accounts/Itemedits.h"
 #include "frame/Transactions.h"
 #include "rtl/Exceptions.h"
+#include "shared/Macrotexts.h"
+#include "shared/Querylines.h"
 #include "vcl/Application.h"
-#include "vouchers/Macrodialogs.h"
 #include "winapi/Library.h"
 
 namespace {
@@ -32,8 +33,7 @@ AnsiString AllZeros(size_t length) { return AnsiString(std::string(length, '0'))
 
 void TItemEdit::SetStatement(std::initializer_list<AnsiString> lines, std::initializer_list<Variant> values) {
   ADOQuery->Close();
-  ADOQuery->SQL()->Clear();
-  for (const AnsiString& line : lines) ADOQuery->SQL()->Add(line);
+  SetLines(ADOQuery, lines);
   int i = 0;
   for (const Variant& value : values) ADOQuery->Parameters()->ParamByName("P" + IntToStr(++i))->Value = value;
 }
@@ -96,14 +96,14 @@ bool TItemEdit::CheckNewCode(const AnsiString& Code) {
 }
 
 void TItemEdit::BtnChangeClick(TObject*) {
-  // 1.
+  // 1. The change dialog, made once and checking each code typed.
   if (!ChangeDialog) {
     ChangeDialog = Create<TChangeItemDialog>(this);
     ChangeDialog->OnCheckCode = [this](const AnsiString& code) { return CheckNewCode(code); };
     OnApplyStyle(ChangeDialog);
     ChangeDialog->SetCaption(ChangeCaption);
   }
-  // 2.
+  // 2. The table whose code changes: the account's, or the chosen sub-item's or section's.
   TTreeNode* node = ItemTree->Selected();
   TDataSet* table = nullptr;
   AnsiString field;
@@ -122,17 +122,17 @@ void TItemEdit::BtnChangeClick(TObject*) {
       return;
     }
   }
-  // 3.
+  // 3. Only a row the user may change.
   if (!table || !table->Active() || table->IsEmpty() || !MayChange(table)) return;
-  // 4.
+  // 4. The dialog shows the row; nothing happens unless it is confirmed.
   ChangeDialog->ItemName->SetText(table->FieldByName("Name")->AsString());
   ChangeDialog->OldItem->SetText(table->FieldByName("Id")->AsString());
   ChangeDialog->NewItem->SetText(AnsiString());
   ChangeDialog->BtnOk->SetEnabled(false);
   if (ChangeDialog->ShowModal() != mrOk) return;
-  // 5.
+  // 5. The change needs the connection.
   if (!ADOTrans->Connected()) return;
-  // 6.
+  // 6. The account's code, or the entry's.
   if (table == ItemTable)
     ChangeAccountCode(ChangeDialog);
   else
@@ -143,7 +143,7 @@ void TItemEdit::BtnChangeClick(TObject*) {
 // An account
 
 void TItemEdit::ChangeAccountCode(TChangeItemDialog* dialog) {
-  // 1.
+  // 1. The change remembered; a code refused or unchanged goes no further.
   ChangeKind = 0;
   ChangeItem = AnsiString();
   OldCode = dialog->OldItem->Text();
@@ -168,10 +168,10 @@ void TItemEdit::ChangeAccountCode(TChangeItemDialog* dialog) {
     }
     ADOQuery->Post();
     ADOQuery->Close();
-    // 4.
+    // 4. Every table re-pointed to the new code.
     for (const char* table : {"QM_A_SUBITEM", "QM_A_SECTION", "QM_A_BOOKS", "QM_A_BALANCE", "QM_A_GENERAL", "QM_A_PAGES"})
       RenameItemInTable(table);
-    // 5. to 7.
+    // 5. to 7. The voucher kinds' account lists and the linked codes follow; the old row goes.
     RewriteVoucherLists();
     UpdateLinkedCodes(ADOQuery);
     SetStatement({"DELETE FROM QM_A_ITEM", "WHERE Inc = " + n, "AND Id = :P1"}, {Variant(OldCode)});
@@ -192,7 +192,7 @@ void TItemEdit::ChangeAccountCode(TChangeItemDialog* dialog) {
                             ChangeCaption, MB_OK | MB_ICONWARNING);
     return;
   }
-  // 9. to 11.
+  // 9. to 11. The used codes, the table and the tree follow the new code.
   int used = UsedItems->IndexOf(OldCode);
   if (used >= 0) UsedItems->SetString(used, NewCode);
   ItemTable->Close();
@@ -241,7 +241,7 @@ void TItemEdit::RewriteVoucherLists() {
 // A sub-item or section
 
 void TItemEdit::ChangeEntryCode(TDataSet* table, const AnsiString& field) {
-  // 1.
+  // 1. The account of the chosen entry, the two codes and the entry's table.
   _ZELItemStruct* record = ItemRecord(ItemTree->Selected());
   if (!record) return;
   AnsiString account = record->Id;
@@ -287,7 +287,7 @@ void TItemEdit::ChangeEntryCode(TDataSet* table, const AnsiString& field) {
     Application->MessageBox("代码更新不成功，已经回滚!", ChangeCaption, MB_OK | MB_ICONWARNING);
     return;
   }
-  // 6. and 7.
+  // 6. and 7. The used codes and the table follow the new code.
   TStringList* used = UsedListOf(table);
   int i = used->IndexOf(oldCode);
   if (i >= 0) used->Delete(i);
@@ -311,14 +311,14 @@ bool TItemEdit::MoveSubCodeWith(const AnsiString& Field, const AnsiString& Accou
   this->NewCode = NewCode;
   if (OldCode == NewCode || (Field != "Sub_Id" && Field != "Sec_Id")) return false;
   AnsiString n = IntToStr(OnGetInc());
-  // 3. to 10.
+  // 3. to 10. All in one transaction.
   return InChangeTransaction([&] {
-    // 4.
+    // 4. The book lines move to the new code.
     SetStatement({"UPDATE QM_A_BOOKS", "SET " + Field + " = :P1", "WHERE Inc = " + n, "AND Item = :P2",
                   "AND COALESCE(" + Field + ", '') = :P3"},
                  {Variant(NewCode), Variant(Account), Variant(OldCode)});
     ADOQuery->ExecSQL();
-    // 5. and 6.
+    // 5. and 6. The balance rows move, added into a row of the new code where one exists.
     SetStatement({"SELECT * FROM QM_A_BALANCE", "WHERE Inc = " + n, "AND Item = :P1",
                   "AND (COALESCE(" + Field + ", '') = :P2 OR COALESCE(" + Field + ", '') = :P3)"},
                  {Variant(Account), Variant(OldCode), Variant(NewCode)});
@@ -353,13 +353,13 @@ bool TItemEdit::MoveSubCodeWith(const AnsiString& Field, const AnsiString& Accou
       }
     }
     ADOQuery->Close();
-    // 8.
+    // 8. The kept pages of both codes are dropped.
     SetStatement({"DELETE FROM QM_A_PAGES", "WHERE Inc = " + n, "AND Item = :P1",
                   "AND (COALESCE(" + Field + ", '') = :P2 OR COALESCE(" + Field + ", '') = :P3)"},
                  {Variant(Account), Variant(OldCode), Variant(NewCode)});
     ADOQuery->ExecSQL();
     if (inside) inside();
-    // 9.
+    // 9. The linked codes follow.
     UpdateLinkedCodes(ADOQuery);
   });
 }

@@ -1,9 +1,11 @@
 #include "accounts/Itemdialogs.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "rtl/CodePage.h"
-#include "winapi/Keyboard.h"
+#include "shared/Keypresses.h"
+#include "shared/Ledgerkinds.h"
 
 TItemDialog* _ItemDialog = nullptr;
 
@@ -176,11 +178,6 @@ void TItemDialog::PlaceUnderCell(TDBGridEh* grid) {
   SetBounds(left, top, Width(), Height());
 }
 
-void TItemDialog::SendTab() {
-  keybd_event(VK_TAB, 0, 0, 0);
-  keybd_event(VK_TAB, 0, KEYEVENTF_KEYUP, 0);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Column events
 
@@ -226,7 +223,7 @@ void TItemDialog::SetTypedCode(TField* field, const Variant& Value, bool& Handle
 void TItemDialog::FinishTypedCode(TDataSet* ds, bool resolved, const std::function<void()>& showTree) {
   if (resolved) {
     Hide();
-    SendTab();
+    PressTabKey();
     ds->Post();
     ds->Edit();
     return;
@@ -279,7 +276,7 @@ void TItemDialog::SelectItemDblClick(TObject*) {
   }
   TargetDataSet->Post();
   Hide();
-  if (ok) SendTab();
+  if (ok) PressTabKey();
 }
 
 void TItemDialog::FormKeyPress(TObject*, char& Key) {
@@ -327,7 +324,7 @@ void TItemDialog::DataGridDrawColumnCell(TObject* Sender, const TRect& Rect, int
     int subSec = ds->FieldByName("IsSubSec")->AsInteger();
     int kind = ds->FieldByName("Ledger")->AsInteger();
     bool readOnly = (name == "SUB_ID" && subSec < 1) || (name == "SECNAME" && subSec < 2) ||
-                    (name == "CURRNAME" && !(MultiCurrency && (kind == 1 || kind == 2)));
+                    (name == "CURRNAME" && !(MultiCurrency && KeepsCurrency(kind)));
     if (!readOnly) return;
     grid->Canvas()->Font()->SetColor(OnGetColor(ucReadonlyFore));
     grid->Canvas()->Brush()->SetColor(OnGetColor(ucReadonlyBack));
@@ -392,24 +389,157 @@ AnsiString TItemDialog::SingleEntry(const char* table, const AnsiString& account
   return id;
 }
 
+TItemDialog::TAccountRow TItemDialog::AccountOfLookup() {
+  TAccountRow row;
+  row.Name = ADOQuery->FieldByName("Name")->AsString();
+  row.IsSub = OnFieldAsBool(ADOQuery->FieldByName("IsSub"));
+  row.IsSec = OnFieldAsBool(ADOQuery->FieldByName("IsSec"));
+  row.Ledger = ADOQuery->FieldByName("Ledger")->AsInteger();
+  return row;
+}
+
+namespace {
+
+// `values` without repeats, in order of first appearance.
+std::vector<AnsiString> Distinct(const std::vector<AnsiString>& values) {
+  std::vector<AnsiString> out;
+  for (const AnsiString& v : values)
+    if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+  return out;
+}
+
+// ":Name0, :Name1 …" for `values`, each bound under its name in `bound`.
+AnsiString InList(const char* name, const std::vector<AnsiString>& values,
+                  std::vector<std::pair<AnsiString, Variant>>& bound) {
+  AnsiString list;
+  for (size_t i = 0; i < values.size(); ++i) {
+    AnsiString param = name + IntToStr(static_cast<long long>(i));
+    list += (i ? ", :" : ":") + param;
+    bound.emplace_back(param, Variant(values[i]));
+  }
+  return list;
+}
+
+// Past this many codes a whole table is read rather than a list of them.
+constexpr size_t LongestCodeList = 500;
+
+}  // namespace
+
+TItemDialog::TSubCodeRow TItemDialog::SubCodeOfLookup() {
+  TSubCodeRow row;
+  row.IsClass = OnFieldAsBool(ADOQuery->FieldByName("IsClass"));
+  row.Name = ADOQuery->FieldByName("Name")->AsString();
+  if (TField* notes = ADOQuery->FindField("Notes")) row.Notes = notes->AsString();
+  return row;
+}
+
+void TItemDialog::ReadCodesOf(TDataSet* lines) {
+  ForgetCodes();
+  std::vector<AnsiString> items, subs, secs;
+  for (lines->First(); !lines->Eof(); lines->Next()) {
+    items.push_back(lines->FieldByName("Item")->AsString());
+    subs.push_back(lines->FieldByName("Sub_Id")->AsString());
+    secs.push_back(lines->FieldByName("Sec_Id")->AsString());
+  }
+  lines->First();
+  items = Distinct(items);
+  if (items.empty()) return;
+
+  std::vector<std::pair<AnsiString, Variant>> values;
+  std::vector<AnsiString> sql{"SELECT * FROM QM_A_ITEM", "WHERE Inc = " + IntToStr(Inc), "AND IsClass = 0"};
+  if (items.size() <= LongestCodeList) sql.push_back("AND Id IN (" + InList("Id", items, values) + ")");
+  if (OpenLookup(sql, values) || ADOQuery->Active()) {
+    std::map<AnsiString, TAccountRow> accounts;
+    for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
+      accounts.emplace(ADOQuery->FieldByName("Id")->AsString(), AccountOfLookup());
+    FAccounts = std::move(accounts);
+  }
+  CloseLookup();
+  if (!FAccounts) return;
+
+  std::vector<AnsiString> withSub, withSec;
+  for (const auto& [code, account] : *FAccounts) {
+    if (account.IsSub) withSub.push_back(code);
+    if (account.IsSub && account.IsSec) withSec.push_back(code);
+  }
+  if (!withSub.empty()) FSubItems = ReadSubCodes("QM_A_SUBITEM", withSub, Distinct(subs));
+  if (!withSec.empty()) FSections = ReadSubCodes("QM_A_SECTION", withSec, Distinct(secs));
+}
+
+std::optional<TItemDialog::TSubCodes> TItemDialog::ReadSubCodes(const char* table,
+                                                                const std::vector<AnsiString>& accounts,
+                                                                const std::vector<AnsiString>& codes) {
+  std::vector<std::pair<AnsiString, Variant>> values;
+  std::vector<AnsiString> sql{AnsiString("SELECT * FROM ") + table, "WHERE Inc = " + IntToStr(Inc)};
+  if (accounts.size() <= LongestCodeList) sql.push_back("AND Item IN (" + InList("Item", accounts, values) + ")");
+  if (codes.size() <= LongestCodeList) sql.push_back("AND Id IN (" + InList("Id", codes, values) + ")");
+  if (EntryMode) sql.push_back("AND IsClass = 0");
+  std::optional<TSubCodes> found;
+  if (OpenLookup(sql, values) || ADOQuery->Active()) {
+    found.emplace();
+    for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
+      found->emplace(std::make_pair(ADOQuery->FieldByName("Item")->AsString(), ADOQuery->FieldByName("Id")->AsString()),
+                     SubCodeOfLookup());
+  }
+  CloseLookup();
+  return found;
+}
+
+void TItemDialog::ForgetCodes() {
+  FAccounts.reset();
+  FSubItems.reset();
+  FSections.reset();
+}
+
+bool TItemDialog::ReadSubCode(const char* table, const AnsiString& account, const AnsiString& code, TSubCodeRow& row) {
+  const std::optional<TSubCodes>& read = AnsiString(table) == "QM_A_SUBITEM" ? FSubItems : FSections;
+  // A code the rows read at once do not hold is read alone: it may have been put into the line since.
+  if (read) {
+    auto it = read->find(std::make_pair(account, code));
+    if (it != read->end()) {
+      row = it->second;
+      return true;
+    }
+  }
+  std::vector<AnsiString> lines{AnsiString("SELECT * FROM ") + table, "WHERE Inc = " + IntToStr(Inc), "AND Item = :Item",
+                                "AND Id = :Id"};
+  if (EntryMode) lines.push_back("AND IsClass = 0");
+  bool found = OpenLookup(lines, {{"Item", account}, {"Id", code}});
+  if (found) row = SubCodeOfLookup();
+  CloseLookup();
+  return found;
+}
+
+bool TItemDialog::ReadAccount(const AnsiString& code, TAccountRow& row) {
+  if (FAccounts) {
+    auto it = FAccounts->find(code);
+    if (it != FAccounts->end()) {
+      row = it->second;
+      return true;
+    }
+  }
+  bool found = OpenLookup({"SELECT * FROM QM_A_ITEM", "WHERE Inc = " + IntToStr(Inc), "AND Id = :Id", "AND IsClass = 0"},
+                          {{"Id", code}});
+  if (found) row = AccountOfLookup();
+  CloseLookup();
+  return found;
+}
+
 bool TItemDialog::FillData_Item(TDataSet* ds) {
   bool result = false;
   AnsiString code = ds->FieldByName("Item")->AsString();
-  if (OpenLookup({"SELECT * FROM QM_A_ITEM", "WHERE Inc = " + IntToStr(Inc), "AND Id = :Id", "AND IsClass = 0"},
-                 {{"Id", code}})) {
-    ds->FieldByName("ItemName")->SetAsString(ADOQuery->FieldByName("Name")->AsString());
-    bool sub = OnFieldAsBool(ADOQuery->FieldByName("IsSub"));
-    bool sec = OnFieldAsBool(ADOQuery->FieldByName("IsSec"));
-    ds->FieldByName("IsSubSec")->SetAsInteger(sub && sec ? 2 : sub ? 1 : 0);
-    ds->FieldByName("Ledger")->SetAsInteger(ADOQuery->FieldByName("Ledger")->AsInteger());
-    SetRowDone(ds, 0, true);
+  TAccountRow account;
+  if (ReadAccount(code, account)) {
+    ds->FieldByName("ItemName")->SetAsString(account.Name);
+    ds->FieldByName("IsSubSec")->SetAsInteger(account.IsSub && account.IsSec ? 2 : account.IsSub ? 1 : 0);
+    ds->FieldByName("Ledger")->SetAsInteger(account.Ledger);
+    SetRowDone(ds, rdItem, true);
     result = true;
   } else {
     ds->FieldByName("ItemName")->SetAsString("???");
     ds->FieldByName("IsSubSec")->SetAsInteger(0);
-    SetRowDone(ds, 0, false);
+    SetRowDone(ds, rdItem, false);
   }
-  CloseLookup();
 
   int subSec = ds->FieldByName("IsSubSec")->AsInteger();
   if (subSec != 0) {
@@ -421,7 +551,7 @@ bool TItemDialog::FillData_Item(TDataSet* ds) {
   } else {
     ds->FieldByName("Sub_Id")->SetAsString(AnsiString());
     ds->FieldByName("SubName")->SetAsString(AnsiString());
-    SetRowDone(ds, 1, true);
+    SetRowDone(ds, rdSubItem, true);
   }
   if (subSec >= 2) {
     if (ItemChosen && EntryMode) {
@@ -432,7 +562,7 @@ bool TItemDialog::FillData_Item(TDataSet* ds) {
   } else {
     ds->FieldByName("Sec_Id")->SetAsString(AnsiString());
     ds->FieldByName("SecName")->SetAsString(AnsiString());
-    SetRowDone(ds, 2, true);
+    SetRowDone(ds, rdSection, true);
   }
   FillData_Curr(ds);
   CallAfterScroll(ds);
@@ -445,48 +575,45 @@ bool TItemDialog::FillSubCode(TDataSet* ds, const char* table, const char* codeF
   bool result = false;
   AnsiString account = ds->FieldByName("Item")->AsString();
   AnsiString code = ds->FieldByName(codeField)->AsString();
-  bool stock = withUnit && ds->FieldByName("Ledger")->AsInteger() == 3;
-  std::vector<AnsiString> lines{AnsiString("SELECT * FROM ") + table, "WHERE Inc = " + IntToStr(Inc),
-                                "AND Item = :Item", "AND Id = :Id"};
-  if (EntryMode) lines.push_back("AND IsClass = 0");
-  if (OpenLookup(lines, {{"Item", account}, {"Id", code}})) {
-    bool isClass = OnFieldAsBool(ADOQuery->FieldByName("IsClass"));
-    AnsiString name = ADOQuery->FieldByName("Name")->AsString();
-    ds->FieldByName(nameField)->SetAsString(isClass ? "[" + name + "]" : name);
-    if (stock) ds->FieldByName("CurrName")->SetAsString(ADOQuery->FieldByName("Notes")->AsString());
-    SetRowDone(ds, bit, !isClass);
+  bool stock = withUnit && ds->FieldByName("Ledger")->AsInteger() == lkStock;
+  TSubCodeRow row;
+  if (ReadSubCode(table, account, code, row)) {
+    ds->FieldByName(nameField)->SetAsString(row.IsClass ? "[" + row.Name + "]" : row.Name);
+    if (stock) ds->FieldByName("CurrName")->SetAsString(row.Notes);
+    SetRowDone(ds, bit, !row.IsClass);
     result = true;
   } else {
     ds->FieldByName(nameField)->SetAsString(code == "*" ? AnsiString("*") : EntryMode ? AnsiString("???") : AnsiString());
     if (stock) ds->FieldByName("CurrName")->SetAsString(AnsiString());
     SetRowDone(ds, bit, false);
   }
-  CloseLookup();
   return result;
 }
 
-bool TItemDialog::FillData_SubItem(TDataSet* ds) { return FillSubCode(ds, "QM_A_SUBITEM", "Sub_Id", "SubName", 1, true); }
+bool TItemDialog::FillData_SubItem(TDataSet* ds) {
+  return FillSubCode(ds, "QM_A_SUBITEM", "Sub_Id", "SubName", rdSubItem, true);
+}
 
 bool TItemDialog::FillData_Section(TDataSet* ds) {
-  return FillSubCode(ds, "QM_A_SECTION", "Sec_Id", "SecName", 2, false);
+  return FillSubCode(ds, "QM_A_SECTION", "Sec_Id", "SecName", rdSection, false);
 }
 
 bool TItemDialog::FillData_Curr(TDataSet* ds) {
   bool result = false;
   AnsiString code = ds->FieldByName("Curr_Id")->AsString();
   int kind = ds->FieldByName("Ledger")->AsInteger();
-  if (kind == 3) {
+  if (kind == lkStock) {
     // The stock kind keeps no currency (CurrName holds the unit); a mark left by an account kept
     // by currency must not hold the line back.
-    SetRowDone(ds, 3, true);
+    SetRowDone(ds, rdCurrency, true);
     return true;
   }
-  if (kind != 1 && kind != 2) {
+  if (!KeepsCurrency(kind)) {
     if (EntryMode) {
       ds->FieldByName("Curr_Id")->SetAsString(BaseCurrId);
       ds->FieldByName("CurrName")->SetAsString(AnsiString());
     }
-    SetRowDone(ds, 3, true);
+    SetRowDone(ds, rdCurrency, true);
   } else if (code == "*") {
     ds->FieldByName("CurrName")->SetAsString("*");
     ds->FieldByName("ExRate")->SetAsCurrency(Currency(1));
@@ -494,17 +621,17 @@ bool TItemDialog::FillData_Curr(TDataSet* ds) {
     if (TField* quantity = ds->FindField("Quantity")) quantity->SetAsCurrency(Currency(0));
     ds->FieldByName("ExRate")->SetAsCurrency(Currency(1));
     ds->FieldByName("CurrName")->SetAsString(BaseCurrName);
-    SetRowDone(ds, 3, true);
+    SetRowDone(ds, rdCurrency, true);
   } else {
     std::vector<AnsiString> lines{"SELECT * FROM QM_A_CURRENCY", "WHERE Inc = " + IntToStr(Inc), "AND Id = :Id"};
     if (EntryMode) lines.push_back("AND IsClass = 0");
     if (OpenLookup(lines, {{"Id", code}})) {
       ds->FieldByName("CurrName")->SetAsString(ADOQuery->FieldByName("Name")->AsString());
-      SetRowDone(ds, 3, true);
+      SetRowDone(ds, rdCurrency, true);
       result = true;
     } else {
       if (EntryMode) ds->FieldByName("CurrName")->SetAsString("???");
-      SetRowDone(ds, 3, false);
+      SetRowDone(ds, rdCurrency, false);
     }
     CloseLookup();
     if (RateYear != 0) {
@@ -533,5 +660,5 @@ void TItemDialog::SetColumnsState(TDBGridEh* grid) {
   if (TColumnEh* item = grid->FindFieldColumn("Item")) item->SetButtonStyle(grid->ReadOnly() ? cbsAuto : cbsDropDown);
   set(grid->FindFieldColumn("Sub_Id"), s != 0);
   set(grid->FindFieldColumn("SecName"), s >= 2);
-  set(grid->FindFieldColumn("CurrName"), MultiCurrency && (kind == 1 || kind == 2));
+  set(grid->FindFieldColumn("CurrName"), MultiCurrency && KeepsCurrency(kind));
 }

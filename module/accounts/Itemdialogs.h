@@ -17,6 +17,8 @@
 // itself (caFree); it leaves its owner's components then, so an owner that keeps a pointer to it
 // clears that pointer in its Notification(picker, false), and _ItemDialog is cleared here.
 #include <functional>
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,11 @@
 // The statement of a currency's exchange rates (`:Id`) in force in a period, newest first: the
 // months of `year` up to `month` and the years before, or with month 0 only the years before.
 std::vector<AnsiString> LatestRateLines(int inc, int year, int month);
+
+// The marks of a line's RowDone: the bit of a code is set while the row fill could not resolve it,
+// so a line whose codes all resolved holds 0.
+enum TRowDoneBit { rdItem = 0, rdSubItem = 1, rdSection = 2, rdCurrency = 3 };
+constexpr int RowDoneMask(TRowDoneBit bit) { return 1 << bit; }
 
 class TItemDialog : public TForm {
  public:
@@ -80,10 +87,17 @@ class TItemDialog : public TForm {
   // Row fill on the current record of `ds` (in insert or edit state). Each returns true when its
   // code resolved (FillData_Item: the account exists as a posting account).
   bool FillData_Item(TDataSet* ds);
+  // The codes of many lines (the fields Item, Sub_Id and Sec_Id of every row of `lines`: a
+  // voucher's lines as it loads, the openings as they open) read in one statement per table, and
+  // `lines` back on its first row. Until ForgetCodes the fills take the posting accounts, sub-items
+  // and sections found there instead of reading each alone; a code not found there, or of a table
+  // whose read failed, is read alone.
+  void ReadCodesOf(TDataSet* lines);
+  void ForgetCodes();
   bool FillData_SubItem(TDataSet* ds);
   bool FillData_Section(TDataSet* ds);
   bool FillData_Curr(TDataSet* ds);
-  // Clears (done) or sets one bit of RowDone: 0 account, 1 sub-item, 2 section, 3 currency.
+  // Clears (done) or sets one bit of RowDone (a TRowDoneBit).
   void SetRowDone(TDataSet* ds, int bit, bool done);
   // Buttons and read-only state of the code columns for the grid's current record.
   void SetColumnsState(TDBGridEh* grid);
@@ -99,6 +113,31 @@ class TItemDialog : public TForm {
   void SelectItemDblClick(TObject* Sender);
 
  private:
+  // What FillData_Item takes of a posting account.
+  struct TAccountRow {
+    AnsiString Name;
+    bool IsSub = false;
+    bool IsSec = false;
+    int Ledger = 0;
+  };
+  // What FillSubCode takes of a sub-item or a section.
+  struct TSubCodeRow {
+    bool IsClass = false;
+    AnsiString Name;
+    AnsiString Notes;
+  };
+  using TSubCodes = std::map<std::pair<AnsiString, AnsiString>, TSubCodeRow>;  // by account and code
+  // While ReadCodesOf holds.
+  std::optional<std::map<AnsiString, TAccountRow>> FAccounts;
+  std::optional<TSubCodes> FSubItems, FSections;
+  // The posting account of `code`, from ReadCodesOf's rows or read alone; false when none.
+  bool ReadAccount(const AnsiString& code, TAccountRow& row);
+  bool ReadSubCode(const char* table, const AnsiString& account, const AnsiString& code, TSubCodeRow& row);
+  TAccountRow AccountOfLookup();
+  TSubCodeRow SubCodeOfLookup();
+  // The sub-codes of `table` for the accounts and codes named, in one statement; none when it fails.
+  std::optional<TSubCodes> ReadSubCodes(const char* table, const std::vector<AnsiString>& accounts,
+                                        const std::vector<AnsiString>& codes);
   // Runs `lines` on ADOQuery through the host with the named values bound; true when a row came
   // back (a query that did not open reads as one without rows).
   bool OpenLookup(const std::vector<AnsiString>& lines, const std::vector<std::pair<AnsiString, Variant>>& values);
@@ -115,9 +154,20 @@ class TItemDialog : public TForm {
   // After a typed code: a `resolved` row closes the dialog and the focus moves on, the row back in
   // edit; otherwise the row is posted, `showTree` offers the choice and the row is edited again.
   void FinishTypedCode(TDataSet* ds, bool resolved, const std::function<void()>& showTree);
-  void SendTab();
   void PlaceUnderCell(TDBGridEh* grid);
   void CallAfterScroll(TDataSet* ds);
+};
+
+// The codes of a screen's lines read at once (TItemDialog::ReadCodesOf) while the lines are filled.
+class TCodesRead {
+ public:
+  TCodesRead(TItemDialog* dialog, TDataSet* lines) : FDialog(dialog) { FDialog->ReadCodesOf(lines); }
+  ~TCodesRead() { FDialog->ForgetCodes(); }
+  TCodesRead(const TCodesRead&) = delete;
+  TCodesRead& operator=(const TCodesRead&) = delete;
+
+ private:
+  TItemDialog* FDialog;
 };
 
 // The report designer's picker (report mode), kept by the host data interface; cleared when that

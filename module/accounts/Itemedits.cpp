@@ -3,11 +3,11 @@
 #include "accounts/Codescreens.h"
 #include "frame/Launchers.h"
 #include "rtl/CodePage.h"
-#include "vouchers/Zeldataedits.h"
+#include "shared/Gridcolumns.h"
+#include "shared/Ledgerkinds.h"
 
 TItemEdit* _ItemEdit = nullptr;
 
-using accounts::AddColumn;
 using accounts::AddFlagColumn;
 using accounts::Editing;
 using accounts::SetNodeImage;
@@ -19,7 +19,6 @@ const char* const NotesTitle = "备注";
 // The sub-items of a stock account carry their unit of measure in their notes.
 const char* const UnitTitle = "计量单位";
 const char* const SectionTitle = "分类编码";
-const unsigned char StockLedger = 3;
 
 bool IsPrefix(const AnsiString& prefix, const AnsiString& s) {
   return !prefix.empty() && s.compare(0, prefix.size(), prefix) == 0;
@@ -86,14 +85,14 @@ TItemEdit::TItemEdit(TComponent* Owner) : TCodeScreen(Owner) {
   ItemGrid->SetDataSource(DataSource1);
   ItemGrid->SetUseMultiTitle(true);
   ItemGrid->OnDrawColumnCell = draw;
-  AddColumn(ItemGrid, "Id", "编码", 60)->SetReadOnly(true);
-  AddColumn(ItemGrid, "Name", "科目名称", 160);
+  AddColumn(ItemGrid, "Id", "编码", {.Width = 60, .ReadOnly = true});
+  AddColumn(ItemGrid, "Name", "科目名称", {.Width = 160});
   AddFlagColumn(ItemGrid, "IsClass", "类别", 40);
   AddFlagColumn(ItemGrid, "IsSub", "明细科目|启用", 40);
-  AddColumn(ItemGrid, "Caption", "明细科目|备注标题", 80);
+  AddColumn(ItemGrid, "Caption", "明细科目|备注标题", {.Width = 80});
   AddFlagColumn(ItemGrid, "IsSec", "设置分类|启用", 40);
-  AddColumn(ItemGrid, "Kind", "设置分类|标题", 80);
-  AddColumn(ItemGrid, "Ledger", "明细帐簿", 130);
+  AddColumn(ItemGrid, "Kind", "设置分类|标题", {.Width = 80});
+  AddColumn(ItemGrid, "Ledger", "明细帐簿", {.Width = 130});
 
   PanelSub = Create<TPanel>(this);
   PanelSub->SetName("PanelSub");
@@ -159,11 +158,11 @@ TItemEdit::TItemEdit(TComponent* Owner) : TCodeScreen(Owner) {
   SubItemGrid->SetDataSource(DataSource2);
   SubItemGrid->DrawMemoText = true;
   SubItemGrid->OnDrawColumnCell = draw;
-  AddColumn(SubItemGrid, "Id", "编码", 80)->SetReadOnly(true);
-  AddColumn(SubItemGrid, "Name", "科目名称", 160);
+  AddColumn(SubItemGrid, "Id", "编码", {.Width = 80, .ReadOnly = true});
+  AddColumn(SubItemGrid, "Name", "科目名称", {.Width = 160});
   AddFlagColumn(SubItemGrid, "IsClass", "类别", 40);
-  AddColumn(SubItemGrid, "Notes", NotesTitle, 120);
-  TColumnEh* bookCol = AddColumn(SubItemGrid, "BookCol", "多栏式帐簿列", 110);
+  AddColumn(SubItemGrid, "Notes", NotesTitle, {.Width = 120});
+  TColumnEh* bookCol = AddColumn(SubItemGrid, "BookCol", "多栏式帐簿列", {.Width = 110});
   bookCol->DropDownRows = 19;
   // Debit columns 1 to 9, not printed, credit columns 1 to 9.
   for (int k = 1; k <= 9; ++k) {
@@ -211,10 +210,10 @@ TItemEdit::TItemEdit(TComponent* Owner) : TCodeScreen(Owner) {
   SectionGrid->SetDataSource(DataSource3);
   SectionGrid->DrawMemoText = true;
   SectionGrid->OnDrawColumnCell = draw;
-  AddColumn(SectionGrid, "Id", "编码", 60)->SetReadOnly(true);
-  AddColumn(SectionGrid, "Name", "科目名称", 160);
+  AddColumn(SectionGrid, "Id", "编码", {.Width = 60, .ReadOnly = true});
+  AddColumn(SectionGrid, "Name", "科目名称", {.Width = 160});
   AddFlagColumn(SectionGrid, "IsClass", "类别", 40);
-  AddColumn(SectionGrid, "Notes", NotesTitle, 160);
+  AddColumn(SectionGrid, "Notes", NotesTitle, {.Width = 160});
 
   ItemExplain = Create<TTabSheet>(this);
   ItemExplain->SetName("ItemExplain");
@@ -354,7 +353,7 @@ void TItemEdit::FormCreate(TObject*) {
 
   // 4. The ledger kinds.
   TColumnEh* ledger = ItemGrid->FieldColumns("Ledger");
-  for (unsigned char k = 0; k <= 5; ++k) {
+  for (unsigned char k = lkThreeColumn; k <= lkColumnarCredit; ++k) {
     ledger->KeyList()->Add(IntToStr(k));
     ledger->PickList()->Add(LedgerKindName(k));
   }
@@ -393,15 +392,15 @@ void TItemEdit::FormCreate(TObject*) {
     ReadCodes(UsedItems.get(), {"SELECT DISTINCT Item FROM QM_A_SECTION", "WHERE Inc = " + n}, nullptr, true);
   }
 
-  // 9.
+  // 9. The table on its first account; the tree opened one level.
   ItemTable->First();
   if (RootNode->HasChildren()) RootNode->Expand(false);
 
-  // 10.
+  // 10. The code change button, and the modules told of code changes.
   OnAddUserButton(BtnChange);
   OnListModules(InterfaceModules.get(), "UpdateInterfaceCode");
 
-  // 11.
+  // 11. Appending only where editable; opening only before the tree has accounts.
   Tool(tbAppend, Editable(ItemGrid));
   Tool(tbOpen, Editable(ItemGrid) && !RootNode->HasChildren());
 }
@@ -601,9 +600,9 @@ void TItemEdit::ItemTreeChange(TObject*, TTreeNode* Node) {
     UsedSubItems->Clear();
     UsedSections->Clear();
     AnsiString notes = record->Caption;
-    if (notes.Trim().IsEmpty()) notes = record->Ledger == StockLedger ? UnitTitle : NotesTitle;
+    if (notes.Trim().IsEmpty()) notes = record->Ledger == lkStock ? UnitTitle : NotesTitle;
     SubItemGrid->FieldColumns("Notes")->Title()->SetCaption(notes);
-    SubItemGrid->FieldColumns("BookCol")->SetVisible(record->Ledger == 4 || record->Ledger == 5);
+    SubItemGrid->FieldColumns("BookCol")->SetVisible(IsColumnar(record->Ledger));
     Section->SetCaption(record->Kind.Trim().IsEmpty() ? AnsiString(SectionTitle) : record->Kind);
     AnsiString n = IntToStr(OnGetInc());
     ReadCodes(UsedSubItems.get(), {"SELECT DISTINCT Sub_Id FROM QM_A_BALANCE", "WHERE Inc = " + n}, &record->Id, false);
@@ -622,7 +621,7 @@ void TItemEdit::ItemTreeChange(TObject*, TTreeNode* Node) {
       UseSubItem->SetChecked(record->IsSub);
   }
 
-  // 7.
+  // 7. The entries' panel in place of the account grid.
   PanelSub->Show();
   ItemGrid->Hide();
 }
@@ -685,7 +684,6 @@ void TItemEdit::UpdateUseBoxes(TDataSet* dataSet) {
     LabelUseSec->SetEnabled(enabled);
   }
 }
-
 
 void TItemEdit::UseSubItemClick(TObject*) {
   _ZELItemStruct* record = ItemRecord(ItemTree->Selected());
@@ -780,7 +778,7 @@ void TItemEdit::ADODataSetAfterInsert(TDataSet* DataSet) {
   if (DataSet == ItemTable) {
     DataSet->FieldByName("IsSub")->SetAsInteger(0);
     DataSet->FieldByName("IsSec")->SetAsInteger(0);
-    DataSet->FieldByName("Ledger")->SetAsInteger(0);
+    DataSet->FieldByName("Ledger")->SetAsInteger(lkThreeColumn);
   } else {
     if (_ZELItemStruct* record = ItemRecord(ItemTree->Selected()))
       DataSet->FieldByName("Item")->SetAsString(record->Id);
@@ -825,7 +823,7 @@ AnsiString TItemEdit::CheckEntryRow(TDataSet* DataSet) const {
   // Kinds and columns that the ledgers know.
   if (DataSet == ItemTable) {
     TField* ledger = DataSet->FieldByName("Ledger");
-    if (!ledger->IsNull() && (ledger->AsInteger() < 0 || ledger->AsInteger() > 5)) return "帐页格式只能是 0 到 5";
+    if (!ledger->IsNull() && !IsLedgerKind(ledger->AsInteger())) return "帐页格式只能是 0 到 5";
   }
   if (DataSet == SubItemTable) {
     TField* column = DataSet->FieldByName("BookCol");

@@ -1,6 +1,7 @@
 #include "accounts/Iteminterfaces.h"
 
 #include "accounts/Codetexts.h"
+#include "shared/Ledgerkinds.h"
 
 using accounts::CodeOfCaption;
 
@@ -149,7 +150,7 @@ void TItemInterface::FillCodeList(TComboBoxEx* box, const AnsiString& account, c
     used = flag(".Section") != 0;
   } else {
     int kind = flag(".Ledger");
-    used = kind == 1 || kind == 2;
+    used = KeepsCurrency(kind);
   }
 
   if (used) {

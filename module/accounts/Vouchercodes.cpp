@@ -7,10 +7,10 @@
 #include "frame/Templatesheets.h"
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
+#include "shared/Gridcolumns.h"
 
 TVoucherCode* _VoucherCode = nullptr;
 
-using accounts::AddColumn;
 using accounts::CodeOfCaption;
 using accounts::Editing;
 
@@ -62,21 +62,21 @@ TVoucherCode::TVoucherCode(TComponent* Owner) : TCodeScreen(Owner) {
   EditGrid->SetAlign(alClient);
   EditGrid->SetDataSource(DataSource1);
   EditGrid->SetUseMultiTitle(true);
-  AddColumn(EditGrid, "Id", "代码", 40);
-  AddColumn(EditGrid, "Name", "名称", 120);
-  AddColumn(EditGrid, "ForShort", "简称", 50);
-  TColumnEh* rule = AddColumn(EditGrid, "ItemRule", "科目规则|规则", 140);
+  AddColumn(EditGrid, "Id", "代码", {.Width = 40});
+  AddColumn(EditGrid, "Name", "名称", {.Width = 120});
+  AddColumn(EditGrid, "ForShort", "简称", {.Width = 50});
+  TColumnEh* rule = AddColumn(EditGrid, "ItemRule", "科目规则|规则", {.Width = 140});
   const char* const rules[] = {"无规则", "借方必须存在指定科目", "贷方必须存在指定科目", "必须存在指定科目"};
   for (int k = 0; k < 4; ++k) {
     rule->KeyList()->Add(IntToStr(k));
     rule->PickList()->Add(rules[k]);
   }
-  AddColumn(EditGrid, "ItemList", "科目规则|科目列表", 120);
-  AddColumn(EditGrid, "LockYear", "锁定于|年", 50);
-  TColumnEh* month = AddColumn(EditGrid, "LockMonth", "锁定于|月", 40);
+  AddColumn(EditGrid, "ItemList", "科目规则|科目列表", {.Width = 120});
+  AddColumn(EditGrid, "LockYear", "锁定于|年", {.Width = 50});
+  TColumnEh* month = AddColumn(EditGrid, "LockMonth", "锁定于|月", {.Width = 40});
   for (int m = 0; m <= 12; ++m) month->PickList()->Add(IntToStr(m));
-  AddColumn(EditGrid, "FormatFile", "格式文件|文件名", 120);
-  AddColumn(EditGrid, "FormatSheet", "格式文件|表格名", 80);
+  AddColumn(EditGrid, "FormatFile", "格式文件|文件名", {.Width = 120});
+  AddColumn(EditGrid, "FormatSheet", "格式文件|表格名", {.Width = 80});
   // The sheet's pick list holds the sheets of the row's file, read as the column is entered.
   EditGrid->OnColEnter = [this](TObject*) {
     TField* field = EditGrid->SelectedField();
@@ -130,12 +130,12 @@ TVoucherCode::TVoucherCode(TComponent* Owner) : TCodeScreen(Owner) {
   NumberGrid->SetUseMultiTitle(true);
   NumberGrid->SetFooterRowCount(1);
   NumberGrid->SumList()->SetActive(true);
-  TColumnEh* isMonth = AddColumn(NumberGrid, "IsMonth", "月份", 50);
+  TColumnEh* isMonth = AddColumn(NumberGrid, "IsMonth", "月份", {.Width = 50});
   isMonth->Footer()->SetValueType(fvtStaticText);
   isMonth->Footer()->SetValue("合计");
   for (const char* field : {"EditCount", "KeepCount", "SumCount"}) {
     const char* title = field[0] == 'E' ? "凭证号|录入" : field[0] == 'K' ? "凭证号|记帐" : "凭证号|汇总";
-    AddColumn(NumberGrid, field, title, 70)->Footer()->SetValueType(fvtSum);
+    AddColumn(NumberGrid, field, title, {.Width = 70})->Footer()->SetValueType(fvtSum);
   }
 
   CodeTable->SetTableName("QM_A_VOUCHER");
@@ -166,11 +166,11 @@ TVoucherCode::TVoucherCode(TComponent* Owner) : TCodeScreen(Owner) {
 
 void TVoucherCode::FormCreate(TObject*) {
   AnsiString n = IntToStr(OnGetInc());
-  // 1.
+  // 1. The tree's pictures.
   LoadTreeImages(ItemTree);
-  // 2.
+  // 2. Editing only with the edit right.
   EditGrid->SetReadOnly(!OnCheckRight(this, "Edit", "编辑"));
-  // 3.
+  // 3. The tree starts with its root alone.
   CurrentGrid = EditGrid;
   CurrentNode = nullptr;
   RootNode = ItemTree->Items()->AddChild(nullptr, Caption());
@@ -193,13 +193,13 @@ void TVoucherCode::FormCreate(TObject*) {
     }
     query->Close();
   }
-  // 5.
+  // 5. The templates offered for the format column.
   OnListFiles(EditGrid->FieldColumns("FormatFile")->PickList(), "*.XLS");
   // 6. The current year is always offered; new kinds are locked in the last year offered.
   AnsiString thisYear = FormatDateTime("yyyy", Now());
   if (lockYears->IndexOf(thisYear) < 0) lockYears->Add(thisYear);
   if (YearList->Items()->IndexOf(thisYear) < 0) YearList->Items()->Add(thisYear);
-  // 7.
+  // 7. The last year offered is chosen.
   YearList->SetItemIndex(YearList->Items()->Count() - 1);
 
   // 8. The kinds.
@@ -215,7 +215,7 @@ void TVoucherCode::FormCreate(TObject*) {
   CodeTable->First();
   if (RootNode->HasChildren()) RootNode->Expand(false);
 
-  // 9.
+  // 9. The grid's style; appending only where editable.
   OnApplyStyle(EditGrid);
   Tool(tbAppend, !EditGrid->ReadOnly());
 }

@@ -1,16 +1,15 @@
 #include "books/Balancequerys.h"
 
-#include "accounts/Codescreens.h"
 #include "books/Zeldetailopens.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "frame/Launchers.h"
+#include "shared/Gridcolumns.h"
 #include "vouchers/Voucherviews.h"
 
 TBalanceQuery* _BalanceQuery = nullptr;
 
 extern "C" TForm* BalanceQueryForm(TComponent* Owner) { return LaunchScreen<TBalanceQuery>(Owner); }
 
-using accounts::AddColumn;
 using namespace books;
 
 namespace {
@@ -64,15 +63,16 @@ TDBGridEh* TBalanceQuery::AddBalanceGrid(TTabSheet* Sheet, const char* Name, TDa
   grid->SetFrozenCols(3);
   grid->SetFooterRowCount(1);
   grid->SumList()->SetActive(true);
-  AddTextFooter(AddColumn(grid, "Sub_Id", "科目|明细科目", 120), "合  计");
-  AddColumn(grid, "Sec_Id", "科目|分类", 80);
-  AddColumn(grid, "Curr_Id", "科目|币种", 50);
+  AddTextFooter(AddColumn(grid, "Sub_Id", "科目|明细科目", {.Width = 120}), "合  计");
+  AddColumn(grid, "Sec_Id", "科目|分类", {.Width = 80});
+  AddColumn(grid, "Curr_Id", "科目|币种", {.Width = 50});
   AnsiString period(Period), opening(Opening);
   auto sum = [&](const char* field, const AnsiString& title, const char* format, const char* footerFormat) {
-    TColumnEh* column = AddColumn(grid, field, title.c_str(), 90);
+    TColumnEh* column = AddColumn(grid, field, title.c_str(), {.Width = 90});
     column->SetDisplayFormat(format);
     AddSumFooter(column);
     column->Footer()->SetDisplayFormat(footerFormat);
+    SetZeroBlank(column);
   };
   // Quantity cells show as they are; only the year tab's opening and turnover footers round them.
   bool month = period == "本月";
@@ -144,12 +144,12 @@ void TBalanceQuery::AddBalanceQuery(TADOQuery* Query, int Opening, const AnsiStr
 }
 
 void TBalanceQuery::RefreshClick() {
-  // 1.
+  // 1. The three statements closed and emptied; no lines are shown.
   for (TADOQuery* query : {ADOQuery1, ADOQuery2, ADOQuery3}) query->Close();
   ADOQuery1->SQL()->Clear();
   ADOQuery2->SQL()->Clear();
   DetailKey = AnsiString();
-  // 2. and 3.
+  // 2. and 3. The month's balances and the balances from the year's start.
   int m = DetailDataOpen->LastMonth();
   AddBalanceQuery(ADOQuery1, m - 1, "DBQty_" + IntToStr(m), "DBAmt_" + IntToStr(m), m);
   AnsiString qtySum = "DBQty_1", amtSum = "DBAmt_1";
@@ -158,7 +158,7 @@ void TBalanceQuery::RefreshClick() {
     amtSum += "+DBAmt_" + IntToStr(k);
   }
   AddBalanceQuery(ADOQuery2, 0, qtySum, amtSum, m);
-  // 4. to 6.
+  // 4. to 6. Both read, then the page shown.
   OnOpenDataSet(ADOQuery1);
   OnOpenDataSet(ADOQuery2);
   OnToolButton(this, tbRefresh, true);
@@ -185,7 +185,7 @@ void TBalanceQuery::PageControlChange(TObject*) {
 }
 
 void TBalanceQuery::LoadDetails(TDBGridEh* Source) {
-  // 1.
+  // 1. Only from a balance grid with rows open.
   if (!Source || Source == DetailGrid || !Source->DataSet() || !Source->DataSet()->Active()) return;
   TDataSet* row = Source->DataSet();
   // With no balance row chosen there are no lines to show.
@@ -194,7 +194,7 @@ void TBalanceQuery::LoadDetails(TDBGridEh* Source) {
     DetailKey = AnsiString();
     return;
   }
-  // 2. and 3.
+  // 2. and 3. The lines' key: the account, the row's codes and the period.
   int m = DetailDataOpen->LastMonth();
   AnsiString account = DetailDataOpen->ChosenItemCode();
   AnsiString year = IntToStr(DetailDataOpen->Year());
@@ -202,7 +202,7 @@ void TBalanceQuery::LoadDetails(TDBGridEh* Source) {
   for (const char* field : {"Sub_Id", "Sec_Id", "Curr_Id"}) key += "." + row->FieldByName(field)->AsString();
   key += "." + year + "." + (Source == MonthGrid ? IntToStr(m) : "1." + IntToStr(m));
   if (key == DetailKey) return;
-  // 4.
+  // 4. The posted voucher lines of the row, in that period.
   DetailKey = key;
   ADOQuery3->Close();
   TStrings* sql = ADOQuery3->SQL();
@@ -226,7 +226,7 @@ void TBalanceQuery::LoadDetails(TDBGridEh* Source) {
 
 void TBalanceQuery::DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
                                            TGridDrawState State) {
-  DrawZeroBlank(static_cast<TDBGridEh*>(Sender), Rect, DataCol, Column, State, {"QUANTITY", "AMOUNT"});
+  DrawZeroBlank(static_cast<TDBGridEh*>(Sender), Rect, DataCol, Column, State);
 }
 
 void TBalanceQuery::PrintGrid(bool Preview) {

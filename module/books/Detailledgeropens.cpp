@@ -1,6 +1,7 @@
 #include "books/Detailledgeropens.h"
 
-#include "vouchers/Zeldataedits.h"
+#include "shared/Ledgerkinds.h"
+
 
 TDetailLedgerOpen* _DetailLedgerOpen = nullptr;
 

@@ -1,16 +1,15 @@
 #include "books/Detailledgers.h"
 
-#include "accounts/Codescreens.h"
 #include "books/Detailledgeropens.h"
 #include "frame/Launchers.h"
+#include "shared/Gridcolumns.h"
+#include "shared/Ledgerkinds.h"
+#include "shared/Scopeguards.h"
 #include "vouchers/Voucherviews.h"
-#include "vouchers/Zeldataedits.h"
 
 TDetailLedger* _DetailLedger = nullptr;
 
 extern "C" TForm* DetailLedgerForm(TComponent* Owner) { return LaunchScreen<TDetailLedger>(Owner); }
-
-using accounts::AddColumn;
 
 TDetailLedger::TDetailLedger(TComponent* Owner) : TZELLedger(Owner) {
   SetName("DetailLedger");
@@ -28,11 +27,11 @@ TDetailLedger::TDetailLedger(TComponent* Owner) : TZELLedger(Owner) {
   LedgerGrid->OnDrawColumnCell = [this](TObject* s, const TRect& r, int c, TColumnEh* col, TGridDrawState st) {
     DBGridEhDrawColumnCell(s, r, c, col, st);
   };
-  AddColumn(LedgerGrid, "IsMonth", "日期|月", 24)->SetAlignment(taCenter);
-  AddColumn(LedgerGrid, "IsDay", "日期|日", 26)->SetAlignment(taCenter);
-  AddColumn(LedgerGrid, "Vou_Id", "凭证号|类别", 42);
-  AddColumn(LedgerGrid, "Vou_No", "凭证号|号", 30)->SetAlignment(taCenter);
-  AddColumn(LedgerGrid, "Excerpta", "摘要", 157);
+  AddColumn(LedgerGrid, "IsMonth", "日期|月", {.Width = 24})->SetAlignment(taCenter);
+  AddColumn(LedgerGrid, "IsDay", "日期|日", {.Width = 26})->SetAlignment(taCenter);
+  AddColumn(LedgerGrid, "Vou_Id", "凭证号|类别", {.Width = 42});
+  AddColumn(LedgerGrid, "Vou_No", "凭证号|号", {.Width = 30})->SetAlignment(taCenter);
+  AddColumn(LedgerGrid, "Excerpta", "摘要", {.Width = 157});
   LedgerGrid->SetFrozenCols(4);
 
   BtnVoucher = Create<TSpeedButton>(this);
@@ -45,14 +44,20 @@ TDetailLedger::TDetailLedger(TComponent* Owner) : TZELLedger(Owner) {
 
   BookListGrid = CreateBookGrid("BookListGrid", ItemSheet, DataSource1);
   BookListGrid->AllowedOperations = TDBGridEhAllowedOperations{alopUpdateEh};
-  AddColumn(BookListGrid, "Sub_Id", "明细帐薄|明细科目", 151)->SetReadOnly(true);
-  AddColumn(BookListGrid, "Sec_Id", "明细帐薄|分类", 60)->SetReadOnly(true);
-  AddColumn(BookListGrid, "Curr_Id", "明细帐薄|币种", 60)->SetReadOnly(true);
-  AddColumn(BookListGrid, "Unit", "明细帐薄|计量单位", 54)->SetReadOnly(true);
-  AddColumn(BookListGrid, "IsSelected", "选中", 47)->SetCheckboxes(true);
-  AddColumn(BookListGrid, "Page_No", "已満页打印记录|页码", 33)->SetReadOnly(true);
-  AddColumn(BookListGrid, "PrintTime", "已満页打印记录|打印时间", 88)->SetReadOnly(true);
-  AddColumn(BookListGrid, "LogonName", "已満页打印记录|操作员", 60)->SetReadOnly(true);
+  AddColumn(BookListGrid, "Sub_Id", "明细帐薄|明细科目", {.Width = 151, .ReadOnly = true});
+  // The book of the account itself (no sub-item) is named after the account, so no catalogue row
+  // shows a check box alone. Only drawn: the book's sub-item text stays empty for its print.
+  BookListGrid->OnDrawColumnCell = [this](TObject*, const TRect& Rect, int, TColumnEh* Column, TGridDrawState) {
+    if (SameText(Column->FieldName(), "Sub_Id") && ItemDataSet->FieldByName("Sub_Id")->AsString().IsEmpty())
+      BookListGrid->Canvas()->TextRect(Rect, Rect.Left + 2, Rect.Top + 2, ItemText);
+  };
+  AddColumn(BookListGrid, "Sec_Id", "明细帐薄|分类", {.Width = 60, .ReadOnly = true});
+  AddColumn(BookListGrid, "Curr_Id", "明细帐薄|币种", {.Width = 60, .ReadOnly = true});
+  AddColumn(BookListGrid, "Unit", "明细帐薄|计量单位", {.Width = 54, .ReadOnly = true});
+  AddColumn(BookListGrid, "IsSelected", "选中", {.Width = 47})->SetCheckboxes(true);
+  AddColumn(BookListGrid, "Page_No", "已満页打印记录|页码", {.Width = 33, .ReadOnly = true});
+  AddColumn(BookListGrid, "PrintTime", "已満页打印记录|打印时间", {.Width = 88, .ReadOnly = true});
+  AddColumn(BookListGrid, "LogonName", "已満页打印记录|操作员", {.Width = 60, .ReadOnly = true});
 
   TFieldDefs* defs = ItemDataSet->FieldDefs();
   defs->Add("Sub_Id", ftString, 8);
@@ -75,7 +80,7 @@ TDetailLedger::~TDetailLedger() = default;
 // Creation and closing
 
 void TDetailLedger::FormCreate(TObject* Sender) {
-  // 1. and 2.
+  // 1. and 2. The base screen, the column lists and the book.
   TZELLedger::FormCreate(Sender);
   ColumnList = new TStringList();
   TaskColumnList = new TStringList();
@@ -97,7 +102,7 @@ void TDetailLedger::FormCreate(TObject* Sender) {
   }
   ADOQuery->Close();
 
-  // 4. to 6.
+  // 4. to 6. The open dialog, the voucher button and only opening offered.
   DetailLedgerOpen = Create<TDetailLedgerOpen>(this);
   DetailLedgerOpen->FillVoucherPickList(LedgerGrid->FindFieldColumn("Vou_Id"));
   OnAddUserButton(BtnVoucher);
@@ -123,18 +128,18 @@ void TDetailLedger::FormDestroy(TObject* Sender) {
 // Opening an account
 
 void TDetailLedger::OpenClick() {
-  // 1. and 2.
+  // 1. and 2. Nothing happens unless the dialog is confirmed on another account or year.
   if (DetailLedgerOpen->ShowModal() != mrOk) return;
   int year = StrToIntDef(DetailLedgerOpen->YearList->Text(), 0);
   if (year == Year && DetailLedgerOpen->ItemList->Text() == ItemText) return;
 
-  // 3.
+  // 3. The book list starts empty on its page.
   PageControl->SetActivePage(ItemSheet);
   ItemDataSet->Close();
   ItemDataSet->CreateDataSet();
   TControlsHold hold(ItemDataSet);
 
-  // 4. and 5.
+  // 4. and 5. The account chosen and its properties.
   Year = year;
   ItemText = DetailLedgerOpen->ItemList->Text();
   ItemCode = AccountCodeOf(ItemText);
@@ -169,7 +174,7 @@ void TDetailLedger::OpenClick() {
     c->KeyList()->Clear();
     c->PickList()->Clear();
   }
-  if (HasSubItems && Ledger >= 0 && Ledger <= 3) {
+  if (HasSubItems && KeepsSubItemBooks(Ledger)) {
     fields += ", Sub_Id";
     openCodes("SELECT Id, Name, Notes FROM QM_A_SUBITEM\nWHERE Inc = " + inc + "\nAND Item = :Item\nAND Id" +
               balanceCodes("Sub_Id") + "\nORDER BY Id");
@@ -177,7 +182,7 @@ void TDetailLedger::OpenClick() {
       AnsiString id = ADOQuery->FieldByName("Id")->AsString();
       subColumn->KeyList()->Add(id);
       subColumn->PickList()->Add(id + " " + ADOQuery->FieldByName("Name")->AsString());
-      if (Ledger == 3) {
+      if (Ledger == lkStock) {
         unitColumn->KeyList()->Add(id);
         unitColumn->PickList()->Add(ADOQuery->FieldByName("Notes")->AsString());
       }
@@ -204,7 +209,7 @@ void TDetailLedger::OpenClick() {
   TColumnEh* currColumn = BookListGrid->FindFieldColumn("Curr_Id");
   currColumn->KeyList()->Clear();
   currColumn->PickList()->Clear();
-  if (Ledger == 1 || Ledger == 2) {
+  if (KeepsCurrency(Ledger)) {
     fields += ", Curr_Id";
     openCodes("SELECT Id, Name FROM QM_A_CURRENCY\nWHERE Inc = " + inc + "\nAND Id" + balanceCodes("Curr_Id") +
               "\nORDER BY Id");
@@ -215,7 +220,9 @@ void TDetailLedger::OpenClick() {
     ADOQuery->Close();
   }
 
-  // 9. The books, each with the last page printed before.
+  // 9. The books, each with the last page printed before: the page records of all the account's
+  // books of the year in one statement, newest page first.
+  TPageRecords pages = ReadPageRecords(inc);
   openCodes("SELECT DISTINCT Item" + fields + " FROM QM_A_BALANCE\nWHERE Inc = " + inc +
             "\nAND IsYear = :IsYear\nAND Item = :Item\nORDER BY Item" + fields);
   for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) {
@@ -227,7 +234,7 @@ void TDetailLedger::OpenClick() {
     ItemDataSet->FieldByName("Sub_Id")->SetAsString(code("Sub_Id"));
     ItemDataSet->FieldByName("Sec_Id")->SetAsString(code("Sec_Id"));
     ItemDataSet->FieldByName("Curr_Id")->SetAsString(code("Curr_Id"));
-    if (Ledger == 3) ItemDataSet->FieldByName("Unit")->SetAsString(code("Sub_Id"));
+    if (Ledger == lkStock) ItemDataSet->FieldByName("Unit")->SetAsString(code("Sub_Id"));
     ItemDataSet->FieldByName("IsSelected")->SetAsBoolean(false);
 
     _LedgerStruct book;
@@ -238,25 +245,64 @@ void TDetailLedger::OpenClick() {
     book.Sec_Id = code("Sec_Id");
     book.Curr_Id = code("Curr_Id");
     MarkBookSplits(&book);
-    BookDataSet->SQL()->SetText("SELECT Page_No, LogonName, PrintTime FROM QM_A_PAGES\nWHERE Inc = " + inc);
-    AddBookFilter(BookDataSet, &book);
-    BookDataSet->SQL()->Add("ORDER BY Page_No DESC");
-    BookDataSet->Open();
-    if (!BookDataSet->IsEmpty()) {
-      ItemDataSet->FieldByName("Page_No")->SetAsInteger(BookDataSet->FieldByName("Page_No")->AsInteger());
-      ItemDataSet->FieldByName("PrintTime")->SetAsVariant(BookDataSet->FieldByName("PrintTime")->AsVariant());
-      ItemDataSet->FieldByName("LogonName")->SetAsString(BookDataSet->FieldByName("LogonName")->AsString());
+    if (const TPageRecord* last = LastPageOf(pages, book)) {
+      ItemDataSet->FieldByName("Page_No")->SetAsInteger(last->Page_No);
+      ItemDataSet->FieldByName("PrintTime")->SetAsVariant(last->PrintTime);
+      ItemDataSet->FieldByName("LogonName")->SetAsString(last->LogonName);
     }
-    BookDataSet->Close();
     ItemDataSet->Post();
   }
 
-  // 10. to 12.
+  // 10. to 12. The list on its first book; the columns follow the account's kind.
   ADOQuery->Close();
   ItemDataSet->First();
-  if (Ledger == 4 || Ledger == 5) LoadColumnList(ADOQuery, ColumnList, ItemCode);
+  if (IsColumnar(Ledger)) LoadColumnList(ADOQuery, ColumnList, ItemCode);
   BuildColumns();
   PageControlChange(PageControl);
+}
+
+TDetailLedger::TPageRecords TDetailLedger::ReadPageRecords(const AnsiString& inc) {
+  TPageRecords pages;
+  BookDataSet->SQL()->SetText("SELECT Sub_Id, Sec_Id, Curr_Id, Page_No, LogonName, PrintTime FROM QM_A_PAGES\n"
+                              "WHERE Inc = " + inc + "\nAND IsYear = :IsYear\nAND Item = :BookItem\nORDER BY Page_No DESC");
+  BookDataSet->Parameters()->ParamByName("IsYear")->Value = Year;
+  BookDataSet->Parameters()->ParamByName("BookItem")->Value = ItemCode;
+  BookDataSet->Open();
+  for (BookDataSet->First(); !BookDataSet->Eof(); BookDataSet->Next()) {
+    TPageRecord page;
+    page.Sub_Id = BookDataSet->FieldByName("Sub_Id")->AsString();
+    page.Sec_Id = BookDataSet->FieldByName("Sec_Id")->AsString();
+    page.Curr_Id = BookDataSet->FieldByName("Curr_Id")->AsString();
+    page.Page_No = BookDataSet->FieldByName("Page_No")->AsInteger();
+    page.LogonName = BookDataSet->FieldByName("LogonName")->AsString();
+    page.PrintTime = BookDataSet->FieldByName("PrintTime")->AsVariant();
+    pages.All.push_back(std::move(page));
+  }
+  BookDataSet->Close();
+  for (const TPageRecord& page : pages.All) pages.BySub[page.Sub_Id].push_back(&page);
+  return pages;
+}
+
+// The newest page record that AddBookFilter's conditions on the book's codes select.
+const TDetailLedger::TPageRecord* TDetailLedger::LastPageOf(const TPageRecords& pages, const _LedgerStruct& book) {
+  // A code takes part when it is set or when the account's books split by it (the empty code's book).
+  auto matches = [](const AnsiString& stored, const AnsiString& code, bool splits) {
+    return (code.IsEmpty() && !splits) || stored == code;
+  };
+  auto selects = [&](const TPageRecord& page) {
+    return matches(page.Sub_Id, book.Sub_Id, book.BySubItem) && matches(page.Sec_Id, book.Sec_Id, book.BySection) &&
+           matches(page.Curr_Id, book.Curr_Id, book.ByCurrency);
+  };
+  if (book.Sub_Id.IsEmpty() && !book.BySubItem) {
+    for (const TPageRecord& page : pages.All)
+      if (selects(page)) return &page;
+    return nullptr;
+  }
+  auto sub = pages.BySub.find(book.Sub_Id);
+  if (sub == pages.BySub.end()) return nullptr;
+  for (const TPageRecord* page : sub->second)
+    if (selects(*page)) return page;
+  return nullptr;
 }
 
 void TDetailLedger::AddBookFilter(TADOQuery* Query, _LedgerStruct* Target) {
@@ -322,39 +368,39 @@ void TDetailLedger::ClearAmountColumns() {
 void TDetailLedger::BuildColumns() {
   ClearAmountColumns();
   auto money = [this](const AnsiString& field, const AnsiString& title, int width) {
-    TColumnEh* column = AddColumn(LedgerGrid, field.c_str(), title.c_str(), width);
+    TColumnEh* column = AddColumn(LedgerGrid, field.c_str(), title.c_str(), {.Width = width});
     column->SetDisplayFormat("#0.00");
     column->Font()->SetName("Tahoma");
     return column;
   };
-  if (Ledger >= 0 && Ledger <= 2) {
-    bool foreign = Ledger == 1 || Ledger == 2;
-    AddColumn(LedgerGrid, "Col_Note", "经办人", 50);
+  if (Ledger >= lkThreeColumn && Ledger <= lkJournal) {
+    bool foreign = KeepsCurrency(Ledger);
+    AddColumn(LedgerGrid, "Col_Note", "经办人", {.Width = 50});
     if (foreign) {
       money("Col_1", "外币|借方", 80);
       money("Col_2", "外币|贷方", 80);
-      TColumnEh* direction = AddColumn(LedgerGrid, "Col_3", "外币|借贷", 30);
+      TColumnEh* direction = AddColumn(LedgerGrid, "Col_3", "外币|借贷", {.Width = 30});
       direction->SetAlignment(taCenter);
       SetDirectionLists(direction);
       money("Col_4", "外币|余额", 80);
-      AddColumn(LedgerGrid, "Col_5", "兑换率", 60)->Font()->SetName("Tahoma");
+      AddColumn(LedgerGrid, "Col_5", "兑换率", {.Width = 60})->Font()->SetName("Tahoma");
     }
     AnsiString home = "本位币(" + HomeCurrName + ")|";
     money("Col_6", home + "借方", 80);
     money("Col_7", home + "贷方", 80);
-    TColumnEh* direction = AddColumn(LedgerGrid, "Col_8", (home + "借贷").c_str(), 30);
+    TColumnEh* direction = AddColumn(LedgerGrid, "Col_8", (home + "借贷").c_str(), {.Width = 30});
     direction->SetAlignment(taCenter);
     SetDirectionLists(direction);
     money("Col_9", home + "余额", 80);
-  } else if (Ledger == 3) {
+  } else if (Ledger == lkStock) {
     const char* groups[] = {"收    入", "支    出", "结    存"};
     for (int g = 0; g < 3; ++g) {
       money("Col_" + IntToStr(3 * g + 1), AnsiString(groups[g]) + "|数量", 70);
       money("Col_" + IntToStr(3 * g + 2), AnsiString(groups[g]) + "|单价", 60);
       money("Col_" + IntToStr(3 * g + 3), AnsiString(groups[g]) + "|金额", 80);
     }
-  } else if (Ledger == 4 || Ledger == 5) {
-    money("Col_0", Ledger == 4 ? "发生额|(借)" : "发生额|(贷)", 80);
+  } else if (IsColumnar(Ledger)) {
+    money("Col_0", Ledger == lkColumnarDebit ? "发生额|(借)" : "发生额|(贷)", 80);
     for (int c = 1; c <= 8; ++c) {
       AnsiString names;
       for (int i = 0; i < ColumnList->Count(); ++i) {
@@ -366,7 +412,7 @@ void TDetailLedger::BuildColumns() {
       money("Col_" + IntToStr(c), "发  生  额  分  析|" + (names.IsEmpty() ? "[ " + IntToStr(c) + " ]" : names), 70);
     }
     money("Col_9", "发  生  额  分  析|其他", 70);
-    AddColumn(LedgerGrid, "Col_Note", "发  生  额  分  析|说明", 50);
+    AddColumn(LedgerGrid, "Col_Note", "发  生  额  分  析|说明", {.Width = 50});
   }
   for (int i = 0; i < LedgerGrid->Columns()->Count(); ++i) LedgerGrid->Columns()->Items(i)->SetLayout(tlCenter);
   OnApplyStyle(LedgerGrid);
@@ -376,7 +422,7 @@ void TDetailLedger::BuildColumns() {
 // Tabs, drawing and the voucher
 
 bool TDetailLedger::ShowsForeignCurrency(const _LedgerStruct* Target) const {
-  return (Target->Ledger == 1 || Target->Ledger == 2) && Target->Curr_Id != HomeCurrId;
+  return KeepsCurrency(Target->Ledger) && Target->Curr_Id != HomeCurrId;
 }
 
 void TDetailLedger::FillBookFromCatalogue(_LedgerStruct* Target, TDataSet* Catalogue) {
@@ -396,9 +442,9 @@ void TDetailLedger::FillBookFromCatalogue(_LedgerStruct* Target, TDataSet* Catal
 }
 
 void TDetailLedger::MarkBookSplits(_LedgerStruct* Target) const {
-  Target->BySubItem = HasSubItems && Ledger >= 0 && Ledger <= 3;
+  Target->BySubItem = HasSubItems && KeepsSubItemBooks(Ledger);
   Target->BySection = HasSections;
-  Target->ByCurrency = Ledger == 1 || Ledger == 2;
+  Target->ByCurrency = KeepsCurrency(Ledger);
 }
 
 void TDetailLedger::PageControlChange(TObject*) {
@@ -417,7 +463,7 @@ void TDetailLedger::PageControlChange(TObject*) {
                  Book->Curr_Id != ItemDataSet->FieldByName("Curr_Id")->AsString();
     if (other) {
       FillBookFromCatalogue(Book, ItemDataSet);
-      if (Ledger == 1 || Ledger == 2) {
+      if (KeepsCurrency(Ledger)) {
         bool foreign = ShowsForeignCurrency(Book);
         for (int i = 1; i <= 5; ++i)
           if (TColumnEh* c = LedgerGrid->FindFieldColumn("Col_" + IntToStr(i))) c->SetVisible(foreign);
@@ -429,12 +475,13 @@ void TDetailLedger::PageControlChange(TObject*) {
 
       FillPageList(Book->PageCount);
 
-      std::vector<AnsiString> parts;
-      if (Ledger >= 0 && Ledger <= 3) {
+      // The account first, as the general ledger names it: the parts after it may all be absent.
+      std::vector<AnsiString> parts{ItemText};
+      if (KeepsSubItemBooks(Ledger)) {
         if (!Book->Sub_Id.IsEmpty()) parts.push_back("明细科目: " + Book->SubText);
         if (!Book->Sec_Id.IsEmpty()) parts.push_back("分类: " + Book->Sec_Id + " " + Book->SecText);
-        if (Ledger == 3) parts.push_back("计量单位: " + Book->UnitText);
-        if ((Ledger == 1 || Ledger == 2) && !Book->Curr_Id.IsEmpty()) parts.push_back("币种: " + Book->CurrText);
+        if (Ledger == lkStock) parts.push_back("计量单位: " + Book->UnitText);
+        if (KeepsCurrency(Ledger) && !Book->Curr_Id.IsEmpty()) parts.push_back("币种: " + Book->CurrText);
       } else if (!Book->Sec_Id.IsEmpty()) {
         parts.push_back("分类: " + Book->Sec_Id + " " + Book->SecText);
       }
@@ -443,7 +490,7 @@ void TDetailLedger::PageControlChange(TObject*) {
       LabelItems->SetCaption(title);
       PageListChange(PageList);
     }
-    // 2.
+    // 2. Printing only with lines.
     allowed = !LedgerTable->IsEmpty();
     if (LedgerTable->Active()) LedgerTableAfterScroll(LedgerTable);
   }

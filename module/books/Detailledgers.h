@@ -8,6 +8,7 @@
 // The screen side uses LedgerTable, BookDataSet, ADOQuery, ColumnList and Book; the print worker
 // OutputTable, OutputSource, OutputQuery, TaskColumnList, TaskPages and the task records.
 // BuildLedger and OutputToExcel tell the two apart by the table they are given.
+#include <map>
 #include <vector>
 
 #include "books/Zelledgers.h"
@@ -77,6 +78,19 @@ class TDetailLedger : public TZELLedger {
   // Copies what the book's output reads of the screen (the voucher kinds' short names) into the
   // book, so that a queued book prints without the screen.
   void KeepVoucherKinds(_LedgerStruct* Target);
+  // The page records of the account's books of the year, newest first, and by sub-item.
+  struct TPageRecord {
+    AnsiString Sub_Id, Sec_Id, Curr_Id;
+    int Page_No = 0;
+    AnsiString LogonName;
+    Variant PrintTime;
+  };
+  struct TPageRecords {
+    std::vector<TPageRecord> All;
+    std::map<AnsiString, std::vector<const TPageRecord*>> BySub;
+  };
+  TPageRecords ReadPageRecords(const AnsiString& inc);
+  static const TPageRecord* LastPageOf(const TPageRecords& pages, const _LedgerStruct& book);
   void LoadColumnList(TADOQuery* Query, TStringList* List, const AnsiString& Account);
   void ClearAmountColumns();
   void BuildColumns();

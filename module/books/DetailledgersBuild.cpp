@@ -7,7 +7,8 @@
 
 #include "books/Detailledgers.h"
 #include "rtl/CodePage.h"
-#include "vouchers/Zeldataedits.h"
+#include "shared/Calendar.h"
+#include "shared/Ledgerkinds.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class TDetailPageBuilder {
   TDetailPageBuilder(TDetailLedger* screen, TADODataSet* target, TADOQuery* source, _LedgerStruct* book,
                      const TStringList* columns, bool foreign)
       : Screen(screen), Target(target), Source(source), Book(book), Columns(columns), Kind(book->Ledger),
-        Foreign(foreign), MultiColumn(book->Ledger == 4 || book->Ledger == 5) {
+        Foreign(foreign), MultiColumn(IsColumnar(book->Ledger)) {
     for (int i = 0; i <= 9; ++i) Col[i] = target->FieldByName("Col_" + IntToStr(i));
     PageF = target->FieldByName("Page_No");
     RecF = target->FieldByName("Rec_No");
@@ -86,14 +87,14 @@ class TDetailPageBuilder {
   int FirstSumColumn() const { return MultiColumn ? 0 : 1; }
 
   void UnitPricesOfLine() {
-    if (Kind != 3) return;
+    if (Kind != lkStock) return;
     Currency q1 = Col[1]->AsCurrency(), q4 = Col[4]->AsCurrency();
     if (!q1.IsZero()) SetCol(2, Col[3]->AsCurrency() / q1);
     if (!q4.IsZero()) SetCol(5, Col[6]->AsCurrency() / q4);
   }
 
   void BalanceColumns() {
-    if (Kind <= 2) {
+    if (Kind <= lkJournal) {
       if (Foreign) {
         SetCol(4, M[0] < Currency(0) ? -M[0] : M[0]);
         SetCol(3, Currency(DirectionCode(M[0])));
@@ -101,7 +102,7 @@ class TDetailPageBuilder {
       }
       SetCol(9, T[0] < Currency(0) ? -T[0] : T[0]);
       SetCol(8, Currency(DirectionCode(T[0])));
-    } else if (Kind == 3) {
+    } else if (Kind == lkStock) {
       SetCol(7, M[0]);
       SetCol(9, T[0]);
       if (!M[0].IsZero()) SetCol(8, T[0] / M[0]);
@@ -141,10 +142,10 @@ class TDetailPageBuilder {
     } else {
       Currency quantity = SrcQuantity->AsCurrency();
       Currency amount = SrcAmount->AsCurrency();
-      if (Kind <= 2 && !Foreign) quantity = Currency(0);
+      if (Kind <= lkJournal && !Foreign) quantity = Currency(0);
       bool credit = Screen->OnFieldAsBool(SrcCredit);
       NoteF->SetAsString(SrcHandlers->AsString());
-      if (Kind <= 2) {
+      if (Kind <= lkJournal) {
         if (!credit) {
           if (Foreign && !quantity.IsZero()) {
             SetCol(1, quantity);
@@ -184,7 +185,7 @@ class TDetailPageBuilder {
     bool last = Source->Eof();
     bool otherMonth = last || SrcMonth->AsInteger() != Month;
     bool otherDay = !last && SrcDay->AsInteger() != Day;
-    if (!MultiColumn && (otherMonth || (Kind == 2 && otherDay))) BalanceColumns();
+    if (!MultiColumn && (otherMonth || (Kind == lkJournal && otherDay))) BalanceColumns();
     if (otherMonth) Counter = 1;
     Target->Post();
   }
@@ -210,7 +211,7 @@ class TDetailPageBuilder {
         M[c] += signedAmount;
         if (c == 9) NoteF->SetAsString(AnsiCut(Columns->Values(sub + ".Name"), NoteF->Size()));
       }
-      lineTotal += Kind == 4 ? amount : -amount;
+      lineTotal += Kind == lkColumnarDebit ? amount : -amount;
       Source->Next();
     }
     SetCol(0, lineTotal);
@@ -330,8 +331,8 @@ bool SamePageEnd(TDetailLedger* screen, TDataSet* stored, const TLedgerPageEnd& 
 
 int TDetailLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery* Query, _LedgerStruct* Book,
                                bool RecordPages) {
-  // 1.
-  if (Book->Ledger < 0 || Book->Ledger > 5) return 0;
+  // 1. A book of no known kind has no lines.
+  if (!IsLedgerKind(Book->Ledger)) return 0;
   AnsiString inc = IntToStr(OnGetInc());
 
   // 2. The screen's column list, or the worker's, loaded for this book.
@@ -339,10 +340,10 @@ int TDetailLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery
   if (Target != LedgerTable) {
     columns = TaskColumnList;
     columns->Clear();
-    if (Book->Ledger == 4 || Book->Ledger == 5) LoadColumnList(Query, columns, Book->Item);
+    if (IsColumnar(Book->Ledger)) LoadColumnList(Query, columns, Book->Item);
   }
 
-  // 3.
+  // 3. The target starts empty.
   Target->Close();
   Target->CreateDataSet();
   bool foreign = ShowsForeignCurrency(Book);
@@ -367,13 +368,13 @@ int TDetailLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery
     openingAmount = Query->FieldByName("Amount")->AsCurrency();
   }
   Query->Close();
-  if (Book->Ledger <= 2 && !foreign) openingQuantity = Currency(0);
+  if (Book->Ledger <= lkJournal && !foreign) openingQuantity = Currency(0);
 
   // 6. The posted entries in date order.
   Source->Close();
   Source->SQL()->SetText("SELECT * FROM QM_A_BOOKS\nWHERE Inc = " + inc);
   AddBookFilter(Source, Book);
-  if (Book->Ledger == 4 || Book->Ledger == 5) {
+  if (IsColumnar(Book->Ledger)) {
     Source->SQL()->Add("AND Sub_Id IN (SELECT Id FROM QM_A_SUBITEM");
     Source->SQL()->Add("WHERE Inc = " + inc);
     Source->SQL()->Add("AND Item = :BookItem");

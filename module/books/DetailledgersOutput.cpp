@@ -6,11 +6,14 @@
 
 #include "books/Detailledgers.h"
 #include "books/Ledgeroutputs.h"
+#include "shared/Ledgerkinds.h"
 
 namespace {
 
 constexpr int FirstPageRow = 7;
 constexpr int LastPageRow = FirstPageRow + DetailPageLines - 1;  // 32
+// Every layout's page is cleared as wide as the widest, the columnar one.
+const char* const ClearedLastColumn = "P";
 
 struct TTemplateNames {
   TLedgerTemplate Template;
@@ -19,8 +22,8 @@ struct TTemplateNames {
 };
 
 TTemplateNames TemplateOf(const AnsiString& ledgerFormat, int kind) {
-  if (kind == 3) return {LedgerTemplateOf(ledgerFormat, "StockLedger"), "存货分类帐", "O"};
-  if (kind == 4 || kind == 5) return {LedgerTemplateOf(ledgerFormat, "ColumnarLedger"), "多栏式明细帐", "P"};
+  if (kind == lkStock) return {LedgerTemplateOf(ledgerFormat, "StockLedger"), "存货分类帐", "O"};
+  if (IsColumnar(kind)) return {LedgerTemplateOf(ledgerFormat, "ColumnarLedger"), "多栏式明细帐", "P"};
   return {LedgerTemplateOf(ledgerFormat, "DetailedLedger"), "三栏式明细帐", "O"};
 }
 
@@ -30,12 +33,12 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
   bool worker = Table != LedgerTable;
   auto failed = [&](const AnsiString& why) { return OutputFailed(worker, why); };
 
-  // 1.
+  // 1. The pages asked for.
   TPageRange range = LedgerPageRange(*Book, Page);
   if (range.Empty()) return 0;
-  // 2.
+  // 2. The template of the book's kind.
   TTemplateNames names = TemplateOf(OnReadSetting("ZELModule.LedgerFormat", true), Book->Ledger);
-  // 3. to 5.
+  // 3. to 5. The table held on the first line of the first page; the template must be there.
   TLedgerTableHold hold(Table);
   Table->First();
   const AnsiString& file = names.Template.File;
@@ -59,19 +62,19 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
     // 7. and 8. The sheet and its headings.
     Variant workbook = excel.OlePropertyGet("ActiveWorkBook");
     Variant sheet = workbook.OlePropertyGet("ActiveSheet");
-    if (kind == 2) SetLedgerCell(sheet, 1, 1, "日        记        帐");
-    if (kind == 0 || kind == 1) SetLedgerCell(sheet, 1, 1, "明    细    分    类    帐");
+    if (kind == lkJournal) SetLedgerCell(sheet, 1, 1, "日        记        帐");
+    if (kind == lkThreeColumn || kind == lkForeignCurrency) SetLedgerCell(sheet, 1, 1, "明    细    分    类    帐");
     SetLedgerCell(sheet, 2, 4, Book->ItemText);
-    if (kind <= 2) {
+    if (kind <= lkJournal) {
       SetLedgerCell(sheet, 3, 4, Book->SubText + "  " + Book->Sec_Id + " " + Book->SecText);
-      SetLedgerCell(sheet, 3, 13, kind == 0 ? AnsiString() : Book->Curr_Id + "  " + Book->CurrText);
-    } else if (kind == 3) {
+      SetLedgerCell(sheet, 3, 13, kind == lkThreeColumn ? AnsiString() : Book->Curr_Id + "  " + Book->CurrText);
+    } else if (kind == lkStock) {
       SetLedgerCell(sheet, 3, 4, Book->SubText);
       SetLedgerCell(sheet, 3, 9, Book->UnitText);
       SetLedgerCell(sheet, 3, 13, Book->SecText);
     } else {
       SetLedgerCell(sheet, 3, 4, Book->SecText);
-      SetLedgerCell(sheet, 6, 6, kind == 4 ? "(借方)" : "(贷方)");
+      SetLedgerCell(sheet, 6, 6, kind == lkColumnarDebit ? "(借方)" : "(贷方)");
       for (int c = 1; c <= 8; ++c) {
         AnsiString heading;
         for (int i = 0; i < columns->Count(); ++i) {
@@ -87,8 +90,8 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
 
     // 9. Page by page.
     TLedgerPages pages{.Workbook = workbook, .Sheet = sheet, .FirstRow = FirstPageRow, .LastRow = LastPageRow,
-                       .ClearRange = "A7:P32", .LastColumn = names.LastColumn,
-                       .First = range.First, .Last = range.Last, .Preview = Preview};
+                       .ClearRange = LedgerRange(FirstPageRow, LastPageRow, ClearedLastColumn),
+                       .LastColumn = names.LastColumn, .First = range.First, .Last = range.Last, .Preview = Preview};
     pages.WriteHeading = [&](int page) {
       auto orNone = [](const AnsiString& code, const char* none) { return code.IsEmpty() ? AnsiString(none) : code; };
       SetLedgerCell(sheet, 2, 13,
@@ -106,7 +109,7 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
       auto amount = [&](int n, int column) {
         Currency value = Table->FieldByName("Col_" + IntToStr(n))->AsCurrency();
         if (value.IsZero()) return;
-        bool direction = kind <= 2 && (n == 3 || n == 8);
+        bool direction = kind <= lkJournal && (n == 3 || n == 8);
         SetLedgerCell(sheet, row, column, direction ? DirectionText(static_cast<int>(value.ToInt64())) : value.ToString());
       };
       number("IsMonth", 1);
@@ -114,8 +117,8 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
       text(voucherKind(Table->FieldByName("Vou_Id")->AsString()), 3);
       number("Vou_No", 4);
       text(Table->FieldByName("Excerpta")->AsString(), 5);
-      if (kind <= 2) text(Table->FieldByName("Col_Note")->AsString(), 6);
-      if (kind <= 3) {
+      if (kind <= lkJournal) text(Table->FieldByName("Col_Note")->AsString(), 6);
+      if (kind <= lkStock) {
         for (int n = 1; n <= 9; ++n) amount(n, 6 + n);
       } else {
         for (int n = 0; n <= 9; ++n) amount(n, 6 + n);

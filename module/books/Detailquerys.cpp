@@ -1,23 +1,22 @@
 #include "books/Detailquerys.h"
 
-#include "accounts/Codescreens.h"
 #include "books/Zeldetailopens.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "frame/Launchers.h"
+#include "shared/Gridcolumns.h"
+#include "shared/Scopeguards.h"
 #include "vouchers/Voucherviews.h"
-#include "vouchers/Zeldataedits.h"
 
 TDetailQuery* _DetailQuery = nullptr;
 
 extern "C" TForm* DetailQueryForm(TComponent* Owner) { return LaunchScreen<TDetailQuery>(Owner); }
 
-using accounts::AddColumn;
 using namespace books;
 
 namespace {
 
 void AddDirectionColumn(TDBGridEh* grid, const char* field, const char* title) {
-  TColumnEh* column = AddColumn(grid, field, title, 36);
+  TColumnEh* column = AddColumn(grid, field, title, {.Width = 36});
   column->SetAlignment(taCenter);
   for (const char* key : {"1", "2", "3"}) column->KeyList()->Add(key);
   for (const char* text : {"借", "贷", "平"}) column->PickList()->Add(text);
@@ -53,9 +52,9 @@ TDetailQuery::TDetailQuery(TComponent* Owner) : TUserForm(Owner) {
 
   DetailGrid = AddGrid(this, DetailSheet, "DetailGrid", DetailSource, draw);
   AddVoucherLineColumns(DetailGrid);
-  AddColumn(DetailGrid, "Sub_Id", "详细|明细科目", 100);
-  AddColumn(DetailGrid, "Sec_Id", "详细|分类", 80);
-  AddColumn(DetailGrid, "Curr_Id", "详细|币种", 50);
+  AddColumn(DetailGrid, "Sub_Id", "详细|明细科目", {.Width = 100});
+  AddColumn(DetailGrid, "Sec_Id", "详细|分类", {.Width = 80});
+  AddColumn(DetailGrid, "Curr_Id", "详细|币种", {.Width = 50});
 
   BalanceDataSet = Create<TADODataSet>(this);
   BalanceDataSet->SetName("BalanceDataSet");
@@ -73,7 +72,7 @@ TDetailQuery::TDetailQuery(TComponent* Owner) : TUserForm(Owner) {
   BalanceGrid = AddGrid(this, BalanceSheet, "BalanceGrid", BalanceDataSource, draw);
   BalanceGrid->SetFrozenCols(1);
   BalanceGrid->SetFooterRowCount(1);
-  TColumnEh* month = AddColumn(BalanceGrid, "IsMonth", "摘要", 70);
+  TColumnEh* month = AddColumn(BalanceGrid, "IsMonth", "摘要", {.Width = 70});
   month->SetAlignment(taCenter);
   for (int m = 0; m <= 12; ++m) {
     month->KeyList()->Add(IntToStr(m));
@@ -81,9 +80,10 @@ TDetailQuery::TDetailQuery(TComponent* Owner) : TUserForm(Owner) {
   }
   AddTextFooter(month, "合计");
   auto money = [this](const char* field, const char* title, bool sum) {
-    TColumnEh* column = AddColumn(BalanceGrid, field, title, 90);
+    TColumnEh* column = AddColumn(BalanceGrid, field, title, {.Width = 90});
     column->SetDisplayFormat("#0.00");
     if (sum) AddSumFooter(column);
+    SetZeroBlank(column);
   };
   money("DBQuantity", "原币☉数量|发生额|借方", true);
   money("CRQuantity", "原币☉数量|发生额|贷方", true);
@@ -102,7 +102,7 @@ TDetailQuery::TDetailQuery(TComponent* Owner) : TUserForm(Owner) {
 }
 
 void TDetailQuery::FormCreate(TObject*) {
-  // 1. and 2.
+  // 1. and 2. The open dialog, and the thirteen month rows.
   DetailDataOpen = Create<TDetailDataOpen>(this);
   BalanceDataSet->CreateDataSet();
   for (int m = 0; m <= 12; ++m) {
@@ -114,7 +114,7 @@ void TDetailQuery::FormCreate(TObject*) {
       BalanceDataSet->Cancel();
     }
   }
-  // 3. to 5.
+  // 3. to 5. The sums, the voucher pick list and only opening offered.
   BalanceGrid->SumList()->SetActive(true);
   DetailDataOpen->FillVoucherPickList(DetailGrid->FindFieldColumn("Vou_Id"));
   OnToolButton(this, tbOpen, true);
@@ -137,7 +137,7 @@ void TDetailQuery::OpenClick() {
 }
 
 void TDetailQuery::RefreshClick() {
-  // 1. and 2.
+  // 1. and 2. Both statements emptied; the grid's columns follow the dialog.
   ADOQuery->Close();
   ADOQuery->SQL()->Clear();
   DataQuery->Close();
@@ -179,12 +179,12 @@ void TDetailQuery::RefreshClick() {
   ADOQuery->Parameters()->ParamByName("Item")->Value = account;
   DetailDataOpen->AddFilters(ADOQuery);
 
-  // 5. and 6.
+  // 5. and 6. The month rows filled from the balances.
   FillMonthRows(OnOpenDataSet(ADOQuery));
   ADOQuery->Close();
   BalanceSheet->SetEnabled(true);
 
-  // 7. to 9.
+  // 7. to 9. The lines read, then the page shown.
   OnOpenDataSet(DataQuery);
   OnToolButton(this, tbRefresh, true);
   PageControlChange(PageControl);
@@ -234,7 +234,7 @@ void TDetailQuery::PageControlChange(TObject*) {
 
 void TDetailQuery::DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
                                           TGridDrawState State) {
-  DrawZeroBlank(static_cast<TDBGridEh*>(Sender), Rect, DataCol, Column, State, {"QUANTITY", "AMOUNT"});
+  DrawZeroBlank(static_cast<TDBGridEh*>(Sender), Rect, DataCol, Column, State);
 }
 
 void TDetailQuery::PrintGrid(bool Preview) {

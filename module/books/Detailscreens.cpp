@@ -1,14 +1,21 @@
 #include "books/Detailscreens.h"
 
-#include "accounts/Codescreens.h"
+#include <initializer_list>
+
 #include "books/Zeldetailopens.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "frame/Userforms.h"
+#include "shared/Gridcolumns.h"
 #include "vouchers/Voucherviews.h"
 
 namespace books {
 
-using accounts::AddColumn;
+namespace {
+
+// The column tag of a column marked by SetZeroBlank.
+constexpr long long ZeroBlankTag = 1;
+
+}  // namespace
 
 TPageControl* AddPageControl(TForm* screen, TNotifyEvent change) {
   TPageControl* pages = Create<TPageControl>(screen);
@@ -72,15 +79,19 @@ TSpeedButton* AddVoucherButton(TForm* screen) {
 }
 
 void AddVoucherLineColumns(TDBGridEh* grid) {
-  AddColumn(grid, "IsMonth", "日期|月", 24)->SetAlignment(taCenter);
-  AddColumn(grid, "IsDay", "日期|日", 26)->SetAlignment(taCenter);
-  AddColumn(grid, "Vou_Id", "凭证号|类别", 42);
-  AddColumn(grid, "Vou_No", "凭证号|号", 30)->SetAlignment(taCenter);
-  AddColumn(grid, "Excerpta", "摘要", 180);
-  AddColumn(grid, "DBQuantity", "原币☉数量|借方", 80);
-  AddColumn(grid, "CRQuantity", "原币☉数量|贷方", 80);
-  AddColumn(grid, "DBAmount", "发生额|借方", 90)->SetDisplayFormat("#0.00");
-  AddColumn(grid, "CRAmount", "发生额|贷方", 90)->SetDisplayFormat("#0.00");
+  AddColumn(grid, "IsMonth", "日期|月", {.Width = 24})->SetAlignment(taCenter);
+  AddColumn(grid, "IsDay", "日期|日", {.Width = 26})->SetAlignment(taCenter);
+  AddColumn(grid, "Vou_Id", "凭证号|类别", {.Width = 42});
+  AddColumn(grid, "Vou_No", "凭证号|号", {.Width = 30})->SetAlignment(taCenter);
+  AddColumn(grid, "Excerpta", "摘要", {.Width = 180});
+  SetZeroBlank(AddColumn(grid, "DBQuantity", "原币☉数量|借方", {.Width = 80}));
+  SetZeroBlank(AddColumn(grid, "CRQuantity", "原币☉数量|贷方", {.Width = 80}));
+  TColumnEh* debit = AddColumn(grid, "DBAmount", "发生额|借方", {.Width = 90});
+  TColumnEh* credit = AddColumn(grid, "CRAmount", "发生额|贷方", {.Width = 90});
+  for (TColumnEh* amount : {debit, credit}) {
+    amount->SetDisplayFormat("#0.00");
+    SetZeroBlank(amount);
+  }
   grid->SetFrozenCols(4);
 }
 
@@ -93,14 +104,12 @@ void AddVoucherLineSelect(TStrings* sql) {
   sql->Add("FROM QM_A_BOOKS");
 }
 
-void DrawZeroBlank(TDBGridEh* grid, const TRect& rect, int dataCol, TColumnEh* column, TGridDrawState state,
-                   std::initializer_list<const char*> markers) {
+void SetZeroBlank(TColumnEh* column) { column->Tag = ZeroBlankTag; }
+
+void DrawZeroBlank(TDBGridEh* grid, const TRect& rect, int dataCol, TColumnEh* column, TGridDrawState state) {
   TField* field = column->Field();
   if (!field) return;
-  AnsiString name = column->FieldName().UpperCase();
-  bool marked = false;
-  for (const char* marker : markers) marked = marked || name.Pos(marker) > 0;
-  if (!marked || (!field->IsNull() && !field->AsCurrency().IsZero())) return;
+  if (column->Tag != ZeroBlankTag || (!field->IsNull() && !field->AsCurrency().IsZero())) return;
   TCanvas* canvas = grid->Canvas();
   canvas->Font()->SetColor(canvas->Brush()->Color());
   grid->DefaultDrawColumnCell(rect, dataCol, column, state);

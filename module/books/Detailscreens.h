@@ -8,8 +8,6 @@
 #include "vcl/Forms.h"
 #include "vcl/PageControl.h"
 
-#include <initializer_list>
-
 class TDetailDataOpen;
 class TUserForm;
 class TVoucherView;
@@ -33,10 +31,10 @@ void AddVoucherLineColumns(TDBGridEh* grid);
 // The first lines of a query of an account's posted lines, each split into a debit and a credit side.
 void AddVoucherLineSelect(TStrings* sql);
 
-// Money and quantity cells (field names with QUANTITY or AMOUNT, or `marker`) whose value is 0 or
-// empty are drawn in the background colour.
-void DrawZeroBlank(TDBGridEh* grid, const TRect& rect, int dataCol, TColumnEh* column, TGridDrawState state,
-                   std::initializer_list<const char*> markers);
+// Marks a money or quantity column whose cells DrawZeroBlank draws blank when they hold 0 or nothing.
+void SetZeroBlank(TColumnEh* column);
+// A cell of a column marked by SetZeroBlank whose value is 0 or empty, drawn in the background colour.
+void DrawZeroBlank(TDBGridEh* grid, const TRect& rect, int dataCol, TColumnEh* column, TGridDrawState state);
 
 // Opens the voucher of a posted line (IsYear, IsMonth, Vou_Id, Vou_No) in the screen's one viewer,
 // made on first use; a new viewer's OnShow hook runs once, right after it is made.

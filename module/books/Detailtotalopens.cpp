@@ -1,5 +1,7 @@
 #include "books/Detailtotalopens.h"
 
+#include "shared/Ledgerkinds.h"
+
 TDetailTotalOpen* _DetailTotalOpen = nullptr;
 
 TDetailTotalOpen::TDetailTotalOpen(TComponent* Owner) : TZELDetailOpen(Owner) {
@@ -58,7 +60,7 @@ void TDetailTotalOpen::ItemListChange(TObject* Sender) {
   TZELDetailOpen::ItemListChange(Sender);
   AnsiString account = ChosenItemCode();
   int ledger = AccountProperty(account, ".Ledger");
-  bool cross = (ledger == 0 || ledger > 3) && AccountProperty(account, ".Section") != 0;
+  bool cross = (ledger == lkThreeColumn || ledger > lkStock) && AccountProperty(account, ".Section") != 0;
   LabelColumn->SetVisible(cross);
   ColumnItem->SetVisible(cross);
 }

@@ -2,11 +2,12 @@
 
 #include <map>
 
-#include "accounts/Codescreens.h"
 #include "books/Detailtotalopens.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "frame/Launchers.h"
-#include "vouchers/Zeldataedits.h"
+#include "shared/Gridcolumns.h"
+#include "shared/Ledgerkinds.h"
+#include "shared/Scopeguards.h"
 
 TDetailTotal* _DetailTotal = nullptr;
 
@@ -69,7 +70,7 @@ void TDetailTotal::FormDestroy(TObject*) {
 }
 
 TColumnEh* TDetailTotal::AddTotalColumn(const char* Field, const AnsiString& Title, int Width) {
-  TColumnEh* column = accounts::AddColumn(SumGrid, Field, Title.c_str(), Width);
+  TColumnEh* column = AddColumn(SumGrid, Field, Title.c_str(), {.Width = Width});
   column->SetLayout(tlCenter);
   return column;
 }
@@ -87,27 +88,27 @@ TColumnEh* TDetailTotal::AddCodeColumns(const char* Field, int Size, const char*
 }
 
 void TDetailTotal::OpenClick() {
-  // 1. and 2.
+  // 1. and 2. Nothing happens unless the dialog is confirmed; the caption names the choice.
   if (OpenDialog->ShowModal() != mrOk) return;
   SetCaption(EntryTitle(this) + "  -  " + OpenDialog->GetDescription());
-  // 3.
+  // 3. The account and its properties.
   ItemCode = OpenDialog->ChosenItemCode();
   ColumnMap.clear();
   int ledger = OpenDialog->AccountProperty(ItemCode, ".Ledger");
   bool sub = OpenDialog->AccountProperty(ItemCode, ".SubItem") != 0;
   bool sec = OpenDialog->AccountProperty(ItemCode, ".Section") != 0;
-  // 4.
+  // 4. What is totalled, and on which side.
   int kind = OpenDialog->DataList->ItemIndex();
   bool credit = OpenDialog->DataSymbol->ItemIndex() == 1;
   AnsiString dataTitle = OpenDialog->DataList->Text();
   if (kind == 0 || kind == 3) dataTitle += " (" + OpenDialog->DataSymbol->Items()->Strings(credit ? 1 : 0) + ")";
-  // 5. and 6.
+  // 5. and 6. The table's fields and the grid's columns.
   ADODataSet->Close();
   ADODataSet->FieldDefs()->Clear();
   SumGrid->Columns()->Clear();
   ADODataSet->FieldDefs()->Add("Id", ftInteger);
   AddTotalColumn("Id", "序号", 40)->SetAlignment(taCenter);
-  bool foreign = ledger >= 1 && ledger <= 3;
+  bool foreign = KeepsQuantity(ledger);
   bool sectionRows = OpenDialog->ColumnItem->ItemIndex() == 0;
   if (foreign)
     DefineForeignLayout(ledger, sub, sec, dataTitle);
@@ -115,12 +116,12 @@ void TDetailTotal::OpenClick() {
     DefineAmountLayout(sub, dataTitle);
   else
     DefineCrossLayout(sectionRows, dataTitle);
-  // 7.
+  // 7. The table created, its controls held while it fills.
   OnApplyStyle(SumGrid);
   ADODataSet->CreateDataSet();
   TControlsHold controls(ADODataSet);
 
-  // 8.
+  // 8. The totals read per sub-item, section and currency.
   auto [quantity, amount] = DetailTotalExpressions(kind, credit, OpenDialog->FirstMonth(), OpenDialog->LastMonth());
   ADOQuery->Close();
   TStrings* sql = ADOQuery->SQL();
@@ -139,7 +140,7 @@ void TDetailTotal::OpenClick() {
   if (OnOpenDataSet(ADOQuery)) FillRows(ledger, sub, sec, cross && sectionRows);
   ADOQuery->Close();
 
-  // 9.
+  // 9. Printing only with rows.
   ADODataSet->First();
   bool rows = !ADODataSet->IsEmpty();
   OnToolButton(this, tbPrinter, rows);
@@ -153,25 +154,26 @@ void TDetailTotal::DefineForeignLayout(int Ledger, bool Sub, bool Sec, const Ans
   if (Sub) {
     TColumnEh* name = AddCodeColumns("Sub_Id", 8, "明细科目", 40, 150, OpenDialog->Sub_Id);
     if (!totalColumn) totalColumn = name;
-    if (Ledger == 3) {
+    if (Ledger == lkStock) {
       TColumnEh* unit = AddTotalColumn("Sub_Id", "计量单位", 40);
       unit->SetAlignment(taCenter);
       FillUnitColumn(unit);
     }
   }
-  if (Ledger != 3) {
+  if (Ledger != lkStock) {
     defs->Add("Curr_Id", ftString, 3);
     TColumnEh* currency = AddTotalColumn("Curr_Id", "币种", 40);
     currency->SetAlignment(taCenter);
     FillColumnLists(currency, OpenDialog->Curr_Id);
     if (!totalColumn) totalColumn = currency;
   }
-  bool stock = Ledger == 3;
+  bool stock = Ledger == lkStock;
   for (const char* field : {"Col_1", "Col_2", "Col_3"}) defs->Add(field, ftFloat);
-  AddTotalColumn("Col_1", DataTitle + "|" + (stock ? "数量" : "原币金额"), 100);
-  AddTotalColumn("Col_2", DataTitle + "|" + (stock ? "单价" : "兑换率"), 80);
+  SetZeroBlank(AddTotalColumn("Col_1", DataTitle + "|" + (stock ? "数量" : "原币金额"), 100));
+  SetZeroBlank(AddTotalColumn("Col_2", DataTitle + "|" + (stock ? "单价" : "兑换率"), 80));
   TColumnEh* amount = AddTotalColumn("Col_3", DataTitle + "|" + (stock ? "金额" : "本位币金额"), 100);
   amount->SetDisplayFormat("#0.00");
+  SetZeroBlank(amount);
   AddSumFooter(amount);
   if (totalColumn) AddTextFooter(totalColumn, "合计");
 }
@@ -204,6 +206,7 @@ void TDetailTotal::DefineAmountLayout(bool Sub, const AnsiString& DataTitle) {
   if (blank > 0) title = title.SubString(1, blank - 1) + "|" + title.SubString(blank + 1, title.Length());
   TColumnEh* amount = AddTotalColumn("Col_0", title, 100);
   amount->SetDisplayFormat("#0.00");
+  SetZeroBlank(amount);
   AddSumFooter(amount);
 }
 
@@ -216,6 +219,7 @@ void TDetailTotal::DefineCrossLayout(bool SectionRows, const AnsiString& DataTit
   defs->Add("Col_0", ftFloat);
   TColumnEh* total = AddTotalColumn("Col_0", DataTitle + "|合计", 100);
   total->SetDisplayFormat("#0.00");
+  SetZeroBlank(total);
   AddSumFooter(total);
   for (int i = 0; i < columnBox->Items()->Count(); ++i) {
     if (TZELDetailOpen::ClassMark(columnBox, i) == 1) continue;
@@ -228,18 +232,19 @@ void TDetailTotal::DefineCrossLayout(bool SectionRows, const AnsiString& DataTit
     TColumnEh* column = AddTotalColumn(field.c_str(), DataTitle + "|" + text, 80);
     column->SetDisplayFormat("#0.00");
     AddSumFooter(column);
+    SetZeroBlank(column);
     ColumnMap.emplace(TZELDetailOpen::EntryCode(columnBox, i), field);
   }
 }
 
 void TDetailTotal::FillRows(int Ledger, bool Sub, bool Sec, bool SectionRows) {
-  bool foreign = Ledger >= 1 && Ledger <= 3;
+  bool foreign = KeepsQuantity(Ledger);
   bool cross = !ColumnMap.empty();
   bool skipZero = OpenDialog->SkipZero->Checked();
   TDataSet* q = ADOQuery;
   auto amountOf = [q] { return q->FieldByName("Amount")->AsCurrency(); };
   while (!q->Eof()) {
-    // 1. and 2.
+    // 1. and 2. Rows without an amount skipped when asked.
     if (skipZero && amountOf().IsZero()) {
       q->Next();
       continue;
@@ -248,10 +253,10 @@ void TDetailTotal::FillRows(int Ledger, bool Sub, bool Sec, bool SectionRows) {
     ADODataSet->Append();
     ADODataSet->FieldByName("Id")->SetAsInteger(id);
     if (foreign) {
-      // 3.
+      // 3. The row's codes, its quantity and amount, and the price between them.
       if (Sub) ADODataSet->FieldByName("Sub_Id")->SetAsString(q->FieldByName("Sub_Id")->AsString());
       if (Sub && Sec) ADODataSet->FieldByName("Sec_Id")->SetAsString(q->FieldByName("Sec_Id")->AsString());
-      if (Ledger != 3) ADODataSet->FieldByName("Curr_Id")->SetAsString(q->FieldByName("Curr_Id")->AsString());
+      if (Ledger != lkStock) ADODataSet->FieldByName("Curr_Id")->SetAsString(q->FieldByName("Curr_Id")->AsString());
       Currency quantity = q->FieldByName("Quantity")->AsCurrency();
       Currency amount = amountOf();
       ADODataSet->FieldByName("Col_1")->SetAsFloat(quantity.ToDouble());
@@ -278,12 +283,12 @@ void TDetailTotal::FillRows(int Ledger, bool Sub, bool Sec, bool SectionRows) {
       for (const auto& [field, amount] : cells) ADODataSet->FieldByName(field)->SetAsFloat(amount.ToDouble());
       ADODataSet->FieldByName("Col_0")->SetAsFloat(total.ToDouble());
     } else {
-      // 5.
+      // 5. A row per sub-item with its amount.
       if (TField* sub = ADODataSet->FindField("Sub_Id")) sub->SetAsString(q->FieldByName("Sub_Id")->AsString());
       ADODataSet->FieldByName("Col_0")->SetAsFloat(amountOf().ToDouble());
       q->Next();
     }
-    // 6.
+    // 6. The row stored.
     ADODataSet->Post();
   }
 }
@@ -294,5 +299,5 @@ void TDetailTotal::PrintGrid(bool Preview) {
 
 void TDetailTotal::SumGridDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
                                          TGridDrawState State) {
-  DrawZeroBlank(static_cast<TDBGridEh*>(Sender), Rect, DataCol, Column, State, {"COL_"});
+  DrawZeroBlank(static_cast<TDBGridEh*>(Sender), Rect, DataCol, Column, State);
 }

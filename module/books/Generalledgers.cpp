@@ -1,15 +1,14 @@
 #include "books/Generalledgers.h"
 
-#include "accounts/Codescreens.h"
 #include "books/Generalopens.h"
 #include "frame/Launchers.h"
-#include "vouchers/Zeldataedits.h"
+#include "shared/Gridcolumns.h"
+#include "shared/Ledgerkinds.h"
+#include "shared/Scopeguards.h"
 
 TGeneralLedger* _GeneralLedger = nullptr;
 
 extern "C" TForm* GeneralLedgerForm(TComponent* Owner) { return LaunchScreen<TGeneralLedger>(Owner); }
-
-using accounts::AddColumn;
 
 TGeneralLedger::TGeneralLedger(TComponent* Owner) : TZELLedger(Owner) {
   SetName("GeneralLedger");
@@ -20,12 +19,12 @@ TGeneralLedger::TGeneralLedger(TComponent* Owner) : TZELLedger(Owner) {
 
   BookListGrid = CreateBookGrid("BookListGrid", ItemSheet, DataSource1);
   BookListGrid->AllowedOperations = TDBGridEhAllowedOperations{alopUpdateEh};
-  AddColumn(BookListGrid, "Item", "会计科目|编码", 60)->SetReadOnly(true);
-  AddColumn(BookListGrid, "Name", "会计科目|名称", 160)->SetReadOnly(true);
-  AddColumn(BookListGrid, "IsSelected", "选中", 47)->SetCheckboxes(true);
-  AddColumn(BookListGrid, "FullPage", "已満页打印记录|页码", 33)->SetReadOnly(true);
-  AddColumn(BookListGrid, "LastTime", "已満页打印记录|打印时间", 88)->SetReadOnly(true);
-  AddColumn(BookListGrid, "LastUser", "已満页打印记录|操作员", 60)->SetReadOnly(true);
+  AddColumn(BookListGrid, "Item", "会计科目|编码", {.Width = 60, .ReadOnly = true});
+  AddColumn(BookListGrid, "Name", "会计科目|名称", {.Width = 160, .ReadOnly = true});
+  AddColumn(BookListGrid, "IsSelected", "选中", {.Width = 47})->SetCheckboxes(true);
+  AddColumn(BookListGrid, "FullPage", "已満页打印记录|页码", {.Width = 33, .ReadOnly = true});
+  AddColumn(BookListGrid, "LastTime", "已満页打印记录|打印时间", {.Width = 88, .ReadOnly = true});
+  AddColumn(BookListGrid, "LastUser", "已満页打印记录|操作员", {.Width = 60, .ReadOnly = true});
 
   TFieldDefs* defs = ItemDataSet->FieldDefs();
   defs->Add("Item", ftString, 4);
@@ -43,18 +42,18 @@ TGeneralLedger::TGeneralLedger(TComponent* Owner) : TZELLedger(Owner) {
     DBGridEhDrawColumnCell(s, r, c, col, st);
   };
   auto money = [this](const char* field, const char* title) {
-    TColumnEh* column = AddColumn(LedgerGrid, field, title, 90);
+    TColumnEh* column = AddColumn(LedgerGrid, field, title, {.Width = 90});
     column->SetDisplayFormat("#0.00");
     return column;
   };
-  AddColumn(LedgerGrid, "IsMonth", "日期|月", 24)->SetAlignment(taCenter);
-  AddColumn(LedgerGrid, "IsDay", "日期|日", 26)->SetAlignment(taCenter);
-  AddColumn(LedgerGrid, "Vou_No", "科目汇总表编号", 90)->SetAlignment(taCenter);
-  AddColumn(LedgerGrid, "Excerpta", "摘要", 190);
-  AddColumn(LedgerGrid, "Col_0", "记录数", 50);
+  AddColumn(LedgerGrid, "IsMonth", "日期|月", {.Width = 24})->SetAlignment(taCenter);
+  AddColumn(LedgerGrid, "IsDay", "日期|日", {.Width = 26})->SetAlignment(taCenter);
+  AddColumn(LedgerGrid, "Vou_No", "科目汇总表编号", {.Width = 90})->SetAlignment(taCenter);
+  AddColumn(LedgerGrid, "Excerpta", "摘要", {.Width = 190});
+  AddColumn(LedgerGrid, "Col_0", "记录数", {.Width = 50});
   money("Col_1", "发生额|借方");
   money("Col_2", "发生额|贷方");
-  TColumnEh* direction = AddColumn(LedgerGrid, "Col_3", "余额|符号", 30);
+  TColumnEh* direction = AddColumn(LedgerGrid, "Col_3", "余额|符号", {.Width = 30});
   direction->SetAlignment(taCenter);
   SetDirectionLists(direction);
   money("Col_4", "余额|金额");
@@ -69,13 +68,13 @@ TGeneralLedger::~TGeneralLedger() = default;
 // Creation and closing
 
 void TGeneralLedger::FormCreate(TObject* Sender) {
-  // 1.
+  // 1. The base screen, no year yet, the voucher names and the book.
   TZELLedger::FormCreate(Sender);
   Year = 0;
   VoucherNames = new TStringList();
   Book = new _LedgerStruct();
 
-  // 2.
+  // 2. The open dialog.
   GeneralOpen = Create<TGeneralOpen>(this);
   GeneralOpen->SetCaption(Caption() + " - " + OnGetTitle(0));
 
@@ -89,7 +88,7 @@ void TGeneralLedger::FormCreate(TObject* Sender) {
   }
   ADOQuery->Close();
 
-  // 5. and 6.
+  // 5. and 6. The book of the dialog's year shown at once.
   OnToolButton(this, tbOpen, true);
   RefreshClick();
 }
@@ -114,7 +113,7 @@ void TGeneralLedger::OpenClick() {
 }
 
 void TGeneralLedger::RefreshClick() {
-  // 1. and 2.
+  // 1. and 2. The account list starts empty on its page.
   TUserEntry* entry = OnGetEntry(this);
   PageControl->SetActivePage(ItemSheet);
   ItemDataSet->Close();
@@ -122,7 +121,7 @@ void TGeneralLedger::RefreshClick() {
   {
     TControlsHold hold(ItemDataSet);
 
-    // 3. and 4.
+    // 3. and 4. The year, named in the caption.
     Year = StrToIntDef(GeneralOpen->YearList->Text(), 0);
     SetCaption((entry ? entry->Title : AnsiString()) + "     " + IntToStr(Year) + " 年度");
 
@@ -140,7 +139,7 @@ void TGeneralLedger::RefreshClick() {
       ItemDataSet->Post();
     }
 
-    // 7.
+    // 7. The list on its first account.
     ADOQuery->Close();
     ItemDataSet->First();
   }
@@ -161,7 +160,7 @@ void TGeneralLedger::PageControlChange(TObject*) {
       Book->Year = Year;
       Book->Item = item;
       Book->ItemText = ItemDataSet->FieldByName("Name")->AsString();
-      Book->Ledger = 6;
+      Book->Ledger = lkGeneralLedger;
       {
         TControlsHold hold(LedgerTable);
         BuildLedger(LedgerTable, BookDataSet, ADOQuery, Book, false);
@@ -193,7 +192,7 @@ void TGeneralLedger::PrintCurrent(bool Preview) {
 void TGeneralLedger::AddTask(TDataSet* Catalogue) {
   auto* task = new _LedgerStruct();
   task->Year = Year;
-  task->Ledger = 6;
+  task->Ledger = lkGeneralLedger;
   task->PrintMode = OutputType->ItemIndex();
   task->Item = Catalogue->FieldByName("Item")->AsString();
   task->ItemText = Catalogue->FieldByName("Name")->AsString();

@@ -3,7 +3,7 @@
 // breaks and the balance at the end of each month, numbered by page and line.
 #include "books/Generalledgers.h"
 #include "rtl/Exceptions.h"
-#include "vouchers/Zeldataedits.h"
+#include "shared/Calendar.h"
 
 namespace {
 
@@ -164,7 +164,7 @@ class TGeneralPageBuilder {
 int TGeneralLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery* Query, _LedgerStruct* Book,
                                 bool) {
   AnsiString inc = IntToStr(OnGetInc());
-  // 1.
+  // 1. The target starts empty.
   Target->Close();
   Target->CreateDataSet();
 
@@ -185,12 +185,12 @@ int TGeneralLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuer
   if (!OnOpenDataSet(Source)) throw EDatabaseError("总帐 " + Book->Item + " 的科目汇总读不出来");
   Source->First();
 
-  // 4. and 5.
+  // 4. and 5. The pages built from the opening on.
   TGeneralPageBuilder builder(Target, Source, Book, VoucherNames);
   builder.Balance = opening;
   int pages = builder.Build();
 
-  // 6.
+  // 6. The book's page count; a book without lines is none.
   Book->PageCount = pages;
   Source->Close();
   Target->First();

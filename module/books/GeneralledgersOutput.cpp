@@ -27,18 +27,18 @@ int TGeneralLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page
   int last = Page != 0 ? Page : Book->PageCount;
   if (first > last) return 0;
   if (file.IsEmpty() || !OnCheckTemplate(file)) return refused();
-  // 3. to 5.
+  // 3. to 5. The table held on the first line of the first page; the template must be there.
   TLedgerTableHold hold(Table);
   Table->First();
   if (file.IsEmpty() || !OnCheckTemplate(file)) return refused();
   if (!Table->Locate("Page_No;Rec_No", std::vector<Variant>{Variant(first), Variant(1)})) return 0;
 
   try {
-    // 6.
+    // 6. The template opened on its sheet.
     Variant excel = OpenOutputTemplate(worker, file, names.Sheet);
     if (VarType(excel) != varDispatch) return failed("模板 " + file + " 打不开");
 
-    // 7. and 8.
+    // 7. and 8. The sheet's heading: the account and the year.
     Variant workbook = excel.OlePropertyGet("ActiveWorkBook");
     Variant sheet = workbook.OlePropertyGet("ActiveSheet");
     SetLedgerCell(sheet, 2, 3, Book->Item + "  " + Book->ItemText);
@@ -46,8 +46,8 @@ int TGeneralLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page
 
     // 9. Page by page.
     TLedgerPages pages{.Workbook = workbook, .Sheet = sheet, .FirstRow = FirstPageRow, .LastRow = LastPageRow,
-                       .ClearRange = "A7:I47", .LastColumn = LastColumn, .First = first,
-                       .Last = last, .Preview = Preview};
+                       .ClearRange = LedgerRange(FirstPageRow, LastPageRow, LastColumn), .LastColumn = LastColumn,
+                       .First = first, .Last = last, .Preview = Preview};
     pages.WriteHeading = [&](int page) { SetLedgerCell(sheet, 2, 8, Book->Item + " - " + IntToStr(page)); };
     pages.WriteLine = [&](int row) {
       auto number = [&](const char* field, int column) {

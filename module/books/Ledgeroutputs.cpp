@@ -27,9 +27,12 @@ AnsiString LedgerTemplateRefusal(const AnsiString& file, const AnsiString& book)
   return "模板 " + file + " 不能使用: " + where + book + "的格式文件";
 }
 
+AnsiString LedgerRange(int firstRow, int lastRow, const AnsiString& lastColumn) {
+  return "A" + IntToStr(firstRow) + ":" + lastColumn + IntToStr(lastRow);
+}
+
 Variant LedgerRowBorder(const Variant& sheet, int row, const AnsiString& lastColumn) {
-  AnsiString address = "A" + IntToStr(row) + ":" + lastColumn + IntToStr(row);
-  return sheet.OlePropertyGet("Range", address).OlePropertyGet("Borders", 4);
+  return sheet.OlePropertyGet("Range", LedgerRange(row, row, lastColumn)).OlePropertyGet("Borders", 4);
 }
 
 void ClearLedgerPage(const Variant& sheet, const AnsiString& range, int firstRow, int lastRow,

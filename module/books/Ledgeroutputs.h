@@ -24,6 +24,9 @@ TLedgerTemplate LedgerTemplateOf(const AnsiString& ledgerFormat, const AnsiStrin
 // is chosen; `book` is the ledger's name for the user ("总帐").
 AnsiString LedgerTemplateRefusal(const AnsiString& file, const AnsiString& book);
 
+// The cells from column A of `firstRow` to `lastColumn` of `lastRow` ("A7:P32").
+AnsiString LedgerRange(int firstRow, int lastRow, const AnsiString& lastColumn);
+
 // Borders item 4 (the bottom edge) of the range from column A to `lastColumn` in `row`.
 Variant LedgerRowBorder(const Variant& sheet, int row, const AnsiString& lastColumn);
 

@@ -9,7 +9,8 @@
 
 class TADODataSet;
 
-// One ledger book or print task. Ledger 0 to 5 are the detail-ledger kinds, 6 the general ledger.
+// One ledger book or print task. Ledger is a ledger kind (shared/Ledgerkinds.h): an account's for
+// a detail ledger, lkGeneralLedger for the general ledger.
 struct _LedgerStruct {
   int Year = 0;
   int Ledger = 0;

@@ -1,19 +1,30 @@
 #include "books/Trialtables.h"
 
-#include "accounts/Codescreens.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "frame/Launchers.h"
-#include "vouchers/Zeldataedits.h"
+#include "shared/Gridcolumns.h"
+#include "shared/Scopeguards.h"
 #include "vouchers/Zelopendialogs.h"
 
 TTrialTable* _TrialTable = nullptr;
 
 extern "C" TForm* TrialTableForm(TComponent* Owner) { return LaunchScreen<TTrialTable>(Owner); }
 
-using accounts::AddColumn;
 using namespace books;
 
 namespace {
+
+// The amount columns of both tables, in order: each field with its side under its heading.
+enum TTrialHeading { thOpening, thTurnover, thClosing };
+struct TTrialAmount {
+  const char* Field;
+  TTrialHeading Heading;
+  const char* Side;
+};
+const TTrialAmount TrialAmounts[] = {
+    {"DBBegin", thOpening, "借方"},  {"CRBegin", thOpening, "贷方"},   {"DBAmount", thTurnover, "借方"},
+    {"CRAmount", thTurnover, "贷方"}, {"DBBalance", thClosing, "借方"}, {"CRBalance", thClosing, "贷方"},
+};
 
 // A balance above zero goes to the debit field, else its negation to the credit field.
 void SetSides(TDataSet* table, const char* debit, const char* credit, Currency balance) {
@@ -66,8 +77,7 @@ TADODataSet* TTrialTable::AddTable(const char* Name) {
   defs->Add("Item", ftString, 4);
   // As wide as the account names it holds.
   defs->Add("Name", ftString, 64);
-  for (const char* field : {"DBBegin", "CRBegin", "DBAmount", "CRAmount", "DBBalance", "CRBalance"})
-    defs->Add(field, ftFloat);
+  for (const TTrialAmount& amount : TrialAmounts) defs->Add(amount.Field, ftFloat);
   return table;
 }
 
@@ -80,19 +90,18 @@ TDBGridEh* TTrialTable::AddTrialGrid(TTabSheet* Sheet, const char* Name, TDataSo
   grid->SetFrozenCols(2);
   grid->SetFooterRowCount(1);
   grid->SumList()->SetActive(true);
-  TColumnEh* item = AddColumn(grid, "Item", "科目|编码", 41);
+  TColumnEh* item = AddColumn(grid, "Item", "科目|编码", {.Width = 41});
   item->Footer()->SetValueType(fvtCount);
   item->Footer()->SetAlignment(taCenter);
   item->Footer()->Font()->SetStyle(TFontStyles{fsBold});
-  AddTextFooter(AddColumn(grid, "Name", "科目|名称", 104), "合   计");
-  AnsiString opening(Opening), turnover(Turnover);
-  const std::pair<const char*, AnsiString> amounts[] = {
-      {"DBBegin", opening + "|借方"},   {"CRBegin", opening + "|贷方"},   {"DBAmount", turnover + "|借方"},
-      {"CRAmount", turnover + "|贷方"}, {"DBBalance", "期末余额|借方"}, {"CRBalance", "期末余额|贷方"}};
-  for (const auto& [field, title] : amounts) {
-    TColumnEh* column = AddColumn(grid, field, title.c_str(), 75);
+  AddTextFooter(AddColumn(grid, "Name", "科目|名称", {.Width = 104}), "合   计");
+  const AnsiString headings[] = {Opening, Turnover, "期末余额"};
+  for (const TTrialAmount& amount : TrialAmounts) {
+    AnsiString title = headings[amount.Heading] + "|" + amount.Side;
+    TColumnEh* column = AddColumn(grid, amount.Field, title.c_str(), {.Width = 75});
     column->SetDisplayFormat("#0.00");
     AddSumFooter(column);
+    SetZeroBlank(column);
   }
   return grid;
 }
@@ -115,12 +124,12 @@ void TTrialTable::OpenClick() {
 }
 
 void TTrialTable::RefreshClick() {
-  // 1.
+  // 1. The month and year chosen.
   Month = OpenDialog->MonthList->ItemIndex() + 1;
   if (Month < 1) Month = 1;
   int year = StrToIntDef(OpenDialog->YearList->Text(), 0);
 
-  // 2.
+  // 2. Both tables start empty, their controls held while they fill.
   for (TADODataSet* table : {MonthDataSet, TotalDataSet}) {
     table->Close();
     table->CreateDataSet();
@@ -128,7 +137,7 @@ void TTrialTable::RefreshClick() {
   TControlsHold monthControls(MonthDataSet);
   TControlsHold totalControls(TotalDataSet);
 
-  // 3.
+  // 3. Each account's balances and turnovers up to the month.
   TStrings* sql = ADOQuery->SQL();
   ADOQuery->Close();
   sql->Clear();
@@ -144,7 +153,7 @@ void TTrialTable::RefreshClick() {
   sql->Add("AND A.IsYear = " + IntToStr(year));
   sql->Add("GROUP BY Item, Name");
 
-  // 4. and 5.
+  // 4. and 5. A row per account in the month's table and in the year's.
   if (OnOpenDataSet(ADOQuery)) {
     auto sum = [this](const AnsiString& name) { return ADOQuery->FieldByName(name)->AsCurrency(); };
     AnsiString month = IntToStr(Month);
@@ -167,7 +176,7 @@ void TTrialTable::RefreshClick() {
   }
   ADOQuery->Close();
 
-  // 6. and 7.
+  // 6. and 7. The caption names the period; printing only with rows.
   AnsiString period = OpenDialog->YearList->Text() + " 年 " + OpenDialog->MonthList->Text() + " 月份";
   SetCaption(EntryTitle(this) + "  -  " + period);
   MonthDataSet->First();
@@ -189,5 +198,5 @@ void TTrialTable::PrintPage(bool Preview) {
 
 void TTrialTable::DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
                                          TGridDrawState State) {
-  DrawZeroBlank(static_cast<TDBGridEh*>(Sender), Rect, DataCol, Column, State, {"DB", "CR"});
+  DrawZeroBlank(static_cast<TDBGridEh*>(Sender), Rect, DataCol, Column, State);
 }

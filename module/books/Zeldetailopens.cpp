@@ -5,6 +5,7 @@
 #include "dbctrls/DBGridEh.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "frame/Userforms.h"
+#include "shared/Ledgerkinds.h"
 
 TZELDetailOpen* _ZELDetailOpen = nullptr;
 TDetailDataOpen* _DetailDataOpen = nullptr;
@@ -113,11 +114,11 @@ int TZELDetailOpen::LastMonth() const { return MonthEnd->ItemIndex() + 1; }
 
 void TZELDetailOpen::FormCreate(TObject* Sender) {
   TUserForm* host = Host();
-  // 1. and 2.
+  // 1. and 2. The code boxes' pictures.
   for (TComboBoxEx* box : {Sub_Id, Sec_Id, Curr_Id}) box->SetImages(host->OnGetImages());
   FolderImage = host->OnGetImageIndex("Folder");
   ItemImage = host->OnGetImageIndex("Item");
-  // 3. and 4.
+  // 3. and 4. The base dialog, then the currencies.
   TZELLedgerOpen::FormCreate(Sender);
   FillCodeBox(Curr_Id, AnsiString(), "QM_A_CURRENCY");
 }
@@ -132,10 +133,10 @@ void TZELDetailOpen::ItemListChange(TObject*) {
 
 void TZELDetailOpen::FillCodeBox(TComboBoxEx* Box, const AnsiString& Account, const AnsiString& Table) {
   TUserForm* host = Host();
-  // 1.
+  // 1. The choice in the box, kept across the refill.
   AnsiString remembered;
   if (Box->ItemIndex() >= 0) remembered = Box->Items()->Strings(Box->ItemIndex());
-  // 2.
+  // 2. Whether the account has codes of this table at all.
   bool filled = true;
   if (Box == Sub_Id) {
     filled = AccountProperty(Account, ".SubItem") != 0;
@@ -143,13 +144,13 @@ void TZELDetailOpen::FillCodeBox(TComboBoxEx* Box, const AnsiString& Account, co
     filled = AccountProperty(Account, ".Section") != 0;
   } else if (!Account.IsEmpty()) {
     int ledger = AccountProperty(Account, ".Ledger");
-    Box->SetVisible(ledger == 1 || ledger == 2);
+    Box->SetVisible(KeepsCurrency(ledger));
     return;
   }
-  // 3.
+  // 3. The box emptied.
   Box->SetItemIndex(-1);
   Box->ItemsEx()->Clear();
-  // 4. and 5.
+  // 4. and 5. The account's codes, the remembered one chosen again.
   if (filled) {
     AnsiString inc = IntToStr(host->OnGetInc());
     ADOQuery->Close();
@@ -179,7 +180,7 @@ void TZELDetailOpen::FillCodeBox(TComboBoxEx* Box, const AnsiString& Account, co
     }
     ADOQuery->Close();
   }
-  // 6. to 8.
+  // 6. to 8. An empty box is disabled; otherwise something is chosen.
   Box->SetEnabled(Box->Items()->Count() > 0);
   if (Box->ItemIndex() < 0 && Box->Items()->Count() > 0) Box->SetItemIndex(0);
   host->OnApplyStyle(Box);

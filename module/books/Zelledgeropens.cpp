@@ -99,7 +99,7 @@ AnsiString TZELLedgerOpen::ChosenItemCode() const { return AccountCodeOf(ItemLis
 
 void TZELLedgerOpen::FormCreate(TObject*) {
   TUserForm* host = Host();
-  // 1. and 2.
+  // 1. and 2. The caption, a fresh property list and the host's connection.
   SetCaption(host->Caption() + " - " + host->OnGetTitle(0));
   delete AccountPropertyList;
   AccountPropertyList = new TStringList();
@@ -118,7 +118,7 @@ void TZELLedgerOpen::FormCreate(TObject*) {
   OfferYears(YearList, ADOQuery, host->OnOpenDataSet(ADOQuery), defaultYear);
   if (YearList->ItemIndex() >= 0) YearListChange(YearList);
 
-  // 9.
+  // 9. The host's style.
   host->OnApplyStyle(this);
 }
 
@@ -130,14 +130,14 @@ void TZELLedgerOpen::FormDestroy(TObject*) {
 void TZELLedgerOpen::YearListChange(TObject* Sender) {
   TUserForm* host = Host();
   AnsiString inc = IntToStr(host->OnGetInc());
-  // 1.
+  // 1. The chosen account, kept across the refill.
   AnsiString remembered = ItemList->Text();
   // 2. The year enters as a number, whatever the box holds.
   AnsiString year = IntToStr(StrToIntDef(YearList->Text(), 0));
   ADOQuery->SQL()->SetText("SELECT * FROM QM_A_ITEM\nWHERE Inc = " + inc +
                            "\nAND Id IN (SELECT DISTINCT Item FROM QM_A_BALANCE WHERE Inc = " + inc +
                            " AND IsYear = " + year + ")\nAND Ledger BETWEEN 0 AND 5\nORDER BY Id");
-  // 3. and 4.
+  // 3. and 4. The accounts of the year and their properties.
   ItemList->Items()->Clear();
   AccountPropertyList->Clear();
   if (host->OnOpenDataSet(ADOQuery)) {
@@ -150,11 +150,11 @@ void TZELLedgerOpen::YearListChange(TObject* Sender) {
     }
   }
   ADOQuery->Close();
-  // 5. and 6.
+  // 5. and 6. The remembered account chosen again, else the first.
   if (!remembered.IsEmpty()) ItemList->SetItemIndex(ItemList->Items()->IndexOf(remembered));
   if (ItemList->ItemIndex() < 0 && ItemList->Items()->Count() > 0) ItemList->SetItemIndex(0);
   BtnOk->SetEnabled(ItemList->Items()->Count() > 0);
-  // 7.
+  // 7. The screen follows the account.
   if (ItemList->OnChange) ItemList->OnChange(Sender);
 }
 

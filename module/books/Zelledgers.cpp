@@ -250,7 +250,7 @@ void TZELLedger::RecordPrintedPages(_LedgerStruct*) {}
 // Creation and closing
 
 void TZELLedger::FormCreate(TObject*) {
-  // 1. to 3.
+  // 1. to 3. No run yet; the task list's pictures and the print interval shown.
   Running = false;
   ExcelApp = Variant(0);
   TaskList->SetSmallImages(OnGetImages());
@@ -265,7 +265,7 @@ void TZELLedger::FormDestroy(TObject*) {
   FClosing = true;
   BtnStop->SetEnabled(false);
   while (Running || FWorkerPending) CheckSynchronize(1000);
-  // 3.
+  // 3. The tasks left are removed.
   for (int i = TaskList->Items()->Count() - 1; i >= 0; --i) DeleteTask(TaskList->Items()->Item(i));
 }
 
@@ -560,7 +560,7 @@ void TZELLedger::PrintQueueProc(TThread* AThread, void*) {
     Sleep(1000);
   }
 
-  // 3. and 4.
+  // 3. and 4. The worker's spreadsheet closed; the screen shows the run has ended.
   CloseWorkerExcel();
   OnUiThread(AThread, [&] {
     BtnStop->SetEnabled(false);

@@ -284,6 +284,45 @@ std::vector<TModuleTable> ModuleTables(const TFieldTypeTexts& Types, const AnsiS
   return tables;
 }
 
+namespace {
+
+// On SQLite, statistics for the planner (the server keeps its own): without them SQLite walks the
+// account index of a book of millions of lines where one pass over the table is ten times
+// quicker. A table is analysed when it has none yet or its rows have halved or doubled since,
+// so that a start costs a count per table. A failure here only costs speed, and is not the
+// user's concern.
+void KeepStatistics(TUserForm* host) {
+  if (host->OnGetDatabaseKind() != "SQLITE") return;
+  std::unique_ptr<TADOQuery> query(Create<TADOQuery>(nullptr));
+  query->SetConnectionString(host->OnGetConnection());
+  auto number = [&](const AnsiString& sql) {
+    query->SQL()->SetText(sql);
+    query->Open();
+    long long n = query->IsEmpty() ? -1 : static_cast<long long>(query->Fields()->Fields(0)->AsFloat());
+    query->Close();
+    return n;
+  };
+  for (const char* table : ModuleTableNames) {
+    try {
+      long long rows = number(AnsiString("SELECT COUNT(*) FROM ") + table);
+      long long known = -1;
+      try {
+        // The first number of a table's statistics is its rows when they were taken.
+        known = number(AnsiString("SELECT CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE tbl = '") + table +
+                       "' LIMIT 1");
+      } catch (const Exception&) {
+      }
+      if (rows > 0 && (known <= 0 || rows > 2 * known || 2 * rows < known)) {
+        query->SQL()->SetText(AnsiString("ANALYZE ") + table);
+        query->ExecSQL();
+      }
+    } catch (const Exception&) {
+    }
+  }
+}
+
+}  // namespace
+
 bool MaintainModuleTables(TUserForm* host) {
   bool ok = true;
   int step = 0;
@@ -324,6 +363,7 @@ bool MaintainModuleTables(TUserForm* host) {
   }
 
   delete query;
+  if (ok) KeepStatistics(host);
   host->OnProgress(host, 0);
   return ok;
 }

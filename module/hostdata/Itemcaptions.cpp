@@ -10,6 +10,7 @@
 #include "frame/Userforms.h"
 #include "rtl/CodePage.h"
 #include "rtl/Strings.h"
+#include "shared/Ledgerkinds.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ extern "C" const char* GetItemCaptions(TUserForm* Host, AnsiString Code) {
   };
   if (isSub && !code.Sub_Id.IsEmpty()) append("QM_A_SUBITEM", code.Sub_Id);
   if (isSec && !code.Sec_Id.IsEmpty()) append("QM_A_SECTION", code.Sec_Id);
-  if ((ledger == 1 || ledger == 2) && !code.Curr_Id.IsEmpty() &&
+  if (KeepsCurrency(ledger) && !code.Curr_Id.IsEmpty() &&
       query.Open({"SELECT Id, Name FROM QM_A_CURRENCY", inc, "AND Id = :Id"}, {{"Id", code.Curr_Id}}))
     ReturnText += "/" + query->FieldByName("Name")->AsString();
   query->Close();

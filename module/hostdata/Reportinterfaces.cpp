@@ -5,7 +5,8 @@
 #include "db/DataSource.h"
 #include "dbctrls/DBGridEh.h"
 #include "frame/Userforms.h"
-#include "vouchers/Zeldataedits.h"
+#include "shared/Gridcolumns.h"
+#include "shared/Scopeguards.h"
 
 namespace hostdata {
 
@@ -68,14 +69,6 @@ void AddFieldDefs(TFieldDefs* defs) {
   for (const char* word : {"DataType", "DataName", "Limit", "Symbol", "IsSubSec", "Ledger", "RowDone"})
     defs->Add(word, ftWord);
   defs->Add("ExRate", ftFloat);
-}
-
-TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* caption) {
-  TColumnEh* column = grid->Columns()->Add();
-  column->SetFieldName(field);
-  column->Title()->SetCaption(caption);
-  column->SetLayout(tlCenter);
-  return column;
 }
 
 // Keys "0", "1", ... for the pick texts in order.

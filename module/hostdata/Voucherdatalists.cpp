@@ -72,13 +72,13 @@ void AddStoredText(TXMLNode* parent, const char* name, const AnsiString& text, c
 
 void GetVoucherDataList(TUserForm* host, TXMLDocument* document, int year, int firstMonth, int lastMonth,
                         TStrings* accounts) {
-  // 1.
+  // 1. A fresh document with its root.
   StartDocument(document);
   TXMLNode* root = document->AddChild("RootElement");
-  // 2.
+  // 2. The statement, owned here.
   std::unique_ptr<TADOQuery> query(Create<TADOQuery>(host));
   try {
-    // 3.
+    // 3. The book lines of the period.
     query->SetConnectionString(host->OnGetConnection());
     TStrings* sql = query->SQL();
     sql->Add("SELECT A.*, B.Ledger, B.IsSub, B.IsSec FROM QM_A_BOOKS A, QM_A_ITEM B");
@@ -89,10 +89,10 @@ void GetVoucherDataList(TUserForm* host, TXMLDocument* document, int year, int f
       sql->Add("AND A.IsMonth BETWEEN " + IntToStr(firstMonth) + " AND " + IntToStr(lastMonth));
     else
       sql->Add("AND A.IsMonth = " + IntToStr(lastMonth));
-    // 4.
+    // 4. Only the accounts asked for, in voucher order.
     AddAccountCondition(query.get(), accounts);
     sql->Add("ORDER BY IsMonth, Vou_Id, Vou_No, Rec_No");
-    // 5.
+    // 5. A read that fails leaves no list.
     if (!host->OnOpenDataSet(query.get())) throw Exception("凭证数据无法读取");
     // 6. One pass over the ordered rows: a voucher is a run of rows of one period, kind and number.
     int number = 0;
@@ -135,7 +135,7 @@ void GetVoucherDataList(TUserForm* host, TXMLDocument* document, int year, int f
         AddText(row, "Amount", amount.ToString());
       }
     }
-    // 7.
+    // 7. The statement closed.
     query->Close();
   } catch (const Exception& e) {
     // No partial list: the caller tells a failure (no document element) from an empty period.

@@ -12,12 +12,12 @@ void ShowVoucher(TComponent* owner, int year, int month, AnsiString kind, int nu
 }
 
 int VoucherInterface(TComponent* owner, TXMLDocument* document, bool save) {
-  // 1., 2.
+  // 1., 2. The voucher screen, owned here, that reads the document.
   int result = 0;
   std::unique_ptr<TVoucherView> view(Create<TVoucherView>(owner));
   AnsiString reason;
   try {
-    // 3., 4.
+    // 3., 4. The document read; the reason kept when it is refused.
     bool ok = false;
     if (document) {
       ok = view->LoadXmlVoucher(document);
@@ -26,7 +26,7 @@ int VoucherInterface(TComponent* owner, TXMLDocument* document, bool save) {
       reason = "没有 XML 文档";
     }
     result = view->Vou_No;
-    // 5.
+    // 5. Shown, or stored under the number it gets.
     if (!save) {
       view->ShowModal();
     } else if (result != 0) {
@@ -41,7 +41,7 @@ int VoucherInterface(TComponent* owner, TXMLDocument* document, bool save) {
       }
     }
   } catch (const Exception& e) {
-    // 6.
+    // 6. Nothing is stored; the reason is kept.
     if (save) result = 0;
     reason = e.Message;
   } catch (...) {
@@ -49,6 +49,6 @@ int VoucherInterface(TComponent* owner, TXMLDocument* document, bool save) {
     reason = "XML 凭证无法读取";
   }
   if (save && result == 0) view->OnShowError(view.get(), "XML 凭证没有导入: " + reason);
-  // 7.
+  // 7. The voucher's number, 0 when none was stored.
   return result;
 }

@@ -108,6 +108,6 @@ void PostBalanceLine(int Inc, int Year, int Month, TDataSet* Line, TADOQuery* Qu
     Query->Close();
     throw;
   }
-  // 9.
+  // 9. The statement is closed on the way out.
   Query->Close();
 }

@@ -30,10 +30,12 @@ TComboBox* AddList(TForm* form, TWinControl* parent, const char* name, int left,
 
 TItemSumDialog::TItemSumDialog(TComponent* Owner) : TZELOpenDialog(Owner) {
   SetName("ItemSumDialog");
-  SetBounds(0, 0, 320, 250);
+  // Room for the counts under the kind's numbers and for the summary number inside its frame, with
+  // the tab row and the frame's caption as tall as the desktop draws them.
+  SetBounds(0, 0, 320, 284);
   BtnOk->SetEnabled(false);
-  BtnOk->SetTop(186);
-  BtnCancel->SetTop(186);
+  BtnOk->SetTop(220);
+  BtnCancel->SetTop(220);
   auto keyDown = [this](TObject* s, WORD& k, TShiftState sh) { WinControlKeyDown(s, k, sh); };
   auto numberChange = [this](TObject* s) { NumberChange(s); };
 
@@ -42,7 +44,7 @@ TItemSumDialog::TItemSumDialog(TComponent* Owner) : TZELOpenDialog(Owner) {
   PageControl->SetParent(this);
   PageControl->SetStyle(tsFlatButtons);
   PageControl->SetTabStop(false);
-  PageControl->SetBounds(8, 44, 296, 100);
+  PageControl->SetBounds(8, 44, 296, 126);
   PageControl->OnChange = [this](TObject* s) { PageControlChange(s); };
 
   NewTable = Create<TTabSheet>(this);
@@ -66,7 +68,7 @@ TItemSumDialog::TItemSumDialog(TComponent* Owner) : TZELOpenDialog(Owner) {
   Panel1->SetParent(NewTable);
   Panel1->SetBevelOuter(bvLowered);
   Panel1->SetCaption("");
-  Panel1->SetBounds(8, 60, 276, 32);
+  Panel1->SetBounds(8, 60, 276, 36);
   EditNumber = AddDialogLabel(this, Panel1, "EditNumber", "录入", 16, 2);
   KeepNumber = AddDialogLabel(this, Panel1, "KeepNumber", "记帐", 112, 2);
   SumNumber = AddDialogLabel(this, Panel1, "SumNumber", "汇总", 208, 2);
@@ -102,8 +104,8 @@ TItemSumDialog::TItemSumDialog(TComponent* Owner) : TZELOpenDialog(Owner) {
   KeepNote->SetName("KeepNote");
   KeepNote->SetParent(this);
   KeepNote->SetCaption("科目汇总表编号");
-  KeepNote->SetBounds(8, 148, 296, 32);
-  LabelSumNo = AddDialogLabel(this, KeepNote, "LabelSumNo", "不能记帐", 120, 14, 80);
+  KeepNote->SetBounds(8, 174, 296, 40);
+  LabelSumNo = AddDialogLabel(this, KeepNote, "LabelSumNo", "不能记帐", 120, 20, 80);
 
   YearList->OnChange = [this](TObject* s) { ComboBoxChange(s); };
   MonthList->OnChange = [this](TObject* s) { ComboBoxChange(s); };
@@ -145,7 +147,7 @@ int TItemSumDialog::NumberOf(TDBNumberEditEh* editor) {
 }
 
 void TItemSumDialog::FormCreate(TObject* Sender) {
-  // 1.
+  // 1. The period lists of the base dialog.
   TZELOpenDialog::FormCreate(Sender);
   // 2. The kinds.
   VoucherList->Items()->Clear();
@@ -154,18 +156,18 @@ void TItemSumDialog::FormCreate(TObject* Sender) {
   for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
     VoucherList->Items()->Add(ADOQuery->FieldByName("Id")->AsString() + " " + ADOQuery->FieldByName("Name")->AsString());
   ADOQuery->Close();
-  // 3.
+  // 3. The first kind is chosen; a single kind needs no Tab stop.
   VoucherList->SetTabStop(VoucherList->Items()->Count() > 1);
   VoucherList->SetItemIndex(0);
   VoucherListChange(VoucherList);
 }
 
 bool TItemSumDialog::ReadVoucherLock(const AnsiString& code) {
-  // 1., 2.
+  // 1., 2. Nothing to read for the same kind again or for no kind.
   if (code == Vou_Id) return false;
   Vou_Id = code;
   if (code.IsEmpty()) return false;
-  // 3.
+  // 3. The kind's lock period.
   ADOQuery->SQL()->SetText("SELECT LockYear, LockMonth FROM QM_A_VOUCHER\nWHERE Inc = " + IntToStr(Inc) + "\nAND Id = :Id");
   ADOQuery->Parameters()->ParamByName("Id")->Value = code;
   ADOQuery->Open();
@@ -173,7 +175,7 @@ bool TItemSumDialog::ReadVoucherLock(const AnsiString& code) {
     LockPeriod = KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(),
                                 ADOQuery->FieldByName("LockMonth")->AsInteger());
   ADOQuery->Close();
-  // 4. and 5.
+  // 4. and 5. A new kind was read; its lock year and month follow from the lock period.
   return true;
 }
 
@@ -190,15 +192,15 @@ void TItemSumDialog::FormShow(TObject* Sender) {
 }
 
 void TItemSumDialog::PageControlChange(TObject* Sender) {
-  // 1., 2.
+  // 1., 2. The kind of the page: the chosen one for a new summary, the shown one otherwise.
   ReadVoucherLock(NewTableActive() ? KindCode() : VoucherCode->Caption());
-  // 3., 4.
+  // 3., 4. The keep note only for a new summary; the counters follow.
   KeepNote->SetVisible(NewTableActive());
   ComboBoxChange(Sender);
 }
 
 void TItemSumDialog::ComboBoxChange(TObject* Sender) {
-  // 1.
+  // 1. Without a year and a month nothing can be chosen.
   if (YearList->ItemIndex() < 0 || MonthList->ItemIndex() < 0) {
     BeginNumber->SetEnabled(false);
     EndNumber->SetEnabled(false);
@@ -257,7 +259,7 @@ void TItemSumDialog::ReadSumNumbers() {
 }
 
 void TItemSumDialog::NumberChange(TObject*) {
-  // 1.
+  // 1. The range typed is valid within the month's entered vouchers.
   const int first = NumberOf(BeginNumber), last = NumberOf(EndNumber);
   const bool ok = first > 0 && last <= EditCount && first <= last;
   // 2. The number a new summary gets; the save takes it anew.
@@ -265,12 +267,12 @@ void TItemSumDialog::NumberChange(TObject*) {
     LabelSumNo->SetCaption(IntToStr(SumNoList->Items()->Count() + 1));
   else
     LabelSumNo->SetCaption("不能记帐");
-  // 3.
+  // 3. A new summary may be started only on a valid range.
   if (NewTableActive()) BtnOk->SetEnabled(ok);
 }
 
 void TItemSumDialog::SumNoListChange(TObject*) {
-  // 1.
+  // 1. The chosen summary's number, 0 for none.
   const int index = SumNoList->ItemIndex();
   const int number = index >= 0 ? StrToIntDef(SumNoList->Text(), 0) : 0;
   // 2. to 4. The summary's kind, numbers and days.
@@ -296,7 +298,7 @@ void TItemSumDialog::SumNoListChange(TObject*) {
     }
     ReadVoucherLock(VoucherCode->Caption());
   }
-  // 5.
+  // 5. The choice is remembered; an existing summary may be opened once one is chosen.
   SumNoList->Tag = index;
   if (!NewTableActive()) BtnOk->SetEnabled(number != 0);
 }

@@ -1,5 +1,4 @@
 #include "vouchers/Itemsumtables.h"
-#include "vouchers/Querylines.h"
 
 #include <map>
 #include <string>
@@ -8,6 +7,8 @@
 #include "frame/Launchers.h"
 #include "frame/Transactions.h"
 #include "rtl/Exceptions.h"
+#include "shared/Gridcolumns.h"
+#include "shared/Querylines.h"
 #include "vouchers/Itemsumdialogs.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Zeldataedits.h"
@@ -15,13 +16,6 @@
 TItemSumTable* _ItemSumTable = nullptr;
 
 namespace {
-
-TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* title) {
-  TColumnEh* column = grid->Columns()->Add();
-  column->SetFieldName(field);
-  column->Title()->SetCaption(title);
-  return column;
-}
 
 // A number of a "first - last" caption: the text before the first blank, or after the first " - ".
 int FirstOf(const AnsiString& text) {
@@ -123,13 +117,13 @@ TItemSumTable::TItemSumTable(TComponent* Owner) : TUserForm(Owner) {
 TItemSumTable::~TItemSumTable() = default;
 
 void TItemSumTable::FormCreate(TObject*) {
-  // 1.
+  // 1. The user's rights on this screen.
   CanKeep = OnCheckRight(this, "Keep", "记帐");
   CanDelete = OnCheckRight(this, "Delete", "删除");
-  // 2.
+  // 2. The open dialog, kept for the screen's life.
   SumDialog = Create<TItemSumDialog>(this);
   _ItemSumDialog = SumDialog;
-  // 3.
+  // 3. Only opening is offered until a summary is shown.
   ToolButton(tbOpen, true);
 }
 
@@ -156,7 +150,7 @@ void TItemSumTable::SetSumLines(TADOQuery* query) const {
 
 void TItemSumTable::OpenClick() {
   TItemSumDialog* dialog = SumDialog;
-  // 1.
+  // 1. Nothing happens unless the dialog is confirmed.
   if (!dialog || dialog->ShowModal() != mrOk) return;
   if (dialog->PageControl->ActivePageIndex() == 0) {
     // 2. A new summary.
@@ -208,7 +202,7 @@ void TItemSumTable::OpenClick() {
     ToolButton(tbErase, CanDelete && !GridDataSet->IsEmpty() && dialog->SumNoList->Items()->Count() == Sum_No &&
                             PeriodIndex(Year, Month) >= dialog->LockPeriod);
   }
-  // 4.
+  // 4. Printing only with rows; the caption names the summary.
   bool rows = GridDataSet->Active() && !GridDataSet->IsEmpty();
   ToolButton(tbPrinter, rows);
   ToolButton(tbPreview, rows);

@@ -3,7 +3,7 @@
 #include "ado/ADODB.h"
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
-#include "vouchers/Querylines.h"
+#include "shared/Querylines.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rtl/DateTime.h"
+#include "shared/Calendar.h"
 #include "vouchers/Zeldataedits.h"
 
 TTodayDialog* _TodayDialog = nullptr;
@@ -74,12 +75,12 @@ TTodayDialog::TTodayDialog(TComponent* Owner) : TForm(Owner) {
 }
 
 void TTodayDialog::ShowMonth(int year, int month, TPoint position, int day, int minDay, int maxDay) {
-  // 1.
+  // 1. The caption names the month.
   SetCaption(IntToStr(year) + " " + YearText + " " + IntToStr(month) + " " + MonthText);
-  // 2. and 3.
+  // 2. and 3. The weekday of the first and the length of the month.
   int w = WeekdayOf(year, month, 1);
   int length = DaysInMonth(year, month);
-  // 4.
+  // 4. One button per day of the month, only days within the allowed range enabled.
   int last = 0;
   for (int k = 1; k <= DayButtonCount; ++k) {
     TComponent* component = FindComponent("SpeedButton" + IntToStr(k));
@@ -98,7 +99,7 @@ void TTodayDialog::ShowMonth(int year, int month, TPoint position, int day, int 
       last = k;
     }
   }
-  // 5. and 6.
+  // 5. and 6. The dialog sized to its last day row and shown at the given place.
   SetBounds(position.X, position.Y, Width(), HeightForLastButton(last));
   Show();
 }

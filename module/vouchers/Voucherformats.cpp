@@ -5,8 +5,8 @@
 #include "accounts/Itemdialogs.h"
 #include "vcl/Application.h"
 #include "vcl/Clipboard.h"
-#include "vouchers/Formpanels.h"
-#include "vouchers/Keypresses.h"
+#include "shared/Formpanels.h"
+#include "shared/Keypresses.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Todaydialogs.h"
 #include "vouchers/Voucheropens.h"
@@ -255,7 +255,7 @@ void TVoucherFormat::FormCreate(TObject* Sender) {
   // 4. The menu's pictures are the host's.
   (void)OnGetImages();
 
-  // 5.
+  // 5. No voucher open yet.
   Vou_No = 0;
   EditCount = 0;
   KeepCount = 0;
@@ -273,7 +273,7 @@ void TVoucherFormat::FormCreate(TObject* Sender) {
   BevelLine->SetLeft((PanelTitle->Width() - BevelLine->Width()) / 2);
   V_Excerpta->SetWidth(PanelExcerpta->Width() - 270);
 
-  // 7., 8.
+  // 7., 8. The entering user and the grid in its panel.
   Edit_Man->SetCaption(OnGetLogonName());
   DataGrid->SetParent(GridPanel);
   DataGrid->SetAlign(alClient);

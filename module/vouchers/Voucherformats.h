@@ -216,6 +216,8 @@ class TVoucherFormat : public TZELDataEdit {
   // bound.
   void AddVoucherCondition(TADOQuery* query) const;
   void AddMonthCondition(TADOQuery* query) const;
+  // Binds :IsYear and :IsMonth of `Query` to the voucher's month.
+  void BindPeriod(TADOQuery* Query);
   void AddCounterCondition(TADOQuery* query) const;
   // Runs one statement on TransQuery under the voucher (counter) condition.
   void ExecForVoucher(const AnsiString& statement);

@@ -3,30 +3,15 @@
 // navigation buttons.
 #include "accounts/Codetexts.h"
 #include "accounts/Itemdialogs.h"
-#include "vouchers/Querylines.h"
+#include "shared/Calendar.h"
+#include "shared/Querylines.h"
+#include "shared/Scopeguards.h"
 #include "vcl/Application.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucheropens.h"
 #include "vouchers/Voucherformats.h"
 
 namespace {
-
-// Closes a data set (and a connection) when the scope ends, also when a step raises.
-class TCloseOnExit {
- public:
-  explicit TCloseOnExit(TDataSet* dataSet, TADOConnection* connection = nullptr)
-      : FDataSet(dataSet), FConnection(connection) {}
-  ~TCloseOnExit() {
-    FDataSet->Close();
-    if (FConnection) FConnection->Close();
-  }
-  TCloseOnExit(const TCloseOnExit&) = delete;
-  TCloseOnExit& operator=(const TCloseOnExit&) = delete;
-
- private:
-  TDataSet* FDataSet;
-  TADOConnection* FConnection;
-};
 
 // Puts `text` first among the offered items of a box, once.
 void OfferFirst(TDBComboBoxEh* box, const AnsiString& text) {
@@ -36,6 +21,11 @@ void OfferFirst(TDBComboBoxEh* box, const AnsiString& text) {
 }
 
 }  // namespace
+
+void TVoucherFormat::BindPeriod(TADOQuery* Query) {
+  Query->Parameters()->ParamByName("IsYear")->Value = Variant(Year);
+  Query->Parameters()->ParamByName("IsMonth")->Value = Variant(Month);
+}
 
 void TVoucherFormat::LoadVoucher(int Year, int Month, AnsiString VouId, int Number) {
   // The counters and the lines are two readings: lines stored under a number beyond the counters
@@ -66,7 +56,7 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
   // The lines of the voucher shown before do not count for this one.
   Balanced = false;
 
-  // 2.
+  // 2. No template while loading, and no lines of the voucher before.
   OnToolButton(ReadMacro, tbUserButton, false);
   GridDataSet->Close();
 
@@ -85,8 +75,9 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
 
   // 4. Counters of the month.
   {
-    SetLines(ADOQuery, {"SELECT * FROM QM_A_NUMBER", "WHERE Inc = " + inc, "AND Id = :Id",
-                        "AND IsYear = " + IntToStr(Year), "AND IsMonth = " + IntToStr(Month)});
+    SetLines(ADOQuery, {"SELECT * FROM QM_A_NUMBER", "WHERE Inc = " + IntToStr(OnGetInc()), "AND Id = :Id",
+                        "AND IsYear = :IsYear", "AND IsMonth = :IsMonth"});
+    BindPeriod(ADOQuery);
     ADOQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
     TCloseOnExit close(ADOQuery);
     if (OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty()) {
@@ -141,10 +132,15 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
 
   // 9. The neighbours' days bound the voucher's date.
   {
-    SetLines(ADOQuery, {"SELECT DISTINCT Vou_No, IsDay FROM QM_A_BOOKS", "WHERE Inc = " + inc,
-                        "AND IsYear = " + IntToStr(Year), "AND IsMonth = " + IntToStr(Month), "AND Vou_Id = :Vou_Id",
-                        "AND Vou_No IN (" + IntToStr(Vou_No - 1) + "," + IntToStr(Vou_No + 1) + ")"});
+    // Grouped along the book's unique index, so that no sort is needed; one day per number even
+    // where its lines disagree.
+    SetLines(ADOQuery, {"SELECT Vou_No, MAX(IsDay) AS IsDay FROM QM_A_BOOKS", "WHERE Inc = " + IntToStr(OnGetInc()),
+                        "AND IsYear = :IsYear", "AND IsMonth = :IsMonth", "AND Vou_Id = :Vou_Id",
+                        "AND Vou_No IN (:Prior, :Next)", "GROUP BY Vou_No"});
+    BindPeriod(ADOQuery);
     ADOQuery->Parameters()->ParamByName("Vou_Id")->Value = Variant(Vou_Id);
+    ADOQuery->Parameters()->ParamByName("Prior")->Value = Variant(Vou_No - 1);
+    ADOQuery->Parameters()->ParamByName("Next")->Value = Variant(Vou_No + 1);
     TCloseOnExit close(ADOQuery);
     if (OnOpenDataSet(ADOQuery)) {
       for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) {
@@ -181,6 +177,7 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
         Modified = false;
         {
           TFlagHold loading(Loading, true);
+          TCodesRead codes(ItemDialog, TransQuery);
           for (; !TransQuery->Eof(); TransQuery->Next()) {
             StoredRows.push_back(StoredRowText(TransQuery));
             GridDataSet->Append();
@@ -232,7 +229,7 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
                       : CanDelete && Vou_No == EditCount;
   OnToolButton(this, tbErase, erase);
 
-  // 14., 15.
+  // 14., 15. Printing, the grid and the buttons follow what was loaded.
   SetPrintEnabled(Balanced && !V_Excerpta->Text().IsEmpty() && OnCheckTemplate(FormatFile));
   DataGrid->SetEnabled(GridDataSet->Active());
   UpdateToolButtons();

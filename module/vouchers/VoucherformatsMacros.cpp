@@ -9,7 +9,8 @@
 #include <memory>
 
 #include "accounts/Itemdialogs.h"
-#include "vouchers/Querylines.h"
+#include "shared/Ledgerkinds.h"
+#include "shared/Querylines.h"
 #include "rtl/CodePage.h"
 #include "rtl/Exceptions.h"
 #include "vouchers/Lockperiods.h"
@@ -85,7 +86,7 @@ void TVoucherFormat::SaveMacroClick(TObject*) {
     OnShowError(this, "凭证宏没有保存: " + why);
     return;
   }
-  // 1. to 5.
+  // 1. to 5. The dialog for storing: erasing allowed, the code and summary typed.
   std::unique_ptr<TMacroDialog> dialog(Create<TMacroDialog>(this));
   TMacroDialogScope scope(dialog.get());
   dialog->BtnErase->SetVisible(true);
@@ -96,7 +97,7 @@ void TVoucherFormat::SaveMacroClick(TObject*) {
   dialog->NotReadOnly->SetChecked(false);
   OnApplyStyle(dialog.get());
   dialog->NotReadOnlyClick(nullptr);
-  // 6.
+  // 6. Stored only when confirmed.
   if (dialog->ShowModal() != mrOk) return;
   StoreTemplate(dialog->Macro_Id->Text().Trim(), dialog->Excerpta->Text());
 }
@@ -111,7 +112,7 @@ std::vector<TMacroRow> TVoucherFormat::MacroRowsOfLines() {
   TFlagHold scroll(ScrollLocked, true);
   for (GridDataSet->First(); !GridDataSet->Eof(); GridDataSet->Next()) {
     // A line whose account did not resolve is left out and takes no number.
-    if (GridDataSet->FieldByName("RowDone")->AsInteger() & 1) continue;
+    if (GridDataSet->FieldByName("RowDone")->AsInteger() & RowDoneMask(rdItem)) continue;
     TMacroRow row;
     row.Item = GridDataSet->FieldByName("Item")->AsString();
     row.Sub_Id = GridDataSet->FieldByName("Sub_Id")->AsString();
@@ -134,7 +135,7 @@ void TVoucherFormat::StoreTemplate(const AnsiString& code, const AnsiString& nam
     OnShowError(this, "凭证宏摘要超过36个字符(汉字按2个计), 凭证宏没有保存!");
     return;
   }
-  // 7.
+  // 7. The lines written as the template's text.
   AnsiString text = WriteMacroDataRows(MacroRowsOfLines());
   // 8. to 10. One row, inserted or replaced; its ReadMonth stays as it was.
   OpenMacroRow(code);
@@ -158,7 +159,7 @@ void TVoucherFormat::StoreTemplate(const AnsiString& code, const AnsiString& nam
       OnShowError(this, "凭证宏没有保存: " + AnsiString(e.what()));
     }
   }
-  // 11.
+  // 11. Storing a template is done once until the lines change.
   ADOQuery->Close();
   OnToolButton(SaveMacro, tbUserButton, false);
 }
@@ -171,7 +172,7 @@ void TVoucherFormat::ReadMacroClick(TObject*) {
     OnShowError(this, "凭证宏没有提取: " + why);
     return;
   }
-  // 1., 2.
+  // 1., 2. The dialog for reading: the filter box offered.
   std::unique_ptr<TMacroDialog> dialog(Create<TMacroDialog>(this));
   TMacroDialogScope scope(dialog.get());
   dialog->NotReadOnly->SetVisible(true);
@@ -182,16 +183,16 @@ void TVoucherFormat::ReadMacroClick(TObject*) {
     dialog->NotReadOnly->SetChecked(true);
   else
     dialog->NotReadOnlyClick(nullptr);
-  // 4. to 13.
+  // 4. to 13. The chosen template read into the voucher.
   if (dialog->ShowModal() == mrOk) ReadTemplate(dialog->Macro_Id->Text().Trim(), dialog->PeriodIndex);
-  // 14.
+  // 14. The filter kept for the next time.
   MacroFilter = dialog->NotReadOnly->Checked();
 }
 
 void TVoucherFormat::ReadTemplate(const AnsiString& code, int period) {
   std::vector<TMacroRow> rows;
   {
-    // 5.
+    // 5. The grid's controls held while its lines are replaced.
     TControlsHold controls(GridDataSet);
     {
       TFlagHold scroll(ScrollLocked, true);
@@ -210,10 +211,10 @@ void TVoucherFormat::ReadTemplate(const AnsiString& code, int period) {
         }
       }
       ADOQuery->Close();
-      // 7.
+      // 7. The voucher's lines emptied.
       GridDataSet->Close();
       GridDataSet->CreateDataSet();
-      // 8. to 10.
+      // 8. to 10. The template's lines, the difference line computed last.
       AutoRow = 0;
       int difference = 0;
       for (const TMacroRow& row : rows) {
@@ -225,11 +226,11 @@ void TVoucherFormat::ReadTemplate(const AnsiString& code, int period) {
         AutoRow = difference;
       }
     }
-    // 11.
+    // 11. The cursor on the first line.
     GridDataSet->First();
   }
   DataGrid->Invalidate();
-  // 13.
+  // 13. A template is read once until the voucher changes.
   OnToolButton(ReadMacro, tbUserButton, false);
 }
 
@@ -239,7 +240,7 @@ bool TVoucherFormat::IsExchangeAccount(const AnsiString& item, const AnsiString&
   Bind(ADOQuery, "Id", item);
   int ledger = OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty() ? ADOQuery->FieldByName("Ledger")->AsInteger() : 0;
   ADOQuery->Close();
-  return ledger == 1 || ledger == 2;
+  return KeepsCurrency(ledger);
 }
 
 Currency TVoucherFormat::LatestRate(const AnsiString& curr) {
@@ -366,10 +367,10 @@ void TVoucherFormat::AppendTemplateLine(const TMacroRow& row, bool compute) {
 
 int TVoucherFormat::CalcAutoData(int kind) {
   TDataSet* line = GridDataSet;
-  // 1.
+  // 1. No lines, or past the last one: nothing to compute.
   if (!line->Active()) return 1;
   if (line->Eof() && line->State() != dsInsert) return 2;
-  // 2.
+  // 2. The line's account, state and amounts.
   const int ledger = line->FieldByName("Ledger")->AsInteger();
   const int subSec = line->FieldByName("IsSubSec")->AsInteger();
   const int rowDone = line->FieldByName("RowDone")->AsInteger();
@@ -380,17 +381,17 @@ int TVoucherFormat::CalcAutoData(int kind) {
   TExact a = 0;
 
   if (kind == 0) {
-    // 3.
+    // 3. A typed line keeps its own amount.
     a = Exact(db - cr);
   } else if (kind == 127) {
     // 4. What, standing on this line, makes the two totals equal.
     a = Exact(CRSumItem->SumValue()) - Exact(DBSumItem->SumValue()) + Exact(db - cr);
     AutoRow = line->RecNo();
   } else {
-    // 5.
-    if (rowDone & 1) return 16;
-    // 6., 7.
-    const bool exchange = kind == 6 && curr != BaseCurrId && (ledger == 1 || ledger == 2);
+    // 5. An unresolved account has no balance.
+    if (rowDone & RowDoneMask(rdItem)) return 16;
+    // 6., 7. The account's balance in the voucher's month.
+    const bool exchange = kind == 6 && curr != BaseCurrId && KeepsCurrency(ledger);
     const AnsiString month = IntToStr(Month);
     bool run = true;
     SetLines(ADOQuery, {"SELECT SUM(Qty_" + month + ") AS Quantity, SUM(Amt_" + month + ") AS Amount FROM QM_A_BALANCE",
@@ -398,8 +399,8 @@ int TVoucherFormat::CalcAutoData(int kind) {
     Bind(ADOQuery, "Item", line->FieldByName("Item")->AsString());
     // 8., 9. The line's sub-item (section) where the kind needs it: resolved, it restricts the
     // sum; "*" gives no amount; anything else refuses.
-    auto restrictTo = [&](const char* field, int bit) {
-      if (!(rowDone & bit)) {
+    auto restrictTo = [&](const char* field, TRowDoneBit bit) {
+      if (!(rowDone & RowDoneMask(bit))) {
         ADOQuery->SQL()->Add(AnsiString("AND ") + field + " = :" + field);
         Bind(ADOQuery, field, line->FieldByName(field)->AsString());
         return true;
@@ -407,10 +408,10 @@ int TVoucherFormat::CalcAutoData(int kind) {
       run = false;
       return line->FieldByName(field)->AsString() == "*";
     };
-    if (subSec > 0 && (exchange || kind == 2 || kind == 4 || kind == 5) && !restrictTo("Sub_Id", 2)) return 17;
-    if (subSec > 1 && (exchange || kind == 3 || kind == 4 || kind == 5) && !restrictTo("Sec_Id", 4)) return 18;
-    // 10.
-    if ((kind == 5 && (ledger == 1 || ledger == 2) && MultiCurrency) || exchange) {
+    if (subSec > 0 && (exchange || kind == 2 || kind == 4 || kind == 5) && !restrictTo("Sub_Id", rdSubItem)) return 17;
+    if (subSec > 1 && (exchange || kind == 3 || kind == 4 || kind == 5) && !restrictTo("Sec_Id", rdSection)) return 18;
+    // 10. A currency account's balance in the line's currency.
+    if ((kind == 5 && KeepsCurrency(ledger) && MultiCurrency) || exchange) {
       if (rowDone == 0) {
         ADOQuery->SQL()->Add("AND Curr_Id = :Curr_Id");
         Bind(ADOQuery, "Curr_Id", curr);
@@ -420,7 +421,7 @@ int TVoucherFormat::CalcAutoData(int kind) {
         return 19;
       }
     }
-    // 11.
+    // 11. The balance read and turned into the line's amount.
     if (run) {
       if (!OnOpenDataSet(ADOQuery)) {
         ADOQuery->Close();
@@ -441,11 +442,11 @@ int TVoucherFormat::CalcAutoData(int kind) {
     ADOQuery->Close();
   }
 
-  // 13.
+  // 13. Nothing changes when the line already carries this kind and amount.
   if (line->FieldByName("Macro_Id")->AsInteger() == kind && a == Exact(db - cr)) return 8;
   // 16. The cut first, so that an amount past the money range leaves the line as it was.
   const Currency amount = CutToCents(a);
-  // 14., 15.
+  // 14., 15. The line put in edit unless it already is.
   const bool postHere = !Editing(line);
   if (postHere) line->Edit();
   if (line->FieldByName("Macro_Id")->AsInteger() != kind) line->FieldByName("Macro_Id")->SetAsInteger(kind);
@@ -460,13 +461,13 @@ int TVoucherFormat::CalcAutoData(int kind) {
       line->FieldByName("DBAmount")->SetAsCurrency(Currency());
     }
     // 18. The quantity stands on the side of the amount.
-    const bool foreign = (ledger == 1 || ledger == 2) && MultiCurrency && curr != BaseCurrId;
-    if (kind >= 1 && kind <= 6 && rowDone == 0 && (foreign || ledger == 3))
+    const bool foreign = KeepsCurrency(ledger) && MultiCurrency && curr != BaseCurrId;
+    if (kind >= 1 && kind <= 6 && rowDone == 0 && (foreign || ledger == lkStock))
       line->FieldByName("Quantity")->SetAsCurrency(amount > Currency() ? q : -q);
   }
-  // 19.
+  // 19. The line stored if it was put in edit here.
   if (postHere) line->Post();
-  // 20.
+  // 20. The automatic lines follow a changed line.
   if (!readOnly && kind != 127) UpdateAutoRows();
   return 0;
 }
@@ -474,7 +475,7 @@ int TVoucherFormat::CalcAutoData(int kind) {
 void TVoucherFormat::SelectDataMenu(TObject* Sender) {
   auto* entry = dynamic_cast<TMenuItem*>(Sender);
   if (!entry || !GridDataSet->Active()) return;
-  // 1.
+  // 1. The chosen kind of amount.
   const int kind = entry->Tag;
   // 2. At most one line carries the difference: the former one becomes a typed line.
   if (kind == 127 && AutoRow != 0 && AutoRow != GridDataSet->RecNo()) {
@@ -492,9 +493,9 @@ void TVoucherFormat::SelectDataMenu(TObject* Sender) {
     }
     if (current >= 1 && current <= GridDataSet->RecordCount()) GridDataSet->SetRecNo(current);
   }
-  // 3.
+  // 3. A line that stops carrying the difference frees the place.
   if (GridDataSet->FieldByName("Macro_Id")->AsInteger() == 127 && kind != 127) AutoRow = 0;
-  // 4.
+  // 4. The amount computed and the line stored.
   if (CalcAutoData(kind) == 0 && Editing(GridDataSet)) GridDataSet->Post();
 }
 
@@ -507,21 +508,22 @@ void TVoucherFormat::DataGridMouseUp(TObject*, TMouseButton Button, TShiftState,
   if (name != "DBAMOUNT" && name != "CRAMOUNT") return;
   TRect cell = DataGrid->CellRect(DataGrid->Col(), DataGrid->Row());
   if (cell.Right <= cell.Left || X < cell.Left || X > cell.Right || Y < cell.Top || Y > cell.Bottom) return;
-  // 2.
+  // 2. The line's state and account.
   const int rowDone = GridDataSet->FieldByName("RowDone")->AsInteger();
   const int kind = GridDataSet->FieldByName("Macro_Id")->AsInteger();
   const int ledger = GridDataSet->FieldByName("Ledger")->AsInteger();
   const int subSec = GridDataSet->FieldByName("IsSubSec")->AsInteger();
   const AnsiString curr = GridDataSet->FieldByName("Curr_Id")->AsString();
   TPoint at = DataGrid->ClientToScreen(Point(X, Y));
-  // 3. to 9.
-  ItemBalance->SetEnabled((rowDone & 1) == 0);
+  // 3. to 9. The entries the line's account and state allow.
+  auto resolved = [rowDone](TRowDoneBit bit) { return (rowDone & RowDoneMask(bit)) == 0; };
+  ItemBalance->SetEnabled(resolved(rdItem));
   SubItemBalance->SetVisible(ItemBalance->Enabled() && subSec != 0 &&
-                             ((rowDone & 2) == 0 || GridDataSet->FieldByName("Sub_Id")->AsString() == "*"));
+                             (resolved(rdSubItem) || GridDataSet->FieldByName("Sub_Id")->AsString() == "*"));
   SectionBalance->SetVisible(ItemBalance->Enabled() && subSec > 1 &&
-                             ((rowDone & 4) == 0 || GridDataSet->FieldByName("Sec_Id")->AsString() == "*"));
+                             (resolved(rdSection) || GridDataSet->FieldByName("Sec_Id")->AsString() == "*"));
   SubSecBalance->SetVisible(SubItemBalance->Visible() && SectionBalance->Visible());
-  const bool foreign = MultiCurrency && (ledger == 1 || ledger == 2) && curr != BaseCurrId;
+  const bool foreign = MultiCurrency && KeepsCurrency(ledger) && curr != BaseCurrId;
   CurrencyBalance->SetVisible(rowDone == 0 && foreign);
   ExchangeBalance->SetVisible(foreign);
   for (TMenuItem* entry : {UserInput, VoucherBalance}) {
@@ -535,7 +537,7 @@ void TVoucherFormat::DataGridMouseUp(TObject*, TMouseButton Button, TShiftState,
         ExchangeBalance})
     if (entry->Tag == kind && entry->Visible()) checked = entry;
   checked->SetChecked(true);
-  // 11.
+  // 11. The menu at the click.
   SelectAutoData->Popup(at.X, at.Y);
 }
 

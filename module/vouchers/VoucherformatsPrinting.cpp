@@ -1,6 +1,7 @@
 // The voucher screen's printing: the voucher written into its kind's spreadsheet template, six lines
 // a page, each page printed, or the first one shown for preview.
 #include "rtl/Exceptions.h"
+#include "shared/Ledgerkinds.h"
 #include "vouchers/Voucherformats.h"
 
 namespace {
@@ -45,7 +46,7 @@ void TVoucherFormat::BtnPrinterClick(TObject* Sender) {
       bool cash = false;
       AnsiString suffix;
       for (GridDataSet->First(); !GridDataSet->Eof(); GridDataSet->Next()) {
-        if (GridDataSet->FieldByName("Ledger")->AsInteger() != 2) continue;
+        if (GridDataSet->FieldByName("Ledger")->AsInteger() != lkJournal) continue;
         cash = true;
         if (!GridDataSet->FieldByName("CRAmount")->AsCurrency().IsZero()) suffix = "(付)";
       }

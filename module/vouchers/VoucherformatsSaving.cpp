@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "frame/Transactions.h"
+#include "shared/Calendar.h"
+#include "shared/Querylines.h"
 #include "vcl/Application.h"
-#include "vouchers/Querylines.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucherformats.h"
 
@@ -436,6 +437,7 @@ void TVoucherFormat::SaveClick() {
     return;
   }
   if (Vou_No != shown) ShowNumberTaken(shown);
+  Application->SetHint("第 " + IntToStr(Vou_No) + " 号凭证已保存");
   maker.Keep();
   Modified = false;
   OnToolButton(this, tbSave, false);
@@ -460,6 +462,7 @@ void TVoucherFormat::KeepButtonClick(TObject*) {
     return;
   }
   if (Vou_No != shown) ShowNumberTaken(shown);
+  Application->SetHint("第 " + IntToStr(Vou_No) + " 号凭证已记帐");
   poster.Keep();
   Keeped = true;
   Modified = false;

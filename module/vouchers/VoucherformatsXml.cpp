@@ -10,7 +10,9 @@
 // outside its month, a missing or wrong year or month, a kind that does not exist, the kind's
 // account rule broken, a user without the right to enter vouchers.
 #include "accounts/Itemdialogs.h"
-#include "vouchers/Querylines.h"
+#include "shared/Calendar.h"
+#include "shared/Ledgerkinds.h"
+#include "shared/Querylines.h"
 #include "rtl/CodePage.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucherformats.h"
@@ -91,7 +93,7 @@ class TActiveRestore {
 }  // namespace
 
 bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
-  // 1.
+  // 1. The document is left as active as it was found.
   TActiveRestore restore(Document);
   XmlRefusal = AnsiString();
   AnsiString refusal;  // the first reason found that the voucher may not be stored
@@ -125,7 +127,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
 
   bool read = false;
   try {
-    // 3.
+    // 3. The document's root is the voucher.
     if (!Document->Active()) Document->SetActive(true);
     TXMLNode* voucher = Document->DocumentElement();
     if (!voucher) throw TXmlVoucherFailure{"XML 文档没有根元素"};
@@ -181,7 +183,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
       V_Original->SetValue(Variant(original));
     }
 
-    // 5.
+    // 5. The rates are read for the voucher's month.
     ItemDialog->RateYear = Year;
     ItemDialog->RateMonth = Month;
 
@@ -210,7 +212,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
     ADOQuery->Close();
     V_VouNumber->SetCaption(IntToStr(Vou_No));
 
-    // 8.
+    // 8. Whether the voucher's month is open for entry.
     const bool open = PeriodIsOpen();
 
     // 9. The lines, in document order.
@@ -245,7 +247,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
         // Quantities belong to stock lines and to foreign-currency lines (their foreign amount).
         const int ledger = GridDataSet->FieldByName("Ledger")->AsInteger();
         const bool foreign = GridDataSet->FieldByName("Curr_Id")->AsString() != BaseCurrId;
-        if (!quantity.IsZero() && (ledger == 3 || ((ledger == 1 || ledger == 2) && foreign)))
+        if (!quantity.IsZero() && (ledger == lkStock || (KeepsCurrency(ledger) && foreign)))
           GridDataSet->FieldByName("Quantity")->SetAsCurrency(quantity);
         GridDataSet->FieldByName(credit ? "CRAmount" : "DBAmount")->SetAsCurrency(amount);
         if (GridDataSet->FieldByName("RowDone")->AsInteger() != 0)
@@ -253,7 +255,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
         // A code the account does not keep would be dropped by the row fill: the stored line
         // would not be the document's.
         const int subSec = GridDataSet->FieldByName("IsSubSec")->AsInteger();
-        const bool keepsCurrency = ledger == 1 || ledger == 2;
+        const bool keepsCurrency = KeepsCurrency(ledger);
         if (!part.Sub_Id.Trim().IsEmpty() && subSec == 0)
           refuse(row + "科目 " + part.Item + " 没有明细科目, 代码 \"" + CutForMessage(code) + "\" 不能使用");
         else if (!part.Sec_Id.Trim().IsEmpty() && subSec < 2)
@@ -264,7 +266,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
       }
     }
 
-    // 10.
+    // 10. The screen shows the read voucher as unchanged.
     GridDataSet->First();
     Modified = false;
     BtnSelDate->SetVisible(false);
@@ -288,7 +290,7 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
   }
   ADOQuery->Close();
 
-  // 11., 12.
+  // 11., 12. The first reason for refusal is kept; read means storable.
   if (!read && refusal.IsEmpty()) refusal = "XML 凭证无法读取";
   XmlRefusal = refusal;
   return read && refusal.IsEmpty();

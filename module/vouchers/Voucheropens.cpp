@@ -1,6 +1,6 @@
 #include "vouchers/Voucheropens.h"
 
-#include "vouchers/Keypresses.h"
+#include "shared/Keypresses.h"
 #include "vouchers/Lockperiods.h"
 
 TVoucherOpen* _VoucherOpen = nullptr;
@@ -79,7 +79,7 @@ void TVoucherOpen::ClearCounters() {
 }
 
 void TVoucherOpen::Prepare(int mode) {
-  // 1.
+  // 1. The open mode: entry, posting or query.
   Mode = mode;
   // 2. The kinds.
   VoucherList->Items()->Clear();
@@ -88,14 +88,14 @@ void TVoucherOpen::Prepare(int mode) {
     for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
       VoucherList->Items()->Add(ADOQuery->FieldByName("Id")->AsString() + " " + ADOQuery->FieldByName("Name")->AsString());
   ADOQuery->Close();
-  // 3.
+  // 3. The first kind is chosen; a single kind needs no Tab stop.
   VoucherList->SetTabStop(VoucherList->Items()->Count() > 1);
   VoucherList->SetItemIndex(VoucherList->Items()->Count() > 0 ? 0 : -1);
   VoucherListChange(VoucherList);
 }
 
 void TVoucherOpen::VoucherListChange(TObject*) {
-  // 1.
+  // 1. Without a kind nothing can be opened.
   if (VoucherList->ItemIndex() < 0) {
     ClearCounters();
     BtnOk->SetEnabled(false);
@@ -129,7 +129,7 @@ void TVoucherOpen::VoucherListChange(TObject*) {
 }
 
 void TVoucherOpen::YearListChange(TObject*) {
-  // 1.
+  // 1. Without a year nothing can be opened.
   if (YearList->ItemIndex() < 0) {
     ClearCounters();
     BtnOk->SetEnabled(false);
@@ -147,16 +147,16 @@ void TVoucherOpen::YearListChange(TObject*) {
     MonthList->SetTabStop(MonthList->Items()->Count() == 2);
     MonthList->SetItemIndex(0);
   }
-  // 4.
+  // 4. The counters follow the month.
   MonthListChange(MonthList);
 }
 
 void TVoucherOpen::MonthListChange(TObject*) {
-  // 1.
+  // 1. The counters cleared until the month's are read.
   ClearCounters();
   VouNumber->SetEnabled(false);
   VouNumber->MaxValue = 0;
-  // 2.
+  // 2. A kind, a year and a month are needed.
   if (VoucherList->ItemIndex() < 0 || YearList->ItemIndex() < 0 || MonthList->ItemIndex() < 0) {
     BtnOk->SetEnabled(false);
     return;
@@ -168,7 +168,7 @@ void TVoucherOpen::MonthListChange(TObject*) {
                            IntToStr(year) + "\nAND IsMonth = " + IntToStr(month));
   ADOQuery->Parameters()->ParamByName("Id")->Value = KindCode();
   ADOQuery->Open();
-  // 4.
+  // 4. The counters shown; the number is chosen only in query mode.
   if (!ADOQuery->IsEmpty()) {
     int edit = ADOQuery->FieldByName("EditCount")->AsInteger();
     VouNumber->MaxValue = edit;
@@ -179,12 +179,12 @@ void TVoucherOpen::MonthListChange(TObject*) {
     Variant value = VouNumber->Value();
     if (!value.IsNull() && value.AsInteger() > edit) VouNumber->SetValue(edit > 0 ? edit : 1);
   }
-  // 5.
+  // 5. The statement closed.
   ADOQuery->Close();
   // 6. An empty counter counts as 0.
   if (Mode == 1) VouNumber->SetValue(Counter(LabelEdit) + 1);
   if (Mode == 2) VouNumber->SetValue(Counter(LabelKeep) + 1);
-  // 7.
+  // 7. The confirm button follows the number.
   VouNumberChange(VouNumber);
 }
 

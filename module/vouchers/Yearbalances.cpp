@@ -1,5 +1,4 @@
 #include "vouchers/Yearbalances.h"
-#include "vouchers/Querylines.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,6 +9,8 @@
 #include "rtl/DateTime.h"
 #include "rtl/Format.h"
 #include "rtl/Exceptions.h"
+#include "shared/Querylines.h"
+#include "shared/Scopeguards.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Yearbalanceopens.h"
 #include "vouchers/Zelopendialogs.h"
@@ -17,27 +18,6 @@
 TYearBalance* _YearBalance = nullptr;
 
 namespace {
-
-// Closes the query (and the connection) when the block ends, also by an exception.
-class TCloseOnExit {
- public:
-  explicit TCloseOnExit(TCustomADODataSet* query, TADOConnection* connection = nullptr)
-      : FQuery(query), FConnection(connection) {}
-  ~TCloseOnExit() {
-    try {
-      FQuery->Close();
-      if (FConnection) FConnection->Close();
-    } catch (...) {
-      // Nothing is left to keep of a connection that cannot be closed.
-    }
-  }
-  TCloseOnExit(const TCloseOnExit&) = delete;
-  TCloseOnExit& operator=(const TCloseOnExit&) = delete;
-
- private:
-  TCustomADODataSet* FQuery;
-  TADOConnection* FConnection;
-};
 
 // Stored openings in the shape of grid lines for the poster: the amount as it stands on the debit
 // side, so that taking a line out subtracts exactly what is stored, quantity included.
@@ -66,10 +46,10 @@ TYearBalance::TYearBalance(TComponent* Owner) : TZELDataEdit(Owner) {
 }
 
 void TYearBalance::FormCreate(TObject* Sender) {
-  // 1., 2.
+  // 1., 2. The edit right, then the grid base.
   CanEdit = OnCheckRight(this, "Edit", "编辑");
   TZELDataEdit::FormCreate(Sender);
-  // 3.
+  // 3. The open dialog, kept for the screen's life.
   OpenDialog = Create<TYearBalanceOpen>(this);
   _YearBalanceOpen = OpenDialog;
   TYearBalanceOpen* dialog = OpenDialog;
@@ -88,8 +68,10 @@ void TYearBalance::FormCreate(TObject* Sender) {
   FirstOpenMonth(lock, year, month);
   OfferYear(dialog->YearList->Items(), year);
   dialog->YearList->SetItemIndex(dialog->YearList->Items()->Count() - 1);
-  // 6.
-  dialog->SetCaption(Caption() + " - " + OnGetTitle(0));
+  // 6. Under the screen's title, as the screen's own caption will read: the description's
+  // caption is an internal name.
+  TUserEntry* entry = OnGetEntry(this);
+  dialog->SetCaption((entry ? entry->Title : Caption()) + " - " + OnGetTitle(0));
   OnApplyStyle(dialog);
   ToolButton(tbOpen, true);
 }
@@ -116,9 +98,9 @@ bool TYearBalance::ReadAccountList(int year, std::vector<AnsiString>& accounts) 
 
 void TYearBalance::OpenClick() {
   TYearBalanceOpen* dialog = OpenDialog;
-  // 1.
+  // 1. Nothing happens unless the dialog is confirmed.
   if (!dialog || dialog->ShowModal() != mrOk) return;
-  // 2.
+  // 2. The year, and whether the last year's balances are carried.
   const int year = StrToIntDef(dialog->YearList->Text(), 0);
   const bool carry = dialog->PirorBalance->Checked();
   const bool filtered = carry && dialog->SkipItemZero->Checked();
@@ -130,7 +112,7 @@ void TYearBalance::OpenClick() {
   Year = year;
   ItemDialog->RateYear = Year;
   ItemDialog->RateMonth = 0;
-  // 3.
+  // 3. The caption names the year and the carry.
   TUserEntry* entry = OnGetEntry(this);
   SetCaption((entry ? entry->Title : AnsiString()) + " - " + IntToStr(Year) + " 年度" + (carry ? " (上年结转)" : ""));
   // 4. A year whose December the newest lock of any voucher kind has passed is closed.
@@ -148,7 +130,7 @@ void TYearBalance::OpenClick() {
   TransQuery->SQL()->Add("AND Inc = " + IntToStr(OnGetInc()));
   TransQuery->SQL()->Add("ORDER BY Item, Sub_Id, Sec_Id, Curr_Id");
 
-  // 6. to 8.
+  // 6. to 8. The grid filled from the rows read, its controls held.
   GridDataSet->CreateDataSet();
   {
     TControlsHold controls(GridDataSet);
@@ -160,6 +142,7 @@ void TYearBalance::OpenClick() {
       ADOConnection->Open();
       if (OnOpenDataSet(TransQuery)) {
         OnProgress(this, -TransQuery->RecordCount());
+        TCodesRead codes(ItemDialog, TransQuery);
         for (TransQuery->First(); !TransQuery->Eof(); TransQuery->Next()) {
           OnProgress(this, TransQuery->RecNo());
           AnsiString item = TransQuery->FieldByName("Item")->AsString();
@@ -196,7 +179,7 @@ void TYearBalance::OpenClick() {
   // 10. The line buttons follow.
   DataGrid->SetReadOnly(closed || !CanEdit);
   GridDataSetAfterCancel(GridDataSet);
-  // 11.
+  // 11. The cells' buttons and which columns may be typed in.
   for (const char* field : {"Sub_Id", "SecName", "CurrName"}) DataGrid->FieldColumns(field)->SetButtonStyle(cbsAuto);
   if (DataGrid->ReadOnly()) {
     DataGrid->FieldColumns("Item")->SetButtonStyle(cbsAuto);
@@ -205,14 +188,14 @@ void TYearBalance::OpenClick() {
     for (const char* field : {"Item", "Sub_Id", "SecName", "CurrName", "Quantity", "DBAmount", "CRAmount"})
       DataGrid->FieldColumns(field)->SetReadOnly(false);
   }
-  // 12.
+  // 12. The style, then the line's state shown.
   OnApplyStyle(DataGrid);
   {
     TFlagHold scroll(ScrollLocked, false);
     GridDataSetAfterScroll(GridDataSet);
   }
   if (!DataGrid->ReadOnly()) DataGrid->SetOptionsEh(DataGrid->OptionsEh() >> dghRowHighlight);
-  // 13.
+  // 13. The buttons follow; the cursor on the account column.
   UpdateToolButtons();
   DataGrid->SetSelectedIndex(1);
   if (DataGrid->CanFocus() && Showing()) DataGrid->SetFocus();
@@ -259,7 +242,7 @@ void TYearBalance::WriteOpenings() {
     stored->Post();
   }
   TransQuery->Close();
-  // 4. to 6.
+  // 4. to 6. The stored openings taken back, the grid's lines posted, with progress.
   OnProgress(this, -(stored->RecordCount() + LineCount()));
   int step = 0;
   for (stored->First(); !stored->Eof(); stored->Next()) {
@@ -278,12 +261,12 @@ void TYearBalance::SaveClick() {
   if (!(CanEdit && Balanced && !DataGrid->ReadOnly())) return;
   AnsiString reason;
   {
-    // 1. and 9.
+    // 1. and 9. The cursor, the grid and the statement restored on the way out.
     const int position = GridDataSet->RecNo();
     TFlagHold scroll(ScrollLocked, true);
     TControlsHold controls(GridDataSet);
     TCloseOnExit close(TransQuery, ADOConnection);
-    // 2. to 8.
+    // 2. to 8. One transaction for the whole save: all stored, or nothing and the reason kept.
     RunInTransaction(
         ADOConnection,
         [this] {

@@ -4,44 +4,16 @@
 
 #include "accounts/Itemdialogs.h"
 #include "rtl/Exceptions.h"
+#include "shared/Gridcolumns.h"
+#include "shared/Keypresses.h"
+#include "shared/Ledgerkinds.h"
 #include "vcl/Application.h"
 #include "vouchers/Balanceposts.h"
-#include "vouchers/Keypresses.h"
 #include "winapi/Keyboard.h"
 
 TZELDataEdit* _ZELDataEdit = nullptr;
 
-extern "C" int DaysInMonth(int Year, int Month) {
-  switch (Month) {
-    case 2:
-      return Year % 4 == 0 ? 29 : 28;
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-      return 30;
-    default:
-      return 31;
-  }
-}
-
-AnsiString LedgerKindName(unsigned char Kind) {
-  static const char* const Names[] = {
-      "三栏式明细帐",    "三栏式明细帐(外币)", "日记帐",
-      "存货分类帐",      "多栏式明细帐(借)",   "多栏式明细帐(贷)",
-  };
-  return Kind < sizeof(Names) / sizeof(Names[0]) ? AnsiString(Names[Kind]) : AnsiString();
-}
-
 namespace {
-
-TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* title) {
-  TColumnEh* column = grid->Columns()->Add();
-  column->SetFieldName(field);
-  column->Title()->SetCaption(title);
-  column->SetReadOnly(true);
-  return column;
-}
 
 Currency SumOf(const TDBSum* sum) { return sum ? sum->SumValue() : Currency(); }
 
@@ -103,23 +75,24 @@ TZELDataEdit::TZELDataEdit(TComponent* Owner) : TUserForm(Owner) {
     DataGridMouseDown(s, b, sh, x, y);
   };
 
-  TColumnEh* recNo = AddColumn(DataGrid, "Rec_No", "行号");
+  TColumnEh* recNo = AddColumn(DataGrid, "Rec_No", "行号", {.ReadOnly = true});
   recNo->SetAlignment(taCenter);
   recNo->Footer()->SetValueType(fvtCount);
-  AddColumn(DataGrid, "Item", "科目|编码")->SetButtonStyle(cbsDropDown);
-  AddColumn(DataGrid, "ItemName", "科目|名称")->Footer()->SetValueType(fvtStaticText);
+  AddColumn(DataGrid, "Item", "科目|编码", {.ReadOnly = true})->SetButtonStyle(cbsDropDown);
+  AddColumn(DataGrid, "ItemName", "科目|名称", {.ReadOnly = true})->Footer()->SetValueType(fvtStaticText);
   DataGrid->Columns()->Items(2)->Footer()->SetValue("合  计");
-  AddColumn(DataGrid, "Sub_Id", "明细科目|编码");
-  AddColumn(DataGrid, "SubName", "明细科目|名称");
-  AddColumn(DataGrid, "SecName", "部门");
-  AddColumn(DataGrid, "CurrName", "币种")->SetAlignment(taCenter);
-  TColumnEh* quantity = AddColumn(DataGrid, "Quantity", "数量");
+  AddColumn(DataGrid, "Sub_Id", "明细科目|编码", {.ReadOnly = true});
+  AddColumn(DataGrid, "SubName", "明细科目|名称", {.ReadOnly = true});
+  AddColumn(DataGrid, "SecName", "部门", {.ReadOnly = true});
+  AddColumn(DataGrid, "CurrName", "币种", {.ReadOnly = true})->SetAlignment(taCenter);
+  TColumnEh* quantity = AddColumn(DataGrid, "Quantity", "数量", {.ReadOnly = true});
   quantity->SetDisplayFormat("#0.000");
   quantity->OnUpdateData = [this](TObject* s, AnsiString& t, Variant& v, bool& u, bool& h) {
     DataGridQuantityUpdateData(s, t, v, u, h);
   };
   for (const char* field : {"DBAmount", "CRAmount"}) {
-    TColumnEh* amount = AddColumn(DataGrid, field, SameText(field, "DBAmount") ? "借方金额" : "贷方金额");
+    const char* title = SameText(field, "DBAmount") ? "借方金额" : "贷方金额";
+    TColumnEh* amount = AddColumn(DataGrid, field, title, {.ReadOnly = true});
     amount->SetDisplayFormat("#0.00");
     amount->Footer()->SetValueType(fvtSum);
     amount->Footer()->SetDisplayFormat("#0.00");
@@ -128,7 +101,7 @@ TZELDataEdit::TZELDataEdit(TComponent* Owner) : TUserForm(Owner) {
     };
   }
 
-  // 2. to 5.
+  // 2. to 5. The data source, the statement and the connection.
   DataSource1 = Create<TDataSource>(this);
   DataSource1->SetName("DataSource1");
   ADOQuery = Create<TADOQuery>(this);
@@ -219,11 +192,11 @@ void TZELDataEdit::FormCreate(TObject*) {
   LastMove = lmForward;
   DBSumItem = CRSumItem = nullptr;
 
-  // 2.
+  // 2. The colours of read-only cells.
   ReadonlyFore = OnGetColor(ucReadonlyFore);
   ReadonlyBack = OnGetColor(ucReadonlyBack);
 
-  // 3.
+  // 3. The footer's sum items of the two sides.
   TDBSumCollection* sums = DataGrid->SumList()->SumCollection();
   for (int i = 0; i < sums->Count(); ++i) {
     AnsiString name = sums->Items(i)->FieldName().UpperCase();
@@ -231,14 +204,14 @@ void TZELDataEdit::FormCreate(TObject*) {
     if (name == "CRAMOUNT") CRSumItem = sums->Items(i);
   }
 
-  // 4.
+  // 4. The account dialog, and the currencies it read.
   ItemDialog = Create<TItemDialog>(this, DataGrid);
   ItemDialog->EntryMode = true;
   MultiCurrency = ItemDialog->MultiCurrency;
   BaseCurrId = ItemDialog->BaseCurrId;
   BaseCurrName = ItemDialog->BaseCurrName;
 
-  // 5.
+  // 5. The columns whose state follows the line's account.
   SubIdColumn = DataGrid->FindFieldColumn("Sub_Id");
   SecNameColumn = DataGrid->FindFieldColumn("SecName");
   CurrNameColumn = DataGrid->FindFieldColumn("CurrName");
@@ -292,7 +265,7 @@ void TZELDataEdit::GridDataSetAfterInsert(TDataSet*) {
   for (const char* name : {"ExRate", "Quantity", "DBAmount", "CRAmount"})
     GridDataSet->FieldByName(name)->SetAsCurrency(Currency());
   for (const char* name : {"IsSubSec", "Ledger", "Macro_Id"}) GridDataSet->FieldByName(name)->SetAsInteger(0);
-  GridDataSet->FieldByName("RowDone")->SetAsInteger(1);
+  GridDataSet->FieldByName("RowDone")->SetAsInteger(RowDoneMask(rdItem));
   ToolButton(tbAppend, false);
   ToolButton(tbInsert, false);
   ToolButton(tbCancel, Editable());
@@ -311,7 +284,7 @@ void TZELDataEdit::GridDataSetAfterCancel(TDataSet*) {
 
 void TZELDataEdit::GridDataSetAfterPost(TDataSet*) {
   if (PostLocked) return;
-  // 1.
+  // 1. No empty line is pending.
   EmptyRecNo = 0;
   // Cleared first, so that nothing raised on the way leaves the lines counted as balanced.
   Balanced = false;
@@ -341,10 +314,10 @@ void TZELDataEdit::GridDataSetAfterPost(TDataSet*) {
       DataGrid->AllowedOperations = operations;
       GridDataSet->SetRecNo(position);
     }
-    // 5.
+    // 5. The line's columns follow its state.
     GridDataSetAfterCancel(GridDataSet);
   }
-  // 6.
+  // 6. The voucher has changed.
   Modified = true;
   UpdateToolButtons();
 }
@@ -383,7 +356,7 @@ void TZELDataEdit::GridDataSetAfterScroll(TDataSet*) {
 
   // 3. A quantity belongs to stock lines and foreign-currency lines; a line takes one side.
   int ledger = GridDataSet->FieldByName("Ledger")->AsInteger();
-  QuantityColumn->SetReadOnly(!(ledger == 3 || GridDataSet->FieldByName("Curr_Id")->AsString() != BaseCurrId));
+  QuantityColumn->SetReadOnly(!(ledger == lkStock || GridDataSet->FieldByName("Curr_Id")->AsString() != BaseCurrId));
   DBAmountColumn->SetReadOnly(!GridDataSet->FieldByName("CRAmount")->AsCurrency().IsZero());
   CRAmountColumn->SetReadOnly(!GridDataSet->FieldByName("DBAmount")->AsCurrency().IsZero());
 
@@ -426,7 +399,7 @@ void TZELDataEdit::GridDataSetAfterDelete(TDataSet*) {
 // Typed quantities and amounts
 
 void TZELDataEdit::DataGridQuantityUpdateData(TObject*, AnsiString& Text, Variant&, bool&, bool& Handled) {
-  // 1.
+  // 1. The voucher has changed, whatever is taken.
   Modified = true;
   AnsiString refusal = TakeTypedQuantity(Text);
   // A text that is not taken leaves the cell as it was; the status line says why.
@@ -439,13 +412,13 @@ void TZELDataEdit::DataGridQuantityUpdateData(TObject*, AnsiString& Text, Varian
 AnsiString TZELDataEdit::TakeTypedQuantity(const AnsiString& typed) {
   AnsiString text = typed.Trim();
   int ledger = GridDataSet->FieldByName("Ledger")->AsInteger();
-  if (!(ledger == 3 || GridDataSet->FieldByName("Curr_Id")->AsString() != BaseCurrId)) return "这一行没有数量";
+  if (!(ledger == lkStock || GridDataSet->FieldByName("Curr_Id")->AsString() != BaseCurrId)) return "这一行没有数量";
   Currency quantity;
   if (!text.IsEmpty() && !Currency::TryParse(text, quantity)) return "“" + text + "”不是有效的数量";
   // Lines carry positive figures on their side.
   if (quantity < Currency()) return "数量不能是负数";
   // 2. A foreign-currency line without an amount gets quantity × rate.
-  if (ledger == 1 || ledger == 2) {
+  if (KeepsCurrency(ledger)) {
     Currency amount;
     try {
       amount = AmountOf(quantity, GridDataSet->FieldByName("ExRate")->AsCurrency());
@@ -470,7 +443,7 @@ void TZELDataEdit::DataGridAMountUpdateData(TObject* Sender, AnsiString& Text, V
                                              bool& Handled) {
   // The field is written here, never again by the grid.
   Handled = true;
-  // 1.
+  // 1. The voucher has changed, whatever is taken.
   Modified = true;
   bool moved = false;
   AnsiString refusal;
@@ -517,7 +490,7 @@ AnsiString TZELDataEdit::TakeTypedAmount(TColumnEh* column, AnsiString& Text, Va
   UseText = false;
 
   if (!value.IsZero()) {
-    // 4.
+    // 4. A figure stays on the side typed.
     field->SetAsCurrency(value);
   } else {
     // 5. A complete line's amount changes sides.
@@ -527,7 +500,7 @@ AnsiString TZELDataEdit::TakeTypedAmount(TColumnEh* column, AnsiString& Text, Va
     DataGrid->SetSelectedIndex(otherColumn->Index());
     moved = true;
   }
-  // 6.
+  // 6. A typed amount makes the line a typed one; the automatic lines follow.
   if (GridDataSet->FieldByName("Macro_Id")->AsInteger() != 0) GridDataSet->FieldByName("Macro_Id")->SetAsInteger(0);
   GridDataSet->Post();
   UpdateAutoRows();
@@ -595,7 +568,7 @@ void TZELDataEdit::DataGridDrawColumnCell(TObject*, const TRect& Rect, int DataC
       int subSec = GridDataSet->FieldByName("IsSubSec")->AsInteger();
       bool unused = false;
       if (name == "QUANTITY")
-        unused = ledger != 3 && GridDataSet->FieldByName("Curr_Id")->AsString() == BaseCurrId;
+        unused = ledger != lkStock && GridDataSet->FieldByName("Curr_Id")->AsString() == BaseCurrId;
       else if (name == "DBAMOUNT")
         unused = !GridDataSet->FieldByName("CRAmount")->AsCurrency().IsZero();
       else if (name == "CRAMOUNT")
@@ -605,7 +578,7 @@ void TZELDataEdit::DataGridDrawColumnCell(TObject*, const TRect& Rect, int DataC
       else if (name == "SECNAME")
         unused = subSec < 2;
       else if (name == "CURRNAME")
-        unused = !(MultiCurrency && (ledger == 1 || ledger == 2));
+        unused = !(MultiCurrency && KeepsCurrency(ledger));
       if (unused) {
         canvas->Font()->SetColor(ReadonlyFore);
         canvas->Brush()->SetColor(ReadonlyBack);

@@ -10,50 +10,14 @@
 // Loading around bulk fills and PostLocked / ScrollLocked (with TFlagHold) while they walk the
 // lines, and make the columns they allow editable. "Editable" below means CanEdit and a grid that
 // is not read-only.
-//
-// The unit also holds two small shared functions of the calendar and the ledger kinds.
 #include "ado/ADODB.h"
 #include "db/DataSource.h"
 #include "dbctrls/DBGridEh.h"
 #include "frame/Userforms.h"
 #include "rtl/AnsiString.h"
+#include "shared/Scopeguards.h"
 
 class TItemDialog;
-
-extern "C" {
-// Days of a month. February has 29 days in every year divisible by 4 (no century rule); any month
-// outside 1 to 12 counts as a 31-day month.
-int DaysInMonth(int Year, int Month);
-}
-
-// Display name of a ledger kind (the Ledger column of an account); empty for an unknown kind.
-AnsiString LedgerKindName(unsigned char Kind);
-
-// Sets a flag for the life of the object and puts its previous value back, also when a handler
-// raises.
-class TFlagHold {
- public:
-  TFlagHold(bool& flag, bool value) : FFlag(flag), FSaved(flag) { flag = value; }
-  ~TFlagHold() { FFlag = FSaved; }
-  TFlagHold(const TFlagHold&) = delete;
-  TFlagHold& operator=(const TFlagHold&) = delete;
-
- private:
-  bool& FFlag;
-  bool FSaved;
-};
-
-// Silences a data set's controls for the life of the object.
-class TControlsHold {
- public:
-  explicit TControlsHold(TDataSet* dataSet) : FDataSet(dataSet) { dataSet->DisableControls(); }
-  ~TControlsHold() { FDataSet->EnableControls(); }
-  TControlsHold(const TControlsHold&) = delete;
-  TControlsHold& operator=(const TControlsHold&) = delete;
-
- private:
-  TDataSet* FDataSet;
-};
 
 class TZELDataEdit : public TUserForm {
  public:

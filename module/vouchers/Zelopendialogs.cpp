@@ -2,7 +2,7 @@
 
 #include "frame/Userforms.h"
 #include "rtl/Exceptions.h"
-#include "vouchers/Keypresses.h"
+#include "shared/Keypresses.h"
 #include "vouchers/Lockperiods.h"
 #include "winapi/Keyboard.h"
 
@@ -105,7 +105,7 @@ void TZELOpenDialog::FormCreate(TObject*) {
   TUserEntry* entry = host->OnGetEntry(host);
   SetCaption((entry ? entry->Title : AnsiString()) + " - " + host->OnGetTitle(0));
 
-  // 2.
+  // 2. The book and the connection of the host.
   Inc = host->OnGetInc();
   OnOpenDataSet = host->OnOpenDataSet;
   ADOQuery->SetConnectionString(host->OnGetConnection());
@@ -118,7 +118,13 @@ void TZELOpenDialog::FormCreate(TObject*) {
 
   // 7. The years that hold voucher lines, and this year.
   YearList->Items()->Clear();
-  ADOQuery->SQL()->SetText("SELECT DISTINCT IsYear FROM QM_A_BOOKS\nWHERE Inc = " + IntToStr(Inc) + "\nORDER BY IsYear");
+  // Each year found by one step along the book's year index from the one before, not by reading
+  // every line of the books: a book holds millions of lines and a few years.
+  AnsiString inc = IntToStr(Inc);
+  ADOQuery->SQL()->SetText("WITH RECURSIVE Y (IsYear) AS (\nSELECT MIN(IsYear) FROM QM_A_BOOKS WHERE Inc = " + inc +
+                           "\nUNION ALL SELECT (SELECT MIN(B.IsYear) FROM QM_A_BOOKS B WHERE B.Inc = " + inc +
+                           " AND B.IsYear > Y.IsYear)\nFROM Y WHERE Y.IsYear IS NOT NULL)\n"
+                           "SELECT IsYear FROM Y WHERE IsYear IS NOT NULL\nORDER BY IsYear");
   if (OnOpenDataSet(ADOQuery))
     for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
       YearList->Items()->Add(IntToStr(ADOQuery->FieldByName("IsYear")->AsInteger()));
@@ -128,12 +134,12 @@ void TZELOpenDialog::FormCreate(TObject*) {
   OfferYear(YearList->Items(), year);
   OfferYear(YearList->Items(), ReadStartYear(ADOQuery, OnOpenDataSet, Inc));
 
-  // 8.
+  // 8. The open year chosen; a single year needs no Tab stop.
   int index = YearList->Items()->IndexOf(IntToStr(year));
   YearList->SetItemIndex(index >= 0 ? index : YearList->Items()->Count() - 1);
   YearList->SetTabStop(YearList->Items()->Count() > 1);
 
-  // 9. and 10.
+  // 9. and 10. The open month chosen, the host's style applied.
   MonthList->SetItemIndex(month - 1);
   host->OnApplyStyle(this);
 }

@@ -27,12 +27,9 @@ void TADOConnection::SetConnectionString(const AnsiString& value) {
 void TADOConnection::SetConnected(bool value) {
   if (value == Connected()) return;
   if (value) {
-    if (BeforeConnect) BeforeConnect(this);
     if (FConnectionString.Trim().IsEmpty()) throw EDatabaseError("Missing ConnectionString");
     FDriver = adodriver::Connect(FConnectionString);
-    if (AfterConnect) AfterConnect(this);
   } else {
-    if (BeforeDisconnect) BeforeDisconnect(this);
     for (TCustomADODataSet* ds : std::vector<TCustomADODataSet*>(FDataSets)) ds->Close();
     std::unique_ptr<adodriver::Connection> driver = std::move(FDriver);
     try {
@@ -41,7 +38,6 @@ void TADOConnection::SetConnected(bool value) {
       // The connection goes anyway; the server ends the transaction with it.
     }
     driver.reset();
-    if (AfterDisconnect) AfterDisconnect(this);
   }
 }
 

@@ -49,9 +49,6 @@ class TADOConnection : public TComponent {
   // The open driver connection (opening it when needed), for the data sets and the host.
   adodriver::Connection& Driver();
   int DataSetCount() const { return static_cast<int>(FDataSets.size()); }
-  TCustomADODataSet* DataSets(int index) const { return FDataSets.at(static_cast<size_t>(index)); }
-
-  std::function<void(TObject* Sender)> BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
 
  private:
   friend class TCustomADODataSet;
@@ -62,15 +59,10 @@ class TADOConnection : public TComponent {
 
 // ---- parameters ----
 
-enum TParameterDirection { pdUnknown, pdInput, pdOutput, pdInputOutput, pdReturnValue };
-
 class TParameter {
  public:
   explicit TParameter(AnsiString name = AnsiString()) : Name(std::move(name)) {}
   AnsiString Name;
-  TFieldType DataType = ftUnknown;
-  TParameterDirection Direction = pdInput;
-  int Size = 0;
   // Bound as a value, never spliced into the text; empty and null bind NULL.
   Variant Value;
 };
@@ -84,9 +76,6 @@ class TParameters {
   TParameter* FindParam(const AnsiString& name) const;
   // Throws EDatabaseError "Parameter 'X' not found".
   TParameter* ParamByName(const AnsiString& name) const;
-  TParameter* AddParameter();
-  TParameter* CreateParameter(const AnsiString& name, TFieldType type, TParameterDirection direction, int size,
-                              const Variant& value);
   void Clear() { FItems.clear(); }
   // The parameters that the text names (`:Name`), in order of first appearance; with doCreate the
   // list is made anew from them, a name already there keeping its value. Returns the text with each
@@ -120,16 +109,7 @@ class TCustomADODataSet : public TDataSet {
 
   // An empty in-memory table from FieldDefs, open; any rows it had are gone.
   void CreateDataSet();
-  // Runs the command again (Close, then Open).
-  void Requery() {
-    Close();
-    Open();
-  }
   bool CanModify() const override;
-  // The table that posts and deletes are written to; '' when the result cannot be written back.
-  const AnsiString& UpdateTable() const { return FUpdateTable; }
-
-  int CommandTimeout = 30;
 
  protected:
   // The statement Open runs.
@@ -168,6 +148,9 @@ class TCustomADODataSet : public TDataSet {
   AnsiString FUpdateTable;
   std::vector<int> FKeyFields;  // fields of the key columns of FUpdateTable
   bool FKeysKnown = false;
+  // The last command text read for its table: a data set runs the same text again and again.
+  AnsiString FUpdatableCommand, FUpdatableTable;
+  bool FUpdatableKnown = false;
 };
 
 class TADOQuery : public TCustomADODataSet {
@@ -177,10 +160,8 @@ class TADOQuery : public TCustomADODataSet {
 
   // The statement's lines; every change closes the query and refreshes Parameters.
   TStringList* SQL() const;
-  void SetSQL(const TStrings& lines);
   // Runs the statement (no rows expected) and returns the rows it changed.
   int ExecSQL();
-  bool Prepared = false;
 
  protected:
   AnsiString CommandForOpen() const override;

@@ -76,7 +76,7 @@ adodriver::ResultSet TCustomADODataSet::RunCommand(const AnsiString& text) {
   std::vector<Variant> values;
   AnsiString sql = text;
   if (ParamCheck) {
-    adosql::ParameterText parsed = adosql::ReplaceParameters(text);
+    const adosql::ParameterText& parsed = adosql::ParametersOf(text);
     sql = parsed.Sql;
     for (const AnsiString& name : parsed.Names) values.push_back(FParameters.ParamByName(name)->Value);
   } else {
@@ -118,7 +118,12 @@ std::vector<std::vector<Variant>> TCustomADODataSet::InternalOpen() {
     FieldDefs()->Add(name, type, type == ftString ? column.Size : 0);
   }
   FRowsAffected = static_cast<long long>(result.Rows.size());
-  FUpdateTable = adosql::UpdatableTable(command);
+  if (!FUpdatableKnown || FUpdatableCommand != command) {
+    FUpdatableTable = adosql::UpdatableTable(command);
+    FUpdatableCommand = command;
+    FUpdatableKnown = true;
+  }
+  FUpdateTable = FUpdatableTable;
   return std::move(result.Rows);
 }
 
@@ -150,8 +155,6 @@ TADOQuery::TADOQuery(TComponent* AOwner) : TCustomADODataSet(AOwner), FSQL(std::
 TADOQuery::~TADOQuery() = default;
 
 TStringList* TADOQuery::SQL() const { return FSQL.get(); }
-
-void TADOQuery::SetSQL(const TStrings& lines) { FSQL->Assign(lines); }
 
 AnsiString TADOQuery::CommandForOpen() const { return FSQL->Text(); }
 

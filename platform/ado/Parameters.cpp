@@ -16,24 +16,8 @@ TParameter* TParameters::ParamByName(const AnsiString& name) const {
   return p;
 }
 
-TParameter* TParameters::AddParameter() {
-  FItems.push_back(std::make_unique<TParameter>());
-  return FItems.back().get();
-}
-
-TParameter* TParameters::CreateParameter(const AnsiString& name, TFieldType type, TParameterDirection direction,
-                                         int size, const Variant& value) {
-  TParameter* p = AddParameter();
-  p->Name = name;
-  p->DataType = type;
-  p->Direction = direction;
-  p->Size = size;
-  p->Value = value;
-  return p;
-}
-
 AnsiString TParameters::ParseSQL(const AnsiString& sql, bool doCreate) {
-  adosql::ParameterText text = adosql::ReplaceParameters(sql);
+  AnsiString replaced = adosql::ParametersOf(sql).Sql;
   if (doCreate) {
     // A parameter the new text still names keeps its value: lines are often added to a query's
     // SQL after its values were set.
@@ -49,5 +33,5 @@ AnsiString TParameters::ParseSQL(const AnsiString& sql, bool doCreate) {
     }
     FItems = std::move(items);
   }
-  return text.Sql;
+  return replaced;
 }

@@ -280,26 +280,47 @@ class PostgresConnection final : public Connection {
     CheckText(sql);
     EnsureConnected();
     Request request = MakeRequest(sql, params);
-    NoteSchemaEffects(sql);
+    NoteSessionEffects(sql);
     if (request.Several) return ExecuteSeveral(request);
-    try {
-      return ExecuteOne(request);
-    } catch (const StalePlan&) {
-      // A table changed its columns under a kept statement: prepared again, once.
-      return ExecuteOne(request);
+    bool retried = false, replanned = false;
+    for (;;) {
+      // A transaction the server already holds dies with its session; one only begun here has
+      // not started yet and begins again on the new session.
+      bool serverTransaction = InServerTransaction(), begun = beginPending_;
+      try {
+        return ExecuteOne(request);
+      } catch (const StalePlan&) {
+        // A table changed its columns under a kept statement: prepared again, once.
+        if (replanned) throw EDatabaseError("The server refused the statement's plan twice");
+        replanned = true;
+      } catch (const SessionLost& lost) {
+        // An idle session that the server ended is found here, by the first statement after it.
+        // One quiet retry on a new session, when nothing of the caller's can be lost by it: no
+        // transaction of the caller's was open there, and the statement either only reads, or
+        // came inside a transaction begun with it, or the server ended the session before it ran.
+        bool harmless = !serverTransaction &&
+                        (begun || lost.EndedByServer || adosql::LeadingWord(sql) == "SELECT");
+        if (retried || !harmless || !Reconnect()) ConnectionLost(serverTransaction || begun, lost.Message);
+        retried = true;
+      }
     }
   }
 
+  // BEGIN costs no round trip of its own: it travels with the transaction's first statement.
   void BeginTransaction() override {
     lostTransaction_.Clear();
     EnsureConnected();
     if (InTransaction()) throw EDatabaseError("A transaction is already active");
-    Run("BEGIN");
+    beginPending_ = true;
   }
 
   void Commit() override {
     lostTransaction_.CheckCommit();
     if (!InTransaction()) throw EDatabaseError("No transaction is active");
+    if (beginPending_) {
+      beginPending_ = false;  // nothing ran in it
+      return;
+    }
     Result r(PQexec(conn_, "COMMIT"));
     if (!Succeeded(r.get())) {
       AnsiString message = ErrorText(r.get());
@@ -315,16 +336,13 @@ class PostgresConnection final : public Connection {
 
   void Rollback() override {
     lostTransaction_.Clear();
-    if (!InTransaction()) return;
+    beginPending_ = false;
+    if (!InServerTransaction()) return;
     Result r(PQexec(conn_, "ROLLBACK"));
     if (!Succeeded(r.get()) && PQstatus(conn_) == CONNECTION_OK) throw EDatabaseError(ErrorText(r.get()));
   }
 
-  bool InTransaction() const override {
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return false;
-    PGTransactionStatusType s = PQtransactionStatus(conn_);
-    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
-  }
+  bool InTransaction() const override { return beginPending_ || InServerTransaction(); }
 
   void Savepoint(const AnsiString& name) override {
     lostTransaction_.CheckUsable();
@@ -348,6 +366,7 @@ class PostgresConnection final : public Connection {
 
   std::vector<AnsiString> KeyColumns(const AnsiString& table) override {
     AnsiString name = LowerCase(table);
+    if (fingerprintPending_ && keys_.count(name)) CheckFingerprint();
     auto known = keys_.find(name);
     if (known != keys_.end()) return known->second;
     // The primary key, else the unique index made first; partial and expression indexes identify
@@ -366,11 +385,29 @@ class PostgresConnection final : public Connection {
     return keys_[name] = keys;
   }
 
+  // A connection that its last user left as it found it is handed on without a round trip: it is
+  // found dead, if it is, by its next statement (which then connects again), and the tables of
+  // the search path are compared with the keys' along with that statement. Whatever the last user
+  // changed (a transaction, temporary objects, settings, advisory locks) is undone in one round
+  // trip.
   bool ResetForReuse() override {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return false;
     lostTransaction_.Clear();
-    // One round trip: it ends what a user left behind, applies the session settings again, and
-    // tells whether the tables of the search path changed since the keys were read.
+    beginPending_ = false;
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE && !sessionChanged_) {
+      fingerprintPending_ = true;
+      return true;
+    }
+    return ResetSession();
+  }
+
+  AnsiString Kind() const override { return "POSTGRESQL"; }
+  AnsiString NullSafeEquals() const override { return "IS NOT DISTINCT FROM"; }
+
+ private:
+  // One round trip: it ends what a user left behind, applies the session settings again, and
+  // tells whether the tables of the search path changed since the keys were read.
+  bool ResetSession() {
     std::string text = PQtransactionStatus(conn_) == PQTRANS_IDLE ? "" : "ROLLBACK; ";
     text += "SELECT pg_advisory_unlock_all(); DISCARD TEMP; RESET ALL; " + SessionSettingsText() + "; " +
             std::string(SchemaFingerprintSql);
@@ -382,16 +419,35 @@ class PostgresConnection final : public Connection {
       prepared_.clear();
       usedTemporary_ = false;
     }
-    std::string fingerprint = std::string(PQgetvalue(r.get(), 0, 0)) + "/" + PQgetvalue(r.get(), 0, 1);
-    if (fingerprint != fingerprint_) keys_.clear();
-    fingerprint_ = fingerprint;
+    CompareFingerprint(r.get());
+    sessionChanged_ = false;
+    fingerprintPending_ = false;
     return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE;
   }
 
-  AnsiString Kind() const override { return "POSTGRESQL"; }
-  AnsiString NullSafeEquals() const override { return "IS NOT DISTINCT FROM"; }
+  // The result of SchemaFingerprintSql: when the tables changed since the keys were read, the keys go.
+  void CompareFingerprint(const PGresult* r) {
+    if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1) {
+      keys_.clear();
+      return;
+    }
+    std::string fingerprint = std::string(PQgetvalue(r, 0, 0)) + "/" + PQgetvalue(r, 0, 1);
+    if (fingerprint != fingerprint_) keys_.clear();
+    fingerprint_ = fingerprint;
+  }
 
- private:
+  // For a look-up of keys that no statement since the reuse has carried the comparison with.
+  void CheckFingerprint() {
+    fingerprintPending_ = false;
+    Result r(PQexec(conn_, SchemaFingerprintSql));
+    CompareFingerprint(r.get());
+  }
+
+  bool InServerTransaction() const {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return false;
+    PGTransactionStatusType s = PQtransactionStatus(conn_);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+  }
   // The table of that name, letters compared without regard to case (unquoted names fold to lower
   // case), in the first schema of the search path that has one.
   static constexpr const char* FindTableSql =
@@ -415,20 +471,49 @@ class PostgresConnection final : public Connection {
     return Scrub(text);
   }
 
+  // The user hears of a lost connection once, in the system's words, after the connection was
+  // made again so that the next use works; the server's own text follows.
   [[noreturn]] void ConnectionLost(bool inTransaction, const AnsiString& message) {
+    beginPending_ = false;
     AnsiString text = "The connection to the database server was lost: " + message;
+    if (inTransaction) text += " (the transaction was rolled back)";
+    // A session lost again while it is being made is reported by the attempt that made it.
+    if (reconnecting_) throw EDatabaseError(text);
+    AnsiString notice = Reconnect() ? "与数据库服务器的连接已断开, 已重新连接: 请重做刚才的操作"
+                                    : "与数据库服务器的连接已断开, 暂时无法重新连接: 请稍后重做刚才的操作";
+    text = notice + " (" + text + ")";
     // The server rolled the transaction back. Until the caller ends it, statements fail rather than
     // run one by one outside it.
-    if (inTransaction) lostTransaction_.Set(text + " (the transaction was rolled back)");
-    throw EDatabaseError(inTransaction ? lostTransaction_.Message() : text);
+    if (inTransaction) lostTransaction_.Set(text);
+    throw EDatabaseError(text);
   }
 
-  // After a lost connection outside a transaction, one attempt to connect again.
+  // A new session in place of a lost one; false when the server does not answer. A BEGIN that
+  // waited for its first statement still waits.
+  bool Reconnect() {
+    if (reconnecting_) return false;
+    reconnecting_ = true;
+    PQreset(conn_);
+    bool ok = PQstatus(conn_) == CONNECTION_OK;
+    if (ok) {
+      try {
+        PrepareSession();
+      } catch (const Exception&) {
+        ok = false;
+      }
+    }
+    reconnecting_ = false;
+    if (!ok) beginPending_ = false;
+    return ok;
+  }
+
+  // After a lost connection that could not be made again at once, one attempt to connect again.
   void EnsureConnected() {
     if (PQstatus(conn_) == CONNECTION_OK) return;
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK)
-      throw EDatabaseError("The connection to " + where_ + " was lost: " + Scrub(PQerrorMessage(conn_)));
+      throw EDatabaseError("与数据库服务器的连接已断开, 暂时无法重新连接: 请稍后重做刚才的操作 (The connection to " +
+                           where_ + " was lost: " + Scrub(PQerrorMessage(conn_)) + ")");
     PrepareSession();
   }
 
@@ -452,10 +537,16 @@ class PostgresConnection final : public Connection {
       if (!Succeeded(exists.get())) throw EDatabaseError(ErrorText(exists.get()));
       if (PQntuples(exists.get()) == 0) throw EDatabaseError("The schema \"" + schema_ + "\" does not exist");
     }
+    bool begin = beginPending_;
+    beginPending_ = false;
     Run(SessionSettingsText());
+    beginPending_ = begin;
     // A new session: the server knows none of the statements kept before.
     prepared_.clear();
     keys_.clear();
+    sessionChanged_ = false;
+    fingerprintPending_ = false;
+    usedTemporary_ = false;
   }
 
   // The tables, indexes and constraints of the search path, as a value that changes when one of
@@ -465,17 +556,29 @@ class PostgresConnection final : public Connection {
       "WHERE c.relnamespace IN (SELECT oid FROM pg_namespace WHERE nspname = ANY (current_schemas(false)))";
 
   // A statement that changes tables makes the keys read so far unreliable; one that names
-  // temporary objects makes the kept statements unreliable once a reset drops them.
-  void NoteSchemaEffects(const AnsiString& sql) {
+  // temporary objects makes the kept statements unreliable once a reset drops them. What may
+  // outlive the statement in the session (temporary objects, settings, advisory locks, listeners,
+  // prepared statements or cursors of the caller's) makes the next reuse reset the session.
+  void NoteSessionEffects(const AnsiString& sql) {
     if (adosql::ChangesSchema(sql)) keys_.clear();
-    if (UpperCase(sql).find("TEMP") != AnsiString::npos) usedTemporary_ = true;
-    // The caller's own DEALLOCATE or DISCARD may take the kept statements with it.
+    AnsiString upper = UpperCase(sql);
+    if (upper.find("TEMP") != AnsiString::npos) usedTemporary_ = true;
     AnsiString word = adosql::LeadingWord(sql);
+    // The caller's own DEALLOCATE or DISCARD may take the kept statements with it.
     if (word == "DEALLOCATE" || word == "DISCARD") prepared_.clear();
+    static const char* const sessionWords[] = {"SET", "RESET", "LISTEN", "PREPARE", "DECLARE", "LOAD", "DO"};
+    for (const char* w : sessionWords)
+      if (word == w) sessionChanged_ = true;
+    if (usedTemporary_ || upper.find("SET_CONFIG") != AnsiString::npos ||
+        upper.find("ADVISORY") != AnsiString::npos || upper.find("LO_") != AnsiString::npos)
+      sessionChanged_ = true;
   }
 
-  void Run(const AnsiString& sql) {
+  // A short statement of the driver's own; a BEGIN still waiting for its first statement goes first.
+  void Run(const AnsiString& statement) {
     bool inTransaction = InTransaction();
+    AnsiString sql = beginPending_ ? "BEGIN; " + statement : statement;
+    beginPending_ = false;
     Result r(PQexec(conn_, sql.c_str()));
     if (!Succeeded(r.get())) {
       AnsiString message = ErrorText(r.get());
@@ -562,6 +665,11 @@ class PostgresConnection final : public Connection {
   }
 
   struct StalePlan {};
+  // The session ended under a statement; `EndedByServer` when the statement cannot have taken effect.
+  struct SessionLost {
+    AnsiString Message;
+    bool EndedByServer = false;
+  };
 
   // What the server holds of a kept statement.
   struct Prepared {
@@ -644,6 +752,7 @@ class PostgresConnection final : public Connection {
   // One statement through the extended protocol, sent with its savepoint, its preparation and its
   // release in one pipeline: one round trip to the server, inside a transaction or not.
   ResultSet ExecuteOne(const Request& q) {
+    bool begin = beginPending_, fingerprint = fingerprintPending_;
     bool savepoint = InTransaction();
     Prepared* kept = KeptStatement(q);
     bool prepare = kept && !kept->Made;
@@ -657,11 +766,13 @@ class PostgresConnection final : public Connection {
     int n = static_cast<int>(values.size());
 
     std::vector<Result> results;
-    size_t prepareAt = 0, execAt = 0;
+    size_t prepareAt = 0, execAt = 0, fingerprintAt = 0;
     {
       if (!PQenterPipelineMode(conn_)) throw EDatabaseError(ErrorText(nullptr));
       Pipeline pipeline{conn_};
       Sender send{conn_};
+      if (fingerprint) fingerprintAt = send.Plain(SchemaFingerprintSql);
+      if (begin) send.Plain("BEGIN");
       if (savepoint) send.Plain("SAVEPOINT zel_statement");
       if (prepare) {
         prepareAt = send.Commands++;
@@ -677,7 +788,7 @@ class PostgresConnection final : public Connection {
       send.Ok = send.Ok && PQpipelineSync(conn_);
       if (!send.Ok) {
         AnsiString message = ErrorText(nullptr);
-        if (PQstatus(conn_) != CONNECTION_OK) ConnectionLost(savepoint, message);
+        if (PQstatus(conn_) != CONNECTION_OK) throw SessionLost{message, true};
         throw EDatabaseError(message);
       }
       // Each command gives one result and then a null; the pipeline ends with its sync.
@@ -702,6 +813,20 @@ class PostgresConnection final : public Connection {
         break;
       }
     }
+    bool answered = !failed && results.size() > execAt;
+    if (!answered && PQstatus(conn_) != CONNECTION_OK) {
+      // The server ended the session before this statement could commit anything when its error
+      // says so (an administrator's or a restart's termination: the session's work is rolled back).
+      // A connection that simply broke may have carried the statement through.
+      const char* state = failed ? PQresultErrorField(failed, PG_DIAG_SQLSTATE) : nullptr;
+      bool ended = state && std::string_view(state).rfind("57P", 0) == 0;
+      throw SessionLost{failed ? ErrorText(failed) : ErrorText(nullptr), ended};
+    }
+    if (fingerprint && results.size() > fingerprintAt) {
+      fingerprintPending_ = false;
+      CompareFingerprint(results[fingerprintAt].get());
+    }
+    if (begin) beginPending_ = false;
     bool complete = results.size() > execAt;
     if (prepare) kept->Made = results.size() > prepareAt && Succeeded(results[prepareAt].get());
     if (!failed && complete) return ToResultSet(results[execAt].get());
@@ -765,6 +890,10 @@ class PostgresConnection final : public Connection {
   std::map<AnsiString, std::vector<AnsiString>> keys_;    // key columns by table, lower case
   std::string fingerprint_;  // of the search path's tables when the keys were last known good
   bool usedTemporary_ = false;
+  bool sessionChanged_ = false;     // a statement may have left something in the session for the next user
+  bool fingerprintPending_ = false; // reused without a reset: the next statement compares the tables
+  bool beginPending_ = false;       // BEGIN waits for the transaction's first statement
+  bool reconnecting_ = false;
 };
 
 }  // namespace

@@ -403,6 +403,7 @@ class SqliteConnection final : public Connection {
     CheckText(sql);
     AnsiString createdTable = CreatedTableName(sql);
     if (adosql::ChangesSchema(sql)) schemaTouched_ = true;
+    NoteSessionEffects(sql);
     // A single statement is prepared once per connection and kept; a text of several statements
     // is prepared anew each time.
     sqlite3_stmt* single = createdTable.IsEmpty() ? CachedStatement(sql) : nullptr;
@@ -569,6 +570,10 @@ class SqliteConnection final : public Connection {
       if (file_.Device == 0 || !(IdentifyFile(path_) == file_)) return false;
       lostTransaction_.Clear();
       if (InTransaction()) Run("ROLLBACK");
+      sqlite3_busy_timeout(db_, 10000);
+      // A connection whose last user made no temporary object and set no pragma needs nothing more.
+      if (!sessionChanged_) return true;
+      sessionChanged_ = false;
       ResultSet temps = Execute("SELECT type, name FROM sqlite_temp_master WHERE type IN ('table', 'view')", {});
       if (!temps.Rows.empty()) {
         // Kept statements may name what goes now.
@@ -586,6 +591,13 @@ class SqliteConnection final : public Connection {
   AnsiString NullSafeEquals() const override { return "IS"; }
 
  private:
+  // Temporary objects and pragmas set outlive the statement that made them.
+  void NoteSessionEffects(const AnsiString& sql) {
+    AnsiString word = adosql::LeadingWord(sql);
+    if ((word == "PRAGMA" && sql.find('=') != AnsiString::npos) || word == "ATTACH" || word == "DETACH" || UpperCase(sql).find("TEMP") != AnsiString::npos)
+      sessionChanged_ = true;
+  }
+
   // The file a path names: a file made anew at the same path may get the inode of the removed
   // one, but not its birth time.
   struct FileIdentity {
@@ -851,6 +863,7 @@ class SqliteConnection final : public Connection {
   long long keysVersion_ = -2;                          // the schema version the keys were read at
   unsigned long long transactions_ = 0, keysCheckedIn_ = 0;  // transactions begun; the one that last checked
   bool schemaTouched_ = false;                          // this connection ran DDL since that check
+  bool sessionChanged_ = false;  // temporary objects or pragmas that the next user must not meet
   LostTransaction lostTransaction_;  // set when the engine rolled back a transaction the caller still holds
 };
 

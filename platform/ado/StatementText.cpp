@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string_view>
+#include <unordered_map>
 
 namespace adosql {
 
@@ -140,9 +141,17 @@ ParameterText ReplaceParameters(const AnsiString& sql) {
   return out;
 }
 
+const ParameterText& ParametersOf(const AnsiString& sql) {
+  thread_local std::unordered_map<std::string, ParameterText> known;
+  auto it = known.find(sql);
+  if (it != known.end()) return it->second;
+  if (known.size() >= 512) known.clear();
+  return known.emplace(sql, ReplaceParameters(sql)).first->second;
+}
+
 std::vector<AnsiString> ParameterNames(const AnsiString& sql) {
   std::vector<AnsiString> names;
-  for (const AnsiString& name : ReplaceParameters(sql).Names) {
+  for (const AnsiString& name : ParametersOf(sql).Names) {
     bool seen = false;
     for (const AnsiString& have : names) seen = seen || SameText(have, name);
     if (!seen) names.push_back(name);

@@ -15,6 +15,10 @@ struct ParameterText {
 // `:Name` is a parameter outside '…' and "…" literals, -- and /* */ comments and $$ quotes; "::"
 // (a cast) is not one.
 ParameterText ReplaceParameters(const AnsiString& sql);
+// ReplaceParameters, from memory for a text this thread read before: data sets run the same few
+// texts again and again, and a query's text is read again at each line added to it. The reference
+// holds until the next call.
+const ParameterText& ParametersOf(const AnsiString& sql);
 // The distinct names in order of first appearance, letters compared without regard to case.
 std::vector<AnsiString> ParameterNames(const AnsiString& sql);
 

@@ -43,7 +43,7 @@ TDataSet::~TDataSet() {
   for (TDataSource* s : std::vector<TDataSource*>(FDataSources)) s->SetDataSet(nullptr);
   FState = dsInactive;
   FRecords.Clear();
-  FFields.FItems.clear();
+  FFields.SetFields({});
 }
 
 // ---- state ----
@@ -121,8 +121,9 @@ void TDataSet::SetActive(bool value) {
 
 void TDataSet::OpenCursor() {
   std::vector<std::vector<Variant>> rows = InternalOpen();
-  FFields.FItems.clear();
-  for (int i = 0; i < FFieldDefs.Count(); ++i) FFields.FItems.push_back(CreateField(this, *FFieldDefs.Items(i), i));
+  std::vector<std::unique_ptr<TField>> fields;
+  for (int i = 0; i < FFieldDefs.Count(); ++i) fields.push_back(CreateField(this, *FFieldDefs.Items(i), i));
+  FFields.SetFields(std::move(fields));
   FRecords.Clear();
   size_t n = static_cast<size_t>(FFields.Count());
   for (auto& row : rows) {
@@ -153,7 +154,7 @@ void TDataSet::CloseCursor() {
   FRecords.Clear();
   FFilter.reset();
   InternalClose();
-  FFields.FItems.clear();
+  FFields.SetFields({});
   FCursor = 0;
   FBof = FEof = true;
 }

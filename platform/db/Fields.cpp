@@ -225,10 +225,36 @@ std::unique_ptr<TField> CreateField(TDataSet* dataSet, const TFieldDef& def, int
   }
 }
 
+size_t TFields::FoldedHash::operator()(std::string_view name) const {
+  size_t h = 14695981039346656037ull;
+  for (char c : name) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 'A' && u <= 'Z') u = static_cast<unsigned char>(u + ('a' - 'A'));
+    h = (h ^ u) * 1099511628211ull;
+  }
+  return h;
+}
+
+bool TFields::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y && !(x >= 'A' && x <= 'Z' && x + ('a' - 'A') == y) && !(y >= 'A' && y <= 'Z' && y + ('a' - 'A') == x))
+      return false;
+  }
+  return true;
+}
+
+void TFields::SetFields(std::vector<std::unique_ptr<TField>> items) {
+  FByName.clear();
+  FItems = std::move(items);
+  // The first of two fields of one name is the one found, as a search in order would find it.
+  for (const auto& f : FItems) FByName.emplace(std::string_view(f->FieldName()), f.get());
+}
+
 TField* TFields::FindField(const AnsiString& name) const {
-  for (const auto& f : FItems)
-    if (SameText(f->FieldName(), name)) return f.get();
-  return nullptr;
+  auto it = FByName.find(std::string_view(name));
+  return it == FByName.end() ? nullptr : it->second;
 }
 
 TField* TFields::FieldByName(const AnsiString& name) const {

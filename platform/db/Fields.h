@@ -4,6 +4,8 @@
 // edited. NULL reads as 0, '' and false.
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "db/FieldDefs.h"
@@ -134,5 +136,14 @@ class TFields {
 
  private:
   friend class TDataSet;
+  // Names are looked up many times per row: an index by name, ASCII case folded as it hashes.
+  struct FoldedHash {
+    size_t operator()(std::string_view name) const;
+  };
+  struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  void SetFields(std::vector<std::unique_ptr<TField>> items);
   std::vector<std::unique_ptr<TField>> FItems;
+  std::unordered_map<std::string_view, TField*, FoldedHash, FoldedEqual> FByName;  // views of the fields' names
 };

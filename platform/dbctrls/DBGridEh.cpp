@@ -474,7 +474,7 @@ void TDBGridEh::DrawText(const TRect& rect, const AnsiString& text, TAlignment a
 }
 
 void TDBGridEh::DefaultDrawColumnCell(const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawState State) {
-  (void)DataCol, (void)State;
+  (void)DataCol;
   TCanvas* canvas = Canvas();
   canvas->FillRect(Rect);
   if (!Column) return;
@@ -499,7 +499,14 @@ void TDBGridEh::DefaultDrawColumnCell(const TRect& Rect, int DataCol, TColumnEh*
     }
     return;
   }
-  DrawText(Rect, Column->DisplayText(), Column->Alignment(), Column->Layout());
+  TRect text = Rect;
+  if (State.Contains(gdFocused) && ShowsEditButton(Column->Index())) text.Right -= EditButtonWidth(Rect.Width());
+  DrawText(text, Column->DisplayText(), Column->Alignment(), Column->Layout());
+}
+
+bool TDBGridEh::ShowsEditButton(int dataCol) const {
+  if (dataCol < 0 || dataCol >= FColumns->Count()) return false;
+  return FColumns->Items(dataCol)->EditButtonStyle() != cbsNone && CanEditCell(dataCol);
 }
 
 void TDBGridEh::DefaultDrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State) {

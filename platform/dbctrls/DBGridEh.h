@@ -18,6 +18,7 @@
 // the selected cell), then OnGetCellParams, DefaultDrawColumnCell (when DefaultDrawing) and
 // OnDrawColumnCell run; what the cell ended up with (text, brush and font colour) is recorded per
 // cell, and so for footer cells.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -229,6 +230,10 @@ class TDBGridEh : public TCustomControl {
   AnsiString FooterText(int dataCol, int footerRow = 0) const;
   // Whether the user could type into that cell of the current record now.
   bool CanEditCell(int dataCol) const;
+  // The focused cell of a column with an edit button shows the button at its right end, as wide
+  // as EditButtonWidth says; the cell's text keeps clear of it.
+  bool ShowsEditButton(int dataCol) const;
+  static int EditButtonWidth(int cellWidth) { return std::min(18, cellWidth / 2); }
   // Draws one data (footer) cell now and returns what it looked like.
   TGridCellPaint PaintCell(int dataCol, int row);
   TGridCellPaint PaintFooterCell(int dataCol, int footerRow = 0);

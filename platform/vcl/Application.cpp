@@ -351,6 +351,12 @@ void TApplication::DeliverKey(const TKeyMessage& message) {
   TShiftState shift = KeyboardState();
   WORD key = message.Key;
   bool preview = form->KeyPreview && target != form;
+  struct InDelivery {
+    WORD& Slot;
+    WORD Before;
+    ~InDelivery() { Slot = Before; }
+  } inDelivery{FKeyInDelivery, FKeyInDelivery};
+  if (!message.Up) FKeyInDelivery = message.Key;
   try {
     if (message.Up) {
       if (preview) {

@@ -86,6 +86,9 @@ class TApplication : public TComponent {
   bool KeysPending() const;
   // Shift, Ctrl and Alt as held by the keys delivered so far.
   TShiftState KeyboardState() const;
+  // The key whose press is being delivered now (0 when none), so that a handler can tell whether
+  // the key in hand moves the focus already.
+  WORD KeyInDelivery() const { return FKeyInDelivery; }
   // Runs everything pending (see above); does nothing on another thread.
   void ProcessMessages();
   // Delivers a character to a control as WM_CHAR would: the form's preview, OnKeyPress, the
@@ -133,6 +136,7 @@ class TApplication : public TComponent {
   std::vector<TCustomForm*> FReleased;
   mutable std::mutex FKeyLock;
   std::deque<TKeyMessage> FKeys;
+  WORD FKeyInDelivery = 0;
   bool FShiftDown = false;
   bool FControlDown = false;
   bool FAltDown = false;

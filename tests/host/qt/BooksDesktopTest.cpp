@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 
 #include "books/Balancequerys.h"
 #include "books/Detailquerys.h"
@@ -29,22 +28,6 @@
 namespace {
 
 using namespace desktoptest;
-
-// The height of each word of a PDF's first page, as pdftotext -bbox reads it (the first of a word
-// that occurs more than once).
-std::map<std::string, double> PdfWordHeights(const std::string& pdf) {
-  std::map<std::string, double> heights;
-  FILE* p = popen(("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -").c_str(), "r");
-  if (!p) return heights;
-  std::string out;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  static const std::regex word(R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator(); ++it)
-    heights.emplace((*it)[3].str(), std::stod((*it)[2].str()) - std::stod((*it)[1].str()));
-  return heights;
-}
 
 class BooksDesktopTest : public DesktopTest {
  protected:

@@ -6,8 +6,12 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QToolBar>
 #include <sys/wait.h>
@@ -40,10 +44,14 @@ void DeskWork::TearDown() {
   if (Application) Application->MessageHook = shown;
 }
 
-void DeskWork::StartAsAdministrator() {
-  WhenModal([](QWidget* w) {
+void DeskWork::StartAsAdministrator(const QString& admin) {
+  WhenModal([admin](QWidget* w) {
     auto* dialog = dynamic_cast<zelqt::FirstStartDialog*>(w);
     ASSERT_NE(dialog, nullptr);
+    if (dialog->AdminEdit()->text() != admin) {
+      dialog->AdminEdit()->selectAll();
+      QTest::keyClicks(dialog->AdminEdit(), admin);
+    }
     dialog->PasswordEdit()->setFocus();
     QTest::keyClicks(dialog->PasswordEdit(), "admin password 1");
     QTest::keyClicks(dialog->ConfirmEdit(), "admin password 1");
@@ -51,11 +59,13 @@ void DeskWork::StartAsAdministrator() {
   });
   QString error;
   ASSERT_TRUE(desktop->Start(error)) << error.toStdString();
-  WhenModal([](QWidget* w) {
+  WhenModal([admin](QWidget* w) {
     auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
     ASSERT_NE(dialog, nullptr);
-    dialog->UserEdit()->clear();
-    QTest::keyClicks(dialog->UserEdit(), "admin");
+    // The first logon proposes the administrator just made, the cursor in the password.
+    EXPECT_EQ(dialog->UserEdit()->text(), admin);
+    EXPECT_EQ(dialog->focusWidget(), dialog->PasswordEdit());
+    dialog->PasswordEdit()->setFocus();
     QTest::keyClicks(dialog->PasswordEdit(), "admin password 1");
     QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
   });
@@ -137,6 +147,27 @@ bool DeskWork::UserButtonEnabled(const QString& caption) const {
   QAction* action = UserButtonAction(Window(), caption);
   if (action) WaitUntilEnabled(Window()->CommandBar()->widgetForAction(action));
   return action && action->isEnabled();
+}
+
+void DeskWork::ClickCloseButton(QMdiSubWindow* sub) {
+  // Where the button is drawn, as the window lays out its title bar.
+  QStyleOptionTitleBar options;
+  options.initFrom(sub);
+  options.subControls = QStyle::SC_All;
+  options.titleBarFlags = sub->windowFlags();
+  options.titleBarState = sub->windowState();
+  options.state |= QStyle::State_Active;
+  options.titleBarState |= QStyle::State_Active;
+  QStyle* style = sub->style();
+  int border = style->styleHint(QStyle::SH_TitleBar_NoBorder, &options, sub) ? 0 : 4;
+  int height = style->pixelMetric(QStyle::PM_TitleBarHeight, &options, sub) + (border ? 4 : 0) - border;
+  options.rect = QRect(border, border, sub->width() - 2 * border, height);
+  QPoint button = style->subControlRect(QStyle::CC_TitleBar, &options, QStyle::SC_TitleBarCloseButton, sub).center();
+  // The window marks the control under the pointer as the pointer comes over it.
+  QMouseEvent move(QEvent::MouseMove, button, sub->mapToGlobal(button), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(sub, &move);
+  QTest::mouseClick(sub, Qt::LeftButton, {}, button);
+  Settle();
 }
 
 void DeskWork::ClickAt(QWidget* widget, QPoint point) {

@@ -16,6 +16,7 @@
 
 class QAbstractButton;
 class QDialog;
+class QMdiSubWindow;
 class TDBGridEh;
 
 namespace desktoptest {
@@ -27,9 +28,9 @@ class DeskWork : public zeltest::BothServers {
 
   zelqt::MainWindow* Window() const { return desktop->Window(); }
 
-  // First start through its dialog (the administrator "admin"), then the logon as admin; the
-  // window at its default size.
-  void StartAsAdministrator();
+  // First start through its dialog (the administrator `admin`), then the logon as that user,
+  // whom the logon proposes; the window at its default size.
+  void StartAsAdministrator(const QString& admin = "admin");
   // The command line of the real executable on this database; `input` goes to its standard input.
   std::pair<int, std::string> RunZelhost(const std::string& input, const std::string& arguments);
 
@@ -44,6 +45,8 @@ class DeskWork : public zeltest::BothServers {
   // into the editor that opens: letters and figures as key presses, Chinese as an input method's
   // committed text; then presses `end` (Return, Tab, or 0 for nothing).
   void TypeIntoCell(TDBGridEh* grid, int col, int row, const QString& text, int end = Qt::Key_Return);
+  // A left click on the close button of an MDI window's title bar, the pointer moved over it first.
+  static void ClickCloseButton(QMdiSubWindow* sub);
   // A left click where a mouse would land: on the innermost child widget under the point.
   static void ClickAt(QWidget* widget, QPoint point);
   // Types into whatever widget has the focus.

@@ -7,7 +7,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <unistd.h>
 
 #include "core/ModuleLibrary.h"
@@ -118,6 +120,20 @@ std::string ShotFolder() {
   std::string folder = zelhost::ExecutableFolder() + "/../screenshots";
   std::filesystem::create_directories(folder);
   return folder;
+}
+
+std::map<std::string, double> PdfWordHeights(const std::string& pdf) {
+  std::map<std::string, double> heights;
+  FILE* p = popen(("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -").c_str(), "r");
+  if (!p) return heights;
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  static const std::regex word(R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator(); ++it)
+    heights.emplace((*it)[3].str(), std::stod((*it)[2].str()) - std::stod((*it)[1].str()));
+  return heights;
 }
 
 }  // namespace desktoptest

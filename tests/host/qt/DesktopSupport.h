@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,10 @@ QAbstractButton* ButtonOf(QWidget* dialog, const QString& text);
 
 // The folder of the screenshots and other artefacts of the front-end tests.
 std::string ShotFolder();
+
+// The height of each word of a PDF's first page, as pdftotext -bbox reads it (the first of a word
+// that occurs more than once).
+std::map<std::string, double> PdfWordHeights(const std::string& pdf);
 
 template <class W>
 W* WidgetOf(const TControl* control) {

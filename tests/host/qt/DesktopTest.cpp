@@ -57,6 +57,7 @@
 #include "db/DataSource.h"
 #include "dbctrls/DBGridEh.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/ImgList.h"
 #include "vcl/TreeView.h"
 #include "vcl/StdCtrls.h"
 #include "vouchers/Voucheropens.h"
@@ -241,6 +242,56 @@ TEST_F(DesktopTest, LogsOnBuildsTheMenuAndShowsAScreenThroughTheAdapters) {
   QApplication::processEvents();
   EXPECT_EQ(desktop->MainForm()->ComponentCount(), 0);
   EXPECT_EQ(window->ActiveScreen(), nullptr);
+}
+
+// A choice box filled entry by entry (the sub-items of an account run to thousands) reaches its
+// widget as one list, and a tree's nodes share the icon of their picture.
+TEST_F(DesktopTest, AComboFilledEntryByEntryTakesTheWholeListOnceAndTreeNodesShareIcons) {
+  StartAndLogOn();
+  auto* screen = Create<TProbeScreen>(desktop->MainForm());
+  screen->Show();
+  Application->ProcessMessages();
+  QApplication::processEvents();
+  auto* combo = WidgetOf<QComboBox>(screen->Kind);
+  ASSERT_NE(combo, nullptr);
+  int insertions = 0;
+  QObject::connect(combo->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+  screen->Kind->Items()->Clear();
+  for (int i = 0; i < 3000; ++i) screen->Kind->Items()->Add(AnsiString("S") + IntToStr(i) + " 客户");
+  QApplication::processEvents();
+  EXPECT_EQ(insertions, 1);
+  ASSERT_EQ(combo->count(), 3000);
+  EXPECT_EQ(combo->itemText(2999), "S2999 客户");
+  // A choice made by code right after a filling shows at once, on the new list.
+  screen->Kind->Items()->Add("S3000 客户");
+  screen->Kind->SetItemIndex(3000);
+  EXPECT_EQ(combo->count(), 3001);
+  EXPECT_EQ(combo->currentIndex(), 3000);
+  emit combo->activated(2);
+  EXPECT_EQ(screen->Chosen, "S2 客户");
+
+  auto* tree = Create<TGridScreen>(desktop->MainForm());
+  auto* images = Create<TImageList>(tree);
+  images->Add("Folder");
+  images->Add("Item");
+  tree->Tree->SetImages(images);
+  tree->Show();
+  Application->ProcessMessages();
+  QApplication::processEvents();
+  TTreeNode* root = tree->Tree->Items()->GetFirstNode();
+  ASSERT_NE(root, nullptr);
+  for (int i = 0; i < 3; ++i) tree->Tree->Items()->AddChild(root, "科目 " + IntToStr(i))->SetImageIndex(1);
+  QApplication::processEvents();
+  auto* widget = WidgetOf<QTreeWidget>(tree->Tree);
+  ASSERT_NE(widget, nullptr);
+  QTreeWidgetItem* top = widget->topLevelItem(0);
+  ASSERT_GE(top->childCount(), 4);
+  EXPECT_FALSE(top->child(1)->icon(0).isNull());
+  EXPECT_EQ(top->child(1)->icon(0).cacheKey(), top->child(2)->icon(0).cacheKey());
+  EXPECT_EQ(top->child(2)->icon(0).cacheKey(), top->child(3)->icon(0).cacheKey());
+  WidgetAdapter::Of(tree)->Widget()->close();
+  WidgetAdapter::Of(screen)->Widget()->close();
+  QApplication::processEvents();
 }
 
 TEST_F(DesktopTest, TypesIntoAGridThroughTheWidgetAndSaves) {

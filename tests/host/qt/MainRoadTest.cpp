@@ -2,30 +2,52 @@
 // chart of accounts, the home currency, a voucher kind, vouchers entered, a reviewer who logs on in
 // the same run and posts them, and the balances in the database equal to the vouchers.
 #include <QApplication>
-#include <QFileInfo>
-#include <QSettings>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QToolBar>
+#include <QTabBar>
+#include <QToolButton>
 
 #include "accounts/Currencycodes.h"
 #include "accounts/Itemedits.h"
 #include "accounts/Vouchercodes.h"
 #include "vouchers/Voucheredits.h"
 #include "vouchers/Voucherkeeps.h"
+#include "vouchers/Voucherquerys.h"
+#include "vouchers/Itemsumtables.h"
+#include "vouchers/Yearbalances.h"
+#include "books/Trialtables.h"
+#include "books/Generalledgers.h"
+#include "books/Detailledgers.h"
 #include "dbctrls/DBGridEh.h"
 #include "host/qt/DeskWork.h"
 #include "host/qt/DesktopSupport.h"
 #include "qt/Adapters.h"
 #include "qt/Dialogs.h"
+#include "qt/GridPrint.h"
+#include "qt/PrinterSetup.h"
 #include "qt/WidgetAdapter.h"
 #include "vcl/Application.h"
 
@@ -33,6 +55,15 @@ namespace desktoptest {
 namespace {
 
 using zelqt::WidgetAdapter;
+
+// The text of a PDF file as pdftotext reads it; empty when it cannot.
+std::string PdfText(const std::string& path) {
+  std::string out = path + ".txt";
+  std::string command = "pdftotext -layout '" + path + "' '" + out + "'";
+  if (std::system(command.c_str()) != 0) return std::string();
+  std::ifstream file(out);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
 
 class MainRoad : public DeskWork {
  protected:
@@ -60,17 +91,27 @@ class MainRoad : public DeskWork {
     ASSERT_NE(screen, nullptr);
     AppendCodeRow(screen->EditGrid, code, name);
   }
-  // 科目 → 凭证类型: a kind whose lock year is the one offered, so that its months are open.
-  void EnterKind(const QString& code, const QString& name) {
+  // 科目 → 凭证类型: a kind locked at the last year its lock-year cell offers (today's), or at
+  // `lockYear` typed into that cell, Tab by Tab from the name, so that its months are open.
+  void EnterKind(const QString& code, const QString& name, int lockYear = 0) {
     ChooseMenu("科目", "凭证类型");
     auto* screen = dynamic_cast<TVoucherCode*>(Window()->ActiveScreen());
     ASSERT_NE(screen, nullptr);
-    AppendCodeRow(screen->EditGrid, code, name);
+    TDBGridEh* grid = screen->EditGrid;
+    if (!lockYear) return AppendCodeRow(grid, code, name);
+    Press(tbAppend);
+    TypeIntoCell(grid, IdColumn(grid), grid->Row(), code, Qt::Key_Tab);
+    TypeText(name);
+    for (int i = 0; i < grid->Columns()->Count() && SelectedField(grid) != "LockYear"; ++i) Key(Qt::Key_Tab);
+    ASSERT_EQ(SelectedField(grid), "LockYear") << "Tab does not reach the lock year";
+    TypeText(QString::number(lockYear));
+    Key(Qt::Key_Return);
+    Press(tbSave);
   }
   // The selection dialog of a voucher screen: the kind chosen by its code with the arrow keys in
   // its list, the rest as offered; OK.
-  void AnswerSelection(const QString& kind) {
-    WhenModal([this, kind](QWidget* dialog) {
+  void AnswerSelection(const QString& kind, std::function<void(QWidget*)> beforeOk = nullptr) {
+    WhenModal([this, kind, beforeOk](QWidget* dialog) {
       dialog->grab().save(QString::fromStdString(ShotFolder() + "/selection-dialog.png"));
       QComboBox* kinds = nullptr;
       for (QComboBox* box : dialog->findChildren<QComboBox*>())
@@ -80,6 +121,7 @@ class MainRoad : public DeskWork {
       kinds->setFocus();
       while (!kinds->currentText().startsWith(kind + " ")) QTest::keyClick(kinds, Qt::Key_Down);
       Settle();
+      if (beforeOk) beforeOk(dialog);
       QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
     });
   }
@@ -104,6 +146,91 @@ class MainRoad : public DeskWork {
       bool debit = !lines[i].DB.isEmpty();
       TypeIntoCell(grid, offset + (debit ? 8 : 9), gridRow, debit ? lines[i].DB : lines[i].CR, Qt::Key_Return);
     }
+  }
+  // Any message box on the way is a refusal the road does not expect.
+  static void FailOnMessages() {
+    Application->MessageHook = [](const TMessageRecord& m) {
+      ADD_FAILURE() << "message: " << m.Text;
+      return IDOK;
+    };
+  }
+  // A reviewer who may post, set up on the command line by the administrator, logs on in the
+  // same run through 系统 → 重新登录, where the logon proposes the last user.
+  void LogOnAsReviewer() {
+    auto [code, text] = RunZelhost("admin password 1\\nreviewer password 1\\n", "user add reviewer");
+    ASSERT_EQ(code, 0) << text;
+    std::tie(code, text) = RunZelhost("admin password 1\\n", "grant reviewer Keep");
+    ASSERT_EQ(code, 0) << text;
+    WhenModal([](QWidget* w) {
+      auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->UserEdit()->text(), "admin") << "the last user is proposed";
+      dialog->UserEdit()->selectAll();
+      QTest::keyClicks(dialog->UserEdit(), "reviewer");
+      QTest::keyClicks(dialog->PasswordEdit(), "reviewer password 1");
+      QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+    });
+    ChooseMenu("系统(&S)", "重新登录(&L)...");
+    ASSERT_EQ(desktop->HostOf()->UserName(), "reviewer");
+  }
+  // A key pressed where the cursor is.
+  static void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    Settle();
+  }
+  static AnsiString SelectedField(TDBGridEh* grid) {
+    return grid->Columns()->Items(grid->SelectedIndex())->FieldName();
+  }
+  // Lines typed with the keyboard alone, the cursor on the first line's code cell: per line the
+  // account code and Enter (the cursor lands on the debit cell), the debit amount, or Tab over to
+  // the credit cell and the credit amount, and Enter; Down opens the next line.
+  void TypeLinesByKeys(TDBGridEh* grid, const std::vector<Line>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) Key(Qt::Key_Down);
+      ASSERT_EQ(SelectedField(grid), "Item") << "line " << i + 1;
+      TypeText(lines[i].Item);
+      Key(Qt::Key_Return);
+      ASSERT_EQ(SelectedField(grid), "DBAmount") << "after the code of line " << i + 1;
+      if (lines[i].DB.isEmpty()) {
+        Key(Qt::Key_Tab);
+        ASSERT_EQ(SelectedField(grid), "CRAmount") << "line " << i + 1;
+        TypeText(lines[i].CR);
+      } else {
+        TypeText(lines[i].DB);
+      }
+      Key(Qt::Key_Return);
+    }
+  }
+  // A voucher typed with the keyboard alone from the summary box, where a new voucher puts the
+  // cursor: the summary, Enter into the grid, the lines; then Enter from the attachments box, where
+  // the balanced lines put the cursor, onto 保存, and Space.
+  void TypeVoucherByKeys(TVoucherFormat* screen, const QString& summary, const std::vector<Line>& lines) {
+    ASSERT_TRUE(screen->V_Excerpta->Focused()) << "the cursor does not wait in the summary";
+    TypeText(summary);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(screen->DataGrid->Focused()) << "Enter did not lead into the lines";
+    ASSERT_NO_FATAL_FAILURE(TypeLinesByKeys(screen->DataGrid, lines));
+    ASSERT_TRUE(screen->V_Original->Focused()) << "balanced lines lead to the attachments";
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(screen->BtnSave->Focused());
+    ASSERT_TRUE(screen->BtnSave->Enabled());
+    Key(Qt::Key_Return);
+  }
+  // Opens a screen from its menu line as a person does: the menu's title, then the line.
+  TUserForm* OpenFromMenu(const AnsiString& exportName) {
+    QAction* line = Window()->ScreenAction(exportName);
+    if (!line) return nullptr;
+    for (QObject* o : line->associatedObjects())
+      if (auto* menu = qobject_cast<QMenu*>(o)) ChooseMenu(menu->title(), line->text());
+    return Window()->ActiveScreen();
+  }
+  // A left click on the close button of a screen's window.
+  void CloseByItsButton(TCustomForm* screen) {
+    QMdiSubWindow* sub = zelqt::SubWindowOf(screen);
+    ASSERT_NE(sub, nullptr);
+    TComponentWatch watch(screen);
+    ClickCloseButton(sub);
+    EXPECT_FALSE(watch.Alive()) << "the close button left the screen open";
   }
   // Accounts, the home currency and a kind, then the entry screen opened on kind 01's first
   // month.
@@ -159,16 +286,109 @@ class MainRoad : public DeskWork {
           << "label \"" << label->text().toStdString() << "\" is cut";
     }
   }
+  // Every label with a text lies whole inside each widget around it, so none is clipped by a
+  // panel, a page or a frame.
+  static void ExpectNoLabelClipped(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(window) || label->text().isEmpty()) continue;
+      QRect r = label->rect();
+      for (QWidget* w = label; w != window && w->parentWidget(); w = w->parentWidget()) {
+        r.translate(w->pos());
+        EXPECT_TRUE(w->parentWidget()->rect().contains(r)) << "label \"" << label->text().toStdString()
+                                                           << "\" is clipped by its container";
+      }
+    }
+  }
+  // Each cell of the current row clicked: a drop-down or ellipsis button that shows beside it
+  // leaves the cell's text readable.
+  void ExpectNoButtonCoversItsCell(TDBGridEh* grid) {
+    QWidget* widget = WidgetAdapter::Of(grid)->Widget();
+    int recordRow = grid->Row() - grid->TitleOffset() + grid->TopRow();
+    for (int c = 0; c < grid->Columns()->Count(); ++c) {
+      TRect cell = grid->CellRect(c + IdColumn(grid), grid->Row());
+      if (cell.Width() <= 0) continue;
+      QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(cell.Left + 2, cell.Top + cell.Height() / 2));
+      Settle();
+      grid->PaintCell(c, recordRow);
+      const TCanvasOperation* text = grid->Canvas()->Last(coTextRect);
+      if (!text || text->Text.IsEmpty()) continue;
+      for (QToolButton* button : widget->findChildren<QToolButton*>()) {
+        if (!button->isVisible()) continue;
+        EXPECT_LE(text->Point.X + grid->Canvas()->TextWidth(text->Text), button->x())
+            << "the button covers \"" << text->Text << "\" in column " << grid->Columns()->Items(c)->FieldName();
+      }
+    }
+  }
   static int IdColumn(TDBGridEh* grid) { return grid->Options().Contains(dgIndicator) ? 1 : 0; }
+  // A tab of a screen's page control, clicked on its tab.
+  void ClickTab(TPageControl* pages, int index) {
+    auto* tabs = WidgetAdapter::Of(pages)->Widget()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    Settle();
+  }
+  // 系统 → 打印机设置: PDF files into `folder`, the folder typed, OK.
+  void ChoosePdfFolder(const std::string& folder) {
+    WhenModal([folder](QWidget* w) {
+      auto* dialog = dynamic_cast<zelqt::PrinterSetupDialog*>(w);
+      ASSERT_NE(dialog, nullptr);
+      QTest::mouseClick(dialog->PdfButton(), Qt::LeftButton, {}, QPoint(5, dialog->PdfButton()->height() / 2));
+      QTest::keyClick(dialog->FolderEdit(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(dialog->FolderEdit(), QString::fromStdString(folder));
+      QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+    });
+    ChooseMenu("系统(&S)", "打印机设置(&P)...");
+  }
+  // The toolbar's print: the one PDF file it adds to `folder`.
+  std::string PrintToPdf(const std::string& folder) {
+    auto files = [&folder] {
+      std::set<std::string> names;
+      if (std::filesystem::exists(folder))
+        for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().string());
+      return names;
+    };
+    std::set<std::string> before = files();
+    Press(tbPrinter);
+    std::vector<std::string> added;
+    for (const std::string& name : files())
+      if (!before.count(name)) added.push_back(name);
+    EXPECT_EQ(added.size(), 1u) << "the print wrote no PDF file, or more than one";
+    return added.empty() ? std::string() : added.front();
+  }
+  // Each word of `words` is on the print's first page, at least 8 points high; the print's text,
+  // as pdftotext lays it out, line by line.
+  static std::vector<std::string> ExpectReadablePrint(const std::string& pdf, const std::vector<std::string>& words) {
+    std::string text = PdfText(pdf);
+    std::map<std::string, double> heights = PdfWordHeights(pdf);
+    for (const std::string& word : words) {
+      if (!heights.count(word)) {
+        ADD_FAILURE() << word << " is not on the first page of " << pdf << ":\n" << text;
+        continue;
+      }
+      EXPECT_GE(heights[word], zelqt::SmallestPrintPoints) << word << " in " << pdf;
+    }
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+  }
+  // The printed line that holds `word`, with its blanks squeezed to one.
+  static std::string LineWith(const std::vector<std::string>& lines, const std::string& word) {
+    for (const std::string& line : lines) {
+      if (line.find(word) == std::string::npos) continue;
+      std::string squeezed;
+      for (char c : line)
+        if (c != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += c;
+      while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
+      return squeezed;
+    }
+    return std::string();
+  }
 };
 
 TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   StartAsAdministrator();
-  // Any message box on the way is a refusal the road does not expect.
-  Application->MessageHook = [](const TMessageRecord& m) {
-    ADD_FAILURE() << "message: " << m.Text;
-    return IDOK;
-  };
+  FailOnMessages();
   EnterAccounts({{"1001", "现金"}, {"1002", "银行存款"}, {"1122", "应收帐款"}, {"2202", "应付帐款"},
                  {"6001", "主营业务收入"}, {"6602", "管理费用"}});
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_ITEM WHERE Inc = 1").AsInteger(), 6);
@@ -227,22 +447,7 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1").AsInteger(), 11);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BALANCE WHERE Inc = 1").AsInteger(), 0) << "saving posts nothing";
 
-  // A reviewer, set up on the command line by the administrator, logs on in the same run.
-  auto [code, text] = RunZelhost("admin password 1\\nreviewer password 1\\n", "user add reviewer");
-  ASSERT_EQ(code, 0) << text;
-  std::tie(code, text) = RunZelhost("admin password 1\\n", "grant reviewer Keep");
-  ASSERT_EQ(code, 0) << text;
-  WhenModal([](QWidget* w) {
-    auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->UserEdit()->text(), "admin") << "the last user is proposed";
-    dialog->UserEdit()->selectAll();
-    QTest::keyClicks(dialog->UserEdit(), "reviewer");
-    QTest::keyClicks(dialog->PasswordEdit(), "reviewer password 1");
-    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
-  });
-  ChooseMenu("系统(&S)", "重新登录(&L)...");
-  EXPECT_EQ(desktop->HostOf()->UserName(), "reviewer");
+  ASSERT_NO_FATAL_FAILURE(LogOnAsReviewer());
   EXPECT_TRUE(Window()->Screens().empty()) << "the screens closed first";
 
   ChooseMenu("凭证", "审核记帐");
@@ -270,6 +475,225 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   EXPECT_EQ(balance("6602"), Currency(80));
   EXPECT_EQ(balance("2202"), Currency());
   Shot("voucher-entry");
+}
+
+// A new user's first month, from an empty database to printed books, by key and mouse only: the
+// set-up with the books starting last year, that year's openings entered first, vouchers typed
+// from the keyboard, posting by a second user made with the real commands, the month's summary,
+// the trial balance and both ledgers printed to PDF and read back, and every screen closed by its
+// window's close button.
+TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
+  StartAsAdministrator();
+  FailOnMessages();
+  const int year = QDate::currentDate().year() - 1;
+  EnterAccounts({{"1001", "现金"}, {"1002", "银行存款"}, {"4001", "实收资本"}, {"6001", "主营业务收入"},
+                 {"6602", "管理费用"}});
+  EnterCurrency("RMB", "人民币");
+  EnterKind("01", "记帐凭证", year);
+  EXPECT_EQ(Scalar("SELECT LockYear FROM QM_A_VOUCHER WHERE Inc = 1 AND Id = '01'").AsInteger(), year);
+  EXPECT_EQ(Scalar("SELECT LockMonth FROM QM_A_VOUCHER WHERE Inc = 1 AND Id = '01'").AsInteger(), 0);
+  auto* kinds = dynamic_cast<TVoucherCode*>(Window()->ActiveScreen());
+  ASSERT_NE(kinds, nullptr);
+  ExpectNoButtonCoversItsCell(kinds->EditGrid);
+  Shot("month-voucher-kinds");
+  for (TUserForm* screen : Window()->Screens()) CloseByItsButton(screen);
+  ASSERT_TRUE(Window()->Screens().empty());
+
+  // The openings first, for last year, typed into the dialog's year box.
+  auto* openings = dynamic_cast<TYearBalance*>(OpenFromMenu("YearBalanceForm"));
+  ASSERT_NE(openings, nullptr);
+  QString yearTitle;
+  WhenModal([&](QWidget* dialog) {
+    yearTitle = dialog->windowTitle();
+    auto* years = dialog->findChild<QComboBox*>();
+    ASSERT_NE(years, nullptr);
+    ASSERT_TRUE(years->isEditable()) << "the year box takes no typing";
+    QTest::mouseClick(years->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(years->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(years->lineEdit(), QString::number(year));
+    Settle();
+    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+  });
+  Press(tbOpen);
+  EXPECT_EQ(yearTitle.toStdString(), "年初余额表 - " + std::string(desktop->HostOf()->IncName()));
+  ASSERT_EQ(openings->Year, year);
+  EXPECT_EQ(zelqt::SubWindowOf(openings)->windowTitle(), "年初余额表 - " + QString::number(year) + " 年度")
+      << "the window names the year it shows";
+  Press(tbAppend);
+  TDBGridEh* grid = openings->DataGrid;
+  TypeIntoCell(grid, IdColumn(grid) + 1, 1, "", 0);
+  TypeLinesByKeys(grid, {{"1001", "1000", ""}, {"1002", "5000", ""}, {"4001", "", "6000"}});
+  EXPECT_TRUE(openings->Balanced);
+  Shot("month-openings");
+  Press(tbSave);
+  auto opening = [&](const char* item) {
+    return Scalar(AnsiString("SELECT Amt_0 FROM QM_A_BALANCE WHERE Inc = 1 AND IsYear = ") + IntToStr(year) +
+                  " AND Item = '" + item + "'")
+        .AsCurrency();
+  };
+  EXPECT_EQ(opening("1001"), Currency(1000));
+  EXPECT_EQ(opening("1002"), Currency(5000));
+  EXPECT_EQ(opening("4001"), Currency(-6000));
+  CloseByItsButton(openings);
+
+  // Three vouchers typed from the keyboard, in the first month of the kind's lock year.
+  auto* entry = dynamic_cast<TVoucherEdit*>(OpenFromMenu("VoucherEditForm"));
+  ASSERT_NE(entry, nullptr);
+  AnswerSelection("01");
+  Press(tbOpen);
+  const int month = entry->Month;
+  ASSERT_EQ(entry->Year, year) << "the kind's first open month lies in the openings' year";
+  ASSERT_EQ(month, 1);
+  TypeVoucherByKeys(entry, "收现金", {{"1001", "500", ""}, {"6001", "", "500"}});
+  EXPECT_EQ(Window()->findChild<QLabel*>("statusHint")->text(), "第 1 号凭证已保存");
+  ASSERT_EQ(entry->Vou_No, 2);
+  TypeVoucherByKeys(entry, "存现", {{"1002", "300", ""}, {"1001", "", "300"}});
+  TypeVoucherByKeys(entry, "付办公费", {{"6602", "120.50", ""}, {"1002", "", "120.50"}});
+  Shot("month-entry");
+  // The kind's counter of the month.
+  auto counter = [&](const char* field) {
+    return Scalar(AnsiString("SELECT ") + field + " FROM QM_A_NUMBER WHERE Inc = 1 AND Id = '01' AND IsYear = " +
+                  IntToStr(year) + " AND IsMonth = " + IntToStr(month))
+        .AsInteger();
+  };
+  EXPECT_EQ(counter("EditCount"), 3);
+  ASSERT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Inc = 1").AsInteger(), 6);
+  CloseByItsButton(entry);
+
+  // The reviewer posts them.
+  ASSERT_NO_FATAL_FAILURE(LogOnAsReviewer());
+  auto* keep = dynamic_cast<TVoucherKeep*>(OpenFromMenu("VoucherKeepForm"));
+  ASSERT_NE(keep, nullptr);
+  AnswerSelection("01");
+  Press(tbOpen);
+  for (int number = 1; number <= 3; ++number) PressUserButton("记帐");
+  EXPECT_EQ(Window()->findChild<QLabel*>("statusHint")->text(), "第 3 号凭证已记帐");
+  EXPECT_EQ(counter("KeepCount"), 3);
+
+  // A voucher looked up: the number editor of the selection dialog steps with its − and +.
+  // The posting screen stays open; the new one, which reads the stored vouchers' handlers while
+  // it opens, becomes the active one.
+  OpenFromMenu("VoucherQueryForm");
+  auto* query = dynamic_cast<TVoucherQuery*>(Window()->Screens().back());
+  ASSERT_NE(query, nullptr);
+  EXPECT_EQ(Window()->ActiveScreen(), query) << "the toolbar is not the new screen's";
+  AnswerSelection("01", [](QWidget* dialog) {
+    QToolButton* minus = nullptr;
+    QToolButton* plus = nullptr;
+    for (QToolButton* b : dialog->findChildren<QToolButton*>()) {
+      if (b->text() == "−" && b->isVisible()) minus = b;
+      if (b->text() == "+" && b->isVisible()) plus = b;
+    }
+    ASSERT_NE(minus, nullptr) << "no − button";
+    ASSERT_NE(plus, nullptr) << "no + button";
+    QLineEdit* number = nullptr;
+    for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
+      if (e->parentWidget() == plus->parentWidget()) number = e;
+    ASSERT_NE(number, nullptr);
+    EXPECT_GE(plus->x(), number->geometry().right()) << "the buttons cover the number";
+    dialog->grab().save(QString::fromStdString(ShotFolder() + "/month-selection-dialog.png"));
+    ASSERT_EQ(number->text(), "1");
+    QTest::mouseClick(plus, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(number->text(), "2");
+    QTest::mouseClick(minus, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(number->text(), "1");
+  });
+  Press(tbOpen);
+  EXPECT_EQ(query->Vou_No, 1);
+  CloseByItsButton(query);
+  CloseByItsButton(keep);
+
+  // The month's summary.
+  auto* summary = dynamic_cast<TItemSumTable*>(OpenFromMenu("ItemSumTableForm"));
+  ASSERT_NE(summary, nullptr);
+  WhenModal([](QWidget* dialog) {
+    dialog->grab().save(QString::fromStdString(ShotFolder() + "/month-summary-dialog.png"));
+    ExpectNoLabelClipped(dialog);
+    QStringList counts;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+      if (label->isVisibleTo(dialog) && label->text() == "3") counts << label->text();
+    EXPECT_EQ(counts.size(), 2) << "the entered and the posted count show";
+    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+  });
+  Press(tbOpen);
+  ASSERT_EQ(summary->GridDataSet->RecordCount(), 4) << "the four accounts the vouchers use";
+  Press(tbSave);
+  EXPECT_EQ(counter("SumCount"), 3);
+  CloseByItsButton(summary);
+
+  // The prints go to PDF files, as chosen under 系统 → 打印机设置.
+  const std::string folder =
+      ShotFolder() + "/month-pdf-" + (GetParam() == zeltest::Server::SQLite ? "sqlite" : "postgresql");
+  std::filesystem::remove_all(folder);
+  ASSERT_NO_FATAL_FAILURE(ChoosePdfFolder(folder));
+
+  // The trial balance of the month, printed and read back.
+  auto* trial = dynamic_cast<TTrialTable*>(OpenFromMenu("TrialTableForm"));
+  ASSERT_NE(trial, nullptr);
+  // The dialog offers the month after the closed one; the user goes back to the month with Up.
+  WhenModal([year, month](QWidget* dialog) {
+    QComboBox* years = nullptr;
+    QComboBox* months = nullptr;
+    for (QComboBox* box : dialog->findChildren<QComboBox*>())
+      if (box->findText(QString::number(year)) >= 0) years = box;
+      else if (box->count() <= 12 && box->findText(QString::number(month)) >= 0) months = box;
+    ASSERT_NE(years, nullptr) << "the year list does not offer " << year;
+    ASSERT_NE(months, nullptr);
+    EXPECT_EQ(years->currentText(), QString::number(year)) << "the period dialog opens on the books' year";
+    months->setFocus();
+    for (int i = 0; i < 12 && months->currentText() != QString::number(month); ++i) QTest::keyClick(months, Qt::Key_Up);
+    Settle();
+    QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
+  });
+  Press(tbOpen);
+  EXPECT_EQ(zelqt::SubWindowOf(trial)->windowTitle(),
+            "试算平衡表  -  " + QString::number(year) + " 年 " + QString::number(month) + " 月份")
+      << "the window names the month it shows";
+  Shot("month-trial-balance");
+  std::vector<std::string> lines = ExpectReadablePrint(
+      PrintToPdf(folder), {"1001", "现金", "1000.00", "5000.00", "6000.00", "500.00", "300.00", "120.50", "5179.50", "920.50"});
+  EXPECT_EQ(LineWith(lines, "银行存款"), "1002 银行存款 5000.00 0.00 300.00 120.50 5179.50 0.00");
+  EXPECT_EQ(LineWith(lines, "合"), "5 合 计 6000.00 6000.00 920.50 920.50 6500.00 6500.00");
+  CloseByItsButton(trial);
+
+  // The general ledger: its catalogue of the year's accounts, the first account's book printed.
+  auto* general = dynamic_cast<TGeneralLedger*>(OpenFromMenu("GeneralLedgerForm"));
+  ASSERT_NE(general, nullptr);
+  EXPECT_EQ(general->ItemDataSet->RecordCount(), 5);
+  EXPECT_EQ(zelqt::SubWindowOf(general)->windowTitle(), "总帐     " + QString::number(year) + " 年度");
+  Shot("month-general-ledger");
+  ASSERT_NO_FATAL_FAILURE(ClickTab(general->PageControl, 1));
+  EXPECT_EQ(general->LabelItems->Caption(), "1001 现金");
+  Shot("month-general-ledger-book");
+  // The ledgers write their amounts as plain decimals into the template.
+  lines = ExpectReadablePrint(PrintToPdf(folder), {"1001", "现金", "上", "1000", "记帐凭证", "500", "300", "1200", "本"});
+  EXPECT_EQ(LineWith(lines, "上 年"), "1 1 上 年 结 转 借 1000");
+  EXPECT_EQ(LineWith(lines, "记帐凭证"), "1 1 1 记帐凭证 1 - 3 号 2 500 300 借 1200");
+  EXPECT_EQ(LineWith(lines, "本月合计"), "1 31 本月合计 500 300");
+  CloseByItsButton(general);
+
+  // The detail ledger of the first account, as the dialog offers it: its catalogue row and its
+  // book tab name it; the book printed.
+  auto* detail = dynamic_cast<TDetailLedger*>(OpenFromMenu("DetailLedgerForm"));
+  ASSERT_NE(detail, nullptr);
+  WhenModal([](QWidget* dialog) { QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton); });
+  Press(tbOpen);
+  ASSERT_EQ(detail->ItemText, "1001 现金");
+  EXPECT_EQ(detail->BookListGrid->PaintCell(detail->BookListGrid->FindFieldColumn("Sub_Id")->Index(), 0).Text,
+            "1001 现金");
+  Shot("month-detail-ledger");
+  ASSERT_NO_FATAL_FAILURE(ClickTab(detail->PageControl, 1));
+  EXPECT_EQ(detail->LabelItems->Caption(), "1001 现金");
+  EXPECT_EQ(detail->LedgerTable->RecordCount(), 4) << "brought forward, the two vouchers, the month's total";
+  Shot("month-detail-ledger-book");
+  lines = ExpectReadablePrint(PrintToPdf(folder), {"1001", "现金", "上", "1000", "收现金", "500", "存现", "300", "1200", "本"});
+  EXPECT_EQ(LineWith(lines, "收现金"), "1 1 记帐 1 收现金 500");
+  EXPECT_EQ(LineWith(lines, "存现"), "1 1 记帐 2 存现 300 借 1200");
+  EXPECT_EQ(LineWith(lines, "本月合计"), "1 31 本月合计 500 300");
+  CloseByItsButton(detail);
+  EXPECT_TRUE(Window()->Screens().empty());
 }
 
 // A zero typed on the first and only line is no balanced voucher: the cursor stays in the grid,
@@ -445,7 +869,7 @@ TEST_P(MainRoad, TheWindowKeepsItsSizeAndTheLogonProposesTheLastUser) {
     auto* dialog = dynamic_cast<zelqt::LogonDialog*>(w);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->UserEdit()->text(), "admin");
-    EXPECT_TRUE(dialog->PasswordEdit()->hasFocus()) << "the cursor waits in the password";
+    EXPECT_EQ(dialog->focusWidget(), dialog->PasswordEdit()) << "the cursor waits in the password";
     QTest::keyClicks(dialog->PasswordEdit(), "admin password 1");
     QTest::mouseClick(ButtonOf(dialog, "确定"), Qt::LeftButton);
   });
@@ -459,6 +883,24 @@ TEST_P(MainRoad, TheWindowKeepsItsSizeAndTheLogonProposesTheLastUser) {
   EXPECT_EQ(settings.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                                       QFileDevice::WriteOther),
             QFileDevice::Permissions());
+}
+
+// After the first start the logon proposes the administrator just made, with the cursor in the
+// password; and no two lines of a menu share a mnemonic.
+TEST_P(MainRoad, TheFirstLogonProposesTheNewAdministratorAndMenuLinesHaveTheirOwnKeys) {
+  StartAsAdministrator("chief");
+  for (QAction* top : Window()->menuBar()->actions()) {
+    if (!top->menu()) continue;
+    std::map<QChar, QString> keys;
+    for (QAction* line : top->menu()->actions()) {
+      int amp = line->text().indexOf('&');
+      if (amp < 0 || amp + 1 >= line->text().size()) continue;
+      QChar key = line->text().at(amp + 1).toUpper();
+      EXPECT_EQ(keys.count(key), 0u) << top->text().toStdString() << ": " << line->text().toStdString() << " and "
+                                     << keys[key].toStdString() << " share " << QString(key).toStdString();
+      keys[key] = line->text();
+    }
+  }
 }
 
 ZEL_INSTANTIATE_BOTH_SERVERS(MainRoad);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "accounts/Itemedits.h"
-#include "module/accounts2/ChartFixture.h"
+#include "module/codescreens/ChartFixture.h"
 
 namespace codechange {
 

@@ -209,6 +209,95 @@ TEST(PostgresPool, AConnectionKilledWhileIdleIsReplacedWithoutAnError) {
   adodriver::ClearPool();
 }
 
+// The PostgreSQL pool's cases that need a second session: one that watches or ends the first.
+class PostgresSessions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (zeltest::PostgresMissing()) GTEST_SKIP() << "no PostgreSQL test server";
+    adodriver::ClearPool();
+    db = std::make_unique<zeltest::TestDatabase>(zeltest::Server::PostgreSQL);
+    admin = adodriver::Connect(zeltest::PostgresConnectionString() + ";Pooling=false");
+  }
+  void TearDown() override { adodriver::ClearPool(); }
+
+  // The last statement the server received on the session `pid`, as another session sees it.
+  AnsiString LastStatement(const Variant& pid) {
+    return admin->Execute("SELECT query FROM pg_stat_activity WHERE pid = ?", {pid}).Rows[0][0].AsString();
+  }
+
+  void Terminate(const Variant& pid) {
+    admin->Execute("SELECT pg_terminate_backend(?)", {pid});
+    // The server ends the backend a moment after it answers.
+    for (int i = 0; i < 100; ++i) {
+      if (admin->Execute("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).Rows[0][0].AsInt64() == 0) return;
+      usleep(20000);
+    }
+  }
+
+  std::unique_ptr<zeltest::TestDatabase> db;
+  std::unique_ptr<adodriver::Connection> admin;
+};
+
+TEST_F(PostgresSessions, ACheckoutOfAnUntouchedSessionSendsNothingAndAChangedOneIsReset) {
+  Variant pid;
+  {
+    auto c = db->Connect();
+    pid = c->Execute("SELECT pg_backend_pid() AS zel_marker", {}).Rows[0][0];
+  }
+  {
+    auto c = db->Connect();
+    EXPECT_EQ(LastStatement(pid), "SELECT pg_backend_pid() AS zel_marker") << "the checkout spoke to the server";
+    ASSERT_EQ(c->Execute("SELECT pg_backend_pid()", {}).Rows[0][0].AsInt64(), pid.AsInt64());
+    c->Execute("SET work_mem = '7MB'", {});
+    c->Execute("SELECT pg_advisory_lock(4711)", {});
+  }
+  auto c = db->Connect();
+  ASSERT_EQ(c->Execute("SELECT pg_backend_pid()", {}).Rows[0][0].AsInt64(), pid.AsInt64());
+  EXPECT_NE(c->Execute("SHOW work_mem", {}).Rows[0][0].AsString(), "7MB") << "a setting reached the next user";
+  EXPECT_EQ(c->Execute("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = ?", {pid})
+                .Rows[0][0].AsInt64(), 0) << "an advisory lock reached the next user";
+}
+
+TEST_F(PostgresSessions, KeysChangedByAnotherSessionWhileIdleAreReadAgain) {
+  for (bool statementFirst : {false, true}) {
+    {
+      auto c = db->Connect();
+      c->Execute("DROP TABLE IF EXISTS Rates", {});
+      c->Execute("CREATE TABLE Rates (Code INTEGER PRIMARY KEY, Other INTEGER)", {});
+      ASSERT_EQ(c->KeyColumns("Rates"), std::vector<AnsiString>{"code"});
+    }
+    auto other = adodriver::Connect(db->ConnectionString() + ";Pooling=false");
+    other->Execute("DROP TABLE Rates", {});
+    other->Execute("CREATE TABLE Rates (Code INTEGER, Other INTEGER PRIMARY KEY)", {});
+    auto c = db->Connect();
+    // The comparison of the tables rides the first statement, or is made by the look-up itself.
+    if (statementFirst) c->Execute("SELECT 1", {});
+    EXPECT_EQ(c->KeyColumns("Rates"), std::vector<AnsiString>{"other"}) << statementFirst;
+  }
+}
+
+TEST_F(PostgresSessions, WorkBegunOnASessionEndedWhileIdleRunsOnANewOneExactlyOnce) {
+  db->Connect()->Execute("CREATE TABLE Postings (Id INTEGER PRIMARY KEY)", {});
+  auto killIdle = [&] {
+    Variant pid;
+    {
+      auto c = db->Connect();
+      pid = c->Execute("SELECT pg_backend_pid()", {}).Rows[0][0];
+    }
+    Terminate(pid);
+  };
+  killIdle();
+  {
+    auto c = db->Connect();
+    c->BeginTransaction();
+    c->Execute("INSERT INTO Postings VALUES (1)", {});
+    c->Commit();
+  }
+  killIdle();
+  db->Connect()->Execute("INSERT INTO Postings VALUES (2)", {});
+  EXPECT_EQ(admin->Execute("SELECT COUNT(*) FROM " + db->Location() + ".Postings", {}).Rows[0][0].AsInt64(), 2);
+}
+
 TEST(SqlitePool, AFileMadeAnewAtTheSamePathIsNotServedByTheOldConnection) {
   adodriver::ClearPool();
   zeltest::TestDatabase db(zeltest::Server::SQLite);

@@ -160,6 +160,34 @@ TEST_F(GridDisplay, TheColoursADrawHandlerChoseAreRecordedPerCell) {
   EXPECT_TRUE(grid->CellPaints().at({0, grid->CurrentRow()}).State.Contains(gdSelected));
 }
 
+// The focused cell of a column with an edit button keeps its text clear of the button, also when
+// the text is right-aligned (a year, a number); the other rows draw across the whole cell.
+TEST_F(GridDisplay, TheFocusedCellsTextKeepsClearOfItsEditButton) {
+  auto form = MakeShown();
+  TDBGridEh* grid = form->Grid;
+  form->AddLine(1, "1001", "50", "0");
+  form->AddLine(2, "1002", "0", "50");
+  int item = form->Col("Item");
+  TColumnEh* column = grid->Columns()->Items(item);
+  column->SetButtonStyle(cbsEllipsis);
+  column->SetAlignment(taRightJustify);
+  grid->SetSelectedIndex(item);
+  ASSERT_TRUE(grid->ShowsEditButton(item));
+  TRect cell = grid->CellRect(item + grid->IndicatorOffset(), grid->Row());
+  int free = cell.Right - TDBGridEh::EditButtonWidth(cell.Width());
+  grid->PaintCell(item, grid->CurrentRow());
+  const TCanvasOperation* text = grid->Canvas()->Last(coTextRect);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Text, "1002");
+  EXPECT_LE(text->Rect.Right, free);
+  EXPECT_LE(text->Point.X + grid->Canvas()->TextWidth("1002"), free) << "the button covers the text";
+
+  grid->PaintCell(item, 0);
+  text = grid->Canvas()->Last(coTextRect);
+  ASSERT_NE(text, nullptr);
+  EXPECT_GT(text->Rect.Right, free) << "a cell without the focus has no button";
+}
+
 TEST_F(GridDisplay, FooterCellsAreDrawnWithTheFooterFontAndTheirHandler) {
   auto form = MakeShown();
   TDBGridEh* grid = form->Grid;

@@ -84,6 +84,23 @@ TEST_F(Keys, KeysQueuedByAHandlerArriveAfterItReturns) {
   EXPECT_TRUE(form->Transactor->Focused());
 }
 
+// A handler can tell which key's press it runs in: the queued Tab's own, not the Enter's that
+// queued it; outside a delivery there is none.
+TEST_F(Keys, TheKeyInDeliveryIsTheOneWhosePressRunsTheHandler) {
+  auto form = Make<Header>();
+  std::vector<WORD> seen;
+  form->Kind->OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+    seen.push_back(Application->KeyInDelivery());
+    if (key == VK_RETURN) SendTab();
+  };
+  form->Transactor->OnEnter = [&](TObject*) { seen.push_back(Application->KeyInDelivery()); };
+  form->Show();
+  form->Kind->PressKey(VK_RETURN);
+  // Enter's press, then the Tab's: on Kind, which has the focus still, and in Transactor's OnEnter.
+  EXPECT_EQ(seen, (std::vector<WORD>{VK_RETURN, VK_TAB, VK_TAB}));
+  EXPECT_EQ(Application->KeyInDelivery(), 0);
+}
+
 TEST_F(Keys, EnterClicksTheDefaultButtonUnlessAnotherButtonHasTheFocus) {
   auto form = Make<Header>();
   auto* other = Add<TButton>(form.get());

@@ -43,6 +43,12 @@ const char* ServerName(Server server) { return server == Server::SQLite ? "SQLit
 
 bool PostgresConfigured() { return !Env("ZEL_PG_HOST").IsEmpty(); }
 
+bool PostgresMissing() {
+  if (PostgresConfigured()) return false;
+  if (Env("ZEL_REQUIRE_PG") == "1") ADD_FAILURE() << "ZEL_REQUIRE_PG=1 but ZEL_PG_HOST is not set";
+  return true;
+}
+
 AnsiString PostgresConnectionString(const AnsiString& schema, const char* password) {
   AnsiString s = "Provider=PostgreSQL;Host=" + Quoted(Env("ZEL_PG_HOST")) + ";Port=" + Quoted(Env("ZEL_PG_PORT")) +
                  ";Database=" + Quoted(Env("ZEL_PG_DATABASE")) + ";User ID=" + Quoted(Env("ZEL_PG_USER")) +

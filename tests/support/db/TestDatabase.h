@@ -23,6 +23,10 @@ inline void PrintTo(Server server, std::ostream* os) { *os << ServerName(server)
 // Whether the environment names a PostgreSQL test server (ZEL_PG_HOST is set).
 bool PostgresConfigured();
 
+// For a suite of PostgreSQL alone, in SetUp: `if (zeltest::PostgresMissing()) GTEST_SKIP() << …;`.
+// True when no test server is configured, and then a failure too when ZEL_REQUIRE_PG=1.
+bool PostgresMissing();
+
 // The test server's connection string from the environment, with the given schema (none when
 // empty); a non-null password replaces the one of the environment (for tests of a refused login).
 AnsiString PostgresConnectionString(const AnsiString& schema = AnsiString(), const char* password = nullptr);

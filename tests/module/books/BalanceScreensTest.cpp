@@ -7,7 +7,7 @@
 #include "books/Detailtotalopens.h"
 #include "books/Detailtotals.h"
 #include "books/Trialtables.h"
-#include "accounts/Codescreens.h"
+#include "shared/Gridcolumns.h"
 #include "dbctrls/GridColumnsEh.h"
 #include "rtl/Format.h"
 #include "module/books/BalanceBooksFixture.h"
@@ -409,6 +409,32 @@ TEST_P(BalanceScreens, TrialBalanceDrawsZeroAmountsBlank) {
   EXPECT_NE(amount.FontColor, amount.BrushColor);
 }
 
+// The balances' money and quantity cells are blank exactly when they hold 0; the code cells are
+// drawn as they are, an empty one too.
+TEST_P(BalanceScreens, DetailBalancesDrawOnlyZeroAmountsBlank) {
+  auto* screen = host->CreateScreen<TBalanceQuery>();
+  AnswerDialog("1122", 1, 2);
+  screen->OpenClick();
+  NoStatementFailed();
+  TDBGridEh* grid = screen->MonthGrid;
+  TDataSet* rows = screen->ADOQuery1;
+  ASSERT_FALSE(rows->IsEmpty());
+  int row = grid->CurrentRow();
+  bool zeroSeen = false, amountSeen = false;
+  for (const char* field : {"BQuantity", "DBQuantity", "CRQuantity", "Quantity", "BAmount", "DBAmount", "CRAmount",
+                            "Amount"}) {
+    bool zero = rows->FieldByName(field)->AsCurrency().IsZero();
+    (zero ? zeroSeen : amountSeen) = true;
+    TGridCellPaint cell = grid->PaintCell(ColumnOf(grid, field), row);
+    EXPECT_EQ(cell.FontColor == cell.BrushColor, zero) << field;
+  }
+  EXPECT_TRUE(zeroSeen && amountSeen) << "the row shows both kinds of cells";
+  for (const char* field : {"Sub_Id", "Sec_Id", "Curr_Id"}) {
+    TGridCellPaint cell = grid->PaintCell(ColumnOf(grid, field), row);
+    EXPECT_NE(cell.FontColor, cell.BrushColor) << field;
+  }
+}
+
 // Each value kind over months 2 to 3, recomputed; a reversed range gives empty sums, counted as 0.
 TEST_P(BalanceScreens, DetailTotalsOfEachValueKind) {
   auto match = OfItem("1001");
@@ -603,7 +629,7 @@ TEST(BalanceScreenMoney, FloatFieldsAndFooterSumsAreExact) {
   grid.SetDataSource(&source);
   grid.SetFooterRowCount(1);
   grid.SumList()->SetActive(true);
-  books::AddSumFooter(accounts::AddColumn(&grid, "Amount", "金额", 90));
+  books::AddSumFooter(AddColumn(&grid, "Amount", "金额", {.Width = 90}));
   EXPECT_EQ(grid.FooterText(0), FormatCurr("0.00", exact));
   EXPECT_NE(Currency(drifting), exact) << "the rows do not show the drift";
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/Itemedits.h"
-#include "module/accounts2/ChartFixture.h"
+#include "module/codescreens/ChartFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "accounts/Vouchercodes.h"
 #include "oleauto/Spreadsheet.h"
-#include "module/accounts2/ChartFixture.h"
+#include "module/codescreens/ChartFixture.h"
 #include "rtl/DateTime.h"
 
 namespace {

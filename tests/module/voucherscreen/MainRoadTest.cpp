@@ -38,6 +38,7 @@ TEST_P(MainRoad, EnterSavePostUnpostAndEraseOverTwoKindsAndTwoMonths) {
   Open(entry, "02", 2008, 4);
   TypeVoucher(entry, "付货款", {{"2121", "300", ""}, {"1002", "", "300"}});
   Command(entry, tbSave);
+  EXPECT_EQ(Application->Hint(), "第 1 号凭证已保存") << "the status line says what was stored";
   EXPECT_EQ(CountersOf("02", 2008, 5), (Counters{true, 1, 0, 0}));
   EXPECT_EQ(CountersOf("02", 2008, 4), (Counters{true, 1, 0, 0}));
   ExpectBooksConsistent();
@@ -49,6 +50,7 @@ TEST_P(MainRoad, EnterSavePostUnpostAndEraseOverTwoKindsAndTwoMonths) {
   Open(keep, "01", 2008, 4);
   ASSERT_EQ(keep->Vou_No, 1);
   UserButton(keep->KeepButton);
+  EXPECT_EQ(Application->Hint(), "第 1 号凭证已记帐");
   EXPECT_EQ(CountersOf("01", 2008, 4), (Counters{true, 2, 1, 0}));
   EXPECT_EQ(keep->Vou_No, 2) << "posting moves on while entered vouchers wait";
   ExpectBooksConsistent();

@@ -512,6 +512,32 @@ TEST_F(EntryGrid, NothingIsOfferedWhenTheUserMayNotEdit) {
   EXPECT_EQ(Tool(tbInsert), false);
 }
 
+// A line typed with the keys alone: a code and then Tab or Enter lands on the debit cell (the
+// user's Tab and the screen's own Tab never both move); an amount and then Tab or Enter brings the
+// cursor back to the line's code; Down on the last line appends the next one.
+TEST_F(EntryGrid, KeysMoveOnceThroughALine) {
+  for (WORD end : {VK_TAB, VK_RETURN}) {
+    SCOPED_TRACE(end == VK_TAB ? "Tab" : "Enter");
+    lines->CreateDataSet();
+    screen->AppendClick();
+    grid->SetFocus();
+    ASSERT_EQ(grid->SelectedIndex(), cItem);
+    grid->UserType("1001");
+    grid->PressKey(end);
+    EXPECT_EQ(lines->FieldByName("ItemName")->AsString(), "account 1001");
+    EXPECT_EQ(grid->SelectedIndex(), cDB);
+    grid->UserType("100");
+    grid->PressKey(end);
+    EXPECT_EQ(Field("DBAmount"), Currency(100));
+    EXPECT_EQ(lines->RecNo(), 1);
+    EXPECT_EQ(grid->SelectedIndex(), cItem);
+    grid->PressKey(VK_DOWN);
+    EXPECT_EQ(lines->RecordCount() + (lines->State() == dsInsert ? 1 : 0), 2) << "Down appends a line";
+    EXPECT_EQ(grid->SelectedIndex(), cItem);
+    lines->Cancel();
+  }
+}
+
 TEST_F(EntryGrid, ColumnWalkSkipsCellsThatTakeNoInput) {
   Add({"1001", "10", "0"});
   struct Case {

@@ -55,7 +55,7 @@ TEST_P(DetailScreen, CatalogueOfAStockAccountAndItsBookTab) {
 
   ShowBook(screen);
   EXPECT_EQ(screen->Book->Sub_Id, "02");
-  EXPECT_EQ(screen->LabelItems->Caption(), "明细科目: 02 木材    分类: A 一车间    计量单位: 方");
+  EXPECT_EQ(screen->LabelItems->Caption(), "1403 原材料    明细科目: 02 木材    分类: A 一车间    计量单位: 方");
   EXPECT_EQ(screen->PageList->Items()->Text(), "共 1 页\r\n");
   EXPECT_EQ(screen->LedgerTable->RecordCount(), 2);
   EXPECT_EQ(screen->LabelPageNo->Caption(), "1");
@@ -73,6 +73,9 @@ TEST_P(DetailScreen, MultiColumnTitlesDrawingAndTheVoucherOfALine) {
   TDetailLedger* screen = NewScreen();
   OpenAccount(screen, "6602");
   EXPECT_EQ(screen->ItemDataSet->RecordCount(), 1);
+  EXPECT_EQ(screen->BookListGrid->PaintCell(screen->BookListGrid->FindFieldColumn("Sub_Id")->Index(), 0).Text,
+            "6602 管理费用")
+      << "the account's own book is named in the catalogue";
   AnsiString titles = Titles(screen);
   EXPECT_NE(titles.Pos("Col_1=发  生  额  分  析|工资福利;"), 0);
   EXPECT_NE(titles.Pos("Col_2=发  生  额  分  析|[ 2 ];"), 0);

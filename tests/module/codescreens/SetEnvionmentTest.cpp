@@ -11,7 +11,7 @@
 
 #include "accounts/Setenvionments.h"
 #include "oleauto/Spreadsheet.h"
-#include "module/accounts2/ChartFixture.h"
+#include "module/codescreens/ChartFixture.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
-#include "vouchers/Keypresses.h"
+#include "shared/Keypresses.h"
 
+#include "vcl/Application.h"
 #include "winapi/Keyboard.h"
 
 void PressTabKey() {
+  // A Tab the user is pressing moves the cursor already: one key, one move.
+  if (Application->KeyInDelivery() == VK_TAB) return;
   keybd_event(VK_TAB, 0, 0, 0);
   keybd_event(VK_TAB, 0, KEYEVENTF_KEYUP, 0);
 }

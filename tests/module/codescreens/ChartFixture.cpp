@@ -1,4 +1,4 @@
-#include "module/accounts2/ChartFixture.h"
+#include "module/codescreens/ChartFixture.h"
 
 #include "accounts/Codetexts.h"
 #include "frame/ModuleExports.h"

@@ -46,6 +46,7 @@ TEST_P(Openings, EnteredSavedEditedAndSavedAgain) {
   PostVouchers("01", 2008, 4, 1, 6);
   auto* screen = LaunchOpenings();
   EXPECT_TRUE(On(screen, tbOpen));
+  EXPECT_EQ(screen->OpenDialog->Caption(), "ZEL - 2008年度") << "the year dialog bears the screen's title";
   OpenOpenings(screen, 2008);
   EXPECT_EQ(screen->GridDataSet->RecordCount(), 0) << "a year without openings";
   EXPECT_FALSE(On(screen, tbSave));

@@ -1,4 +1,4 @@
-#include "vouchers/Formpanels.h"
+#include "shared/Formpanels.h"
 
 TPanel* MakePanel(TComponent* owner, const char* name, TWinControl* parent, TAlign align, int size) {
   TPanel* panel = Create<TPanel>(owner);

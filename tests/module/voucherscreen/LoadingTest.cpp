@@ -130,6 +130,24 @@ TEST_P(Loading, StoredRowsBecomeGridLines) {
   EXPECT_TRUE(query->BtnPrinter->Enabled()) << "a balanced voucher with a summary and a template the host accepts";
 }
 
+TEST_P(Loading, TheLinesAccountsAreReadInOneStatement) {
+  StoreVoucher("01", 2008, 4, 1, {{"5501", "150", ""}, {"1201", "", "100"}, {"1001", "", "50"}, {"5501", "1", ""},
+                                  {"1001", "", "1"}},
+               {7, "领料", "王五", 0, true});
+  auto* query = Launch<TVoucherQuery>(VoucherQueryForm);
+  size_t before = host->Statements.size();
+  Open(query, "01", 2008, 4, 1);
+  int accountReads = 0;
+  for (size_t i = before; i < host->Statements.size(); ++i)
+    if (host->Statements[i].Statement.find("FROM QM_A_ITEM") != AnsiString::npos) ++accountReads;
+  EXPECT_EQ(accountReads, 1);
+  TADODataSet* lines = query->GridDataSet;
+  ASSERT_EQ(lines->RecordCount(), 5);
+  std::vector<std::string> names;
+  for (lines->First(); !lines->Eof(); lines->Next()) names.push_back(std::string(lines->FieldByName("ItemName")->AsString()));
+  EXPECT_EQ(names, (std::vector<std::string>{"管理费用", "原材料", "现金", "管理费用", "现金"}));
+}
+
 TEST_P(Loading, APostedVoucherChangesOnlyForAUserWhoMayPost) {
   StoreVoucher("01", 2008, 4, 1, {{"1001", "1", ""}, {"5501", "", "1"}}, {1, "x", "", 0, true});
   auto* query = Launch<TVoucherQuery>(VoucherQueryForm);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "vouchers/Zeldataedits.h"
+#include "shared/Calendar.h"
+#include "shared/Ledgerkinds.h"
 
 namespace {
 
