@@ -262,8 +262,7 @@ void TVoucherFormat::ReverseStoredBalances() {
   AddVoucherCondition(ADOQuery);
   ADOQuery->SQL()->Add("ORDER BY Rec_No");
   ADOQuery->Open();
-  for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
-    PostBalance(Year, Month, ADOQuery, TransQuery, true);
+  PostBalances(Year, Month, ADOQuery, TransQuery, true);
   ADOQuery->Close();
 }
 
@@ -363,9 +362,7 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
   TransQuery->Close();
 
   // Into the balances: a voucher being posted, or a posted one whose lines were just rewritten.
-  if (post || (Keeped && Modified))
-    for (GridDataSet->First(); !GridDataSet->Eof(); GridDataSet->Next())
-      PostBalance(Year, Month, GridDataSet, TransQuery, false);
+  if (post || (Keeped && Modified)) PostBalances(Year, Month, GridDataSet, TransQuery, false);
 }
 
 AnsiString TVoucherFormat::LinesBalanceRefusal() {
