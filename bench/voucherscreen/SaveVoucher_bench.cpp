@@ -114,6 +114,7 @@ void BareVoucher(adodriver::Connection& c, int number, Currency amount) {
 
 void SaveVoucherVersusBareDriver(benchmark::State& state, zelbench::BenchDatabase* database) {
   zelbench::BenchHost host(database->ConnectionString(), Inc);
+  host.Rights = true;  // a save asks for the rights to edit and to post when it runs
   std::unique_ptr<TVoucherView> view(Create<TVoucherView>(host.MainForm()));
   auto bare = adodriver::Connect(database->ConnectionString());
 
@@ -141,7 +142,7 @@ void SaveVoucherVersusBareDriver(benchmark::State& state, zelbench::BenchDatabas
     BareVoucher(*bare, n, amount);
     Clock::time_point t2 = Clock::now();
     if (!saved) {
-      state.SkipWithError("SaveVoucher refused a voucher");
+      state.SkipWithError(("SaveVoucher refused a voucher: " + view->WriteRefusal).c_str());
       break;
     }
     screen += t1 - t0;

@@ -34,22 +34,12 @@ AnsiString UnknownKeysWarning(const AnsiString& connectionString) {
   return "连接串中有不认识的项, 没有用到: " + list;
 }
 
-std::vector<AnsiString> TableNames(HostDatabase& db) {
-  AnsiString sql = SameText(db.Kind(), "PostgreSQL")
-                       ? "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
-                         "AND table_type = 'BASE TABLE' ORDER BY table_name"
-                       : "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name";
-  std::vector<AnsiString> names;
-  for (const auto& row : db.Execute(sql).Rows) names.push_back(row[0].AsString());
-  return names;
-}
-
 std::vector<AnsiString> ForeignTables(HostDatabase& db, const std::vector<AnsiString>& moduleTables) {
   auto listed = [](const AnsiString& name, const auto& names) {
     return std::any_of(std::begin(names), std::end(names), [&](const auto& n) { return SameText(name, AnsiString(n)); });
   };
   std::vector<AnsiString> foreign;
-  for (const AnsiString& name : TableNames(db))
+  for (const AnsiString& name : db.TableNames())
     if (!listed(name, HostTableNames) && !listed(name, moduleTables)) foreign.push_back(name);
   return foreign;
 }

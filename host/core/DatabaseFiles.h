@@ -14,9 +14,6 @@ AnsiString MissingFolderProblem(const AnsiString& connectionString);
 // A warning that names the keys of the connection string no driver reads; empty when there are none.
 AnsiString UnknownKeysWarning(const AnsiString& connectionString);
 
-// Every table of the database (of the connection's schema on a server).
-std::vector<AnsiString> TableNames(HostDatabase& db);
-
 // The tables that belong to neither the host nor the module, whose tables are `moduleTables` (the
 // module's ModuleTableList); names compare without regard to case, as servers fold them.
 std::vector<AnsiString> ForeignTables(HostDatabase& db, const std::vector<AnsiString>& moduleTables);

@@ -75,4 +75,9 @@ bool HostDatabase::TableExists(const AnsiString& table) {
   return FConnection->TableExists(table);
 }
 
+std::vector<AnsiString> HostDatabase::TableNames() {
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  return FConnection->TableNames();
+}
+
 }  // namespace zelhost

@@ -34,6 +34,7 @@ class HostDatabase {
   // One statement with '?' parameters, under the lock.
   adodriver::ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params = {});
   bool TableExists(const AnsiString& table);
+  std::vector<AnsiString> TableNames();
 
   // Runs `work` in one transaction: committed when it returns, rolled back when it throws. Inside
   // another InTransaction it joins the outer transaction (only the lock holder can be in one).

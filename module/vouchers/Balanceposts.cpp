@@ -1,5 +1,8 @@
 #include "vouchers/Balanceposts.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ado/ADODB.h"
 #include "rtl/Exceptions.h"
 
@@ -27,87 +30,132 @@ bool RowIsEmpty(TADOQuery* query) {
   return true;
 }
 
-}  // namespace
+// One line's movement of a balance row and the row's key.
+struct TLineMove {
+  Currency DB, CR, DBQty, CRQty;
+  int Count = 1;
+  AnsiString Item, SubId, SecId, CurrId;
 
-void PostBalanceLine(int Inc, int Year, int Month, TDataSet* Line, TADOQuery* Query, bool Reverse) {
-  if (Month < 0 || Month > 12) throw EDatabaseError("Balance month " + IntToStr(Month) + " is outside 0 to 12");
+  bool SameKey(const TLineMove& other) const {
+    return Item == other.Item && SubId == other.SubId && SecId == other.SecId && CurrId == other.CurrId;
+  }
+};
 
-  // 1. The line's two sides; the quantity goes with the side that carries the amount. A line
-  // without an amount (an opening quantity alone) carries its quantity as it stands, on the debit
-  // side, so that taking it out again with the same line restores the row.
-  Currency db = Line->FieldByName("DBAmount")->AsCurrency();
-  Currency cr = Line->FieldByName("CRAmount")->AsCurrency();
+// The line's two sides; the quantity goes with the side that carries the amount. A line without an
+// amount (an opening quantity alone) carries its quantity as it stands, on the debit side, so that
+// taking it out again with the same line restores the row.
+TLineMove ReadMove(TDataSet* Line, bool Reverse) {
+  TLineMove m;
+  m.DB = Line->FieldByName("DBAmount")->AsCurrency();
+  m.CR = Line->FieldByName("CRAmount")->AsCurrency();
   Currency quantity = Line->FieldByName("Quantity")->AsCurrency();
-  Currency qdb = cr.IsZero() ? quantity : Currency();
-  Currency qcr = cr.IsZero() ? Currency() : quantity;
-  if (Reverse) db = -db, cr = -cr, qdb = -qdb, qcr = -qcr;
-  const int s = Reverse ? -1 : 1;
-  AnsiString item = Line->FieldByName("Item")->AsString();
-  AnsiString subId = Line->FieldByName("Sub_Id")->AsString();
-  AnsiString secId = Line->FieldByName("Sec_Id")->AsString();
-  AnsiString currId = Line->FieldByName("Curr_Id")->AsString();
+  m.DBQty = m.CR.IsZero() ? quantity : Currency();
+  m.CRQty = m.CR.IsZero() ? Currency() : quantity;
+  if (Reverse) m.DB = -m.DB, m.CR = -m.CR, m.DBQty = -m.DBQty, m.CRQty = -m.CRQty, m.Count = -1;
+  m.Item = Line->FieldByName("Item")->AsString();
+  m.SubId = Line->FieldByName("Sub_Id")->AsString();
+  m.SecId = Line->FieldByName("Sec_Id")->AsString();
+  m.CurrId = Line->FieldByName("Curr_Id")->AsString();
+  return m;
+}
 
-  // 2. The balance row of the line's codes. An empty code is stored as ''; a row written with a
-  // NULL code by older data still counts as that key.
+// The open rows' record of the move's key, made current; false when there is none. An empty code
+// is stored as ''; a row written with a NULL code by older data still counts as that key.
+bool FindRow(TADOQuery* query, const TLineMove& m) {
+  for (query->First(); !query->Eof(); query->Next())
+    if (query->FieldByName("Item")->AsString() == m.Item && query->FieldByName("Sub_Id")->AsString() == m.SubId &&
+        query->FieldByName("Sec_Id")->AsString() == m.SecId && query->FieldByName("Curr_Id")->AsString() == m.CurrId)
+      return true;
+  return false;
+}
+
+// Adds one move into its row of the rows open on `query` (a new row starts at the table's
+// defaults) and writes the row back.
+void AddMove(TADOQuery* query, int Inc, int Year, int Month, const TLineMove& m) {
+  if (FindRow(query, m)) {
+    query->Edit();
+  } else {
+    query->Append();
+    query->FieldByName("Inc")->SetAsInteger(Inc);
+    query->FieldByName("IsYear")->SetAsInteger(Year);
+    query->FieldByName("ItemList")->SetAsString(m.Item + "." + m.SubId + "." + m.SecId);
+    query->FieldByName("Item")->SetAsString(m.Item);
+    query->FieldByName("Sub_Id")->SetAsString(m.SubId);
+    query->FieldByName("Sec_Id")->SetAsString(m.SecId);
+    query->FieldByName("Curr_Id")->SetAsString(m.CurrId);
+  }
+  if (Month > 0) {
+    Add(query, Column("DBAmt_", Month), m.DB);
+    Add(query, Column("DBQty_", Month), m.DBQty);
+  }
+  // The balances at the end of this month and every later one (month 0: the opening too).
+  for (int k = Month; k <= 12; ++k) {
+    Add(query, Column("Amt_", k), m.DB - m.CR);
+    Add(query, Column("Qty_", k), m.DBQty - m.CRQty);
+  }
+  if (Month != 0) {
+    TField* count = query->FieldByName("RecCount");
+    count->SetAsInteger(count->AsInteger() + m.Count);
+  }
+  // The post writes back what was read, or fails when someone changed it meanwhile; the values
+  // are then those the server stored.
+  query->Post();
+  if (RowIsEmpty(query)) query->Delete();
+}
+
+// Reads the balance rows of every move's key in one statement and adds the moves into them in
+// order.
+void PostMoves(int Inc, int Year, int Month, const std::vector<TLineMove>& moves, TADOQuery* Query) {
+  if (Month < 0 || Month > 12) throw EDatabaseError("Balance month " + IntToStr(Month) + " is outside 0 to 12");
+  if (moves.empty()) return;
+  std::vector<const TLineMove*> keys;
+  for (const TLineMove& m : moves)
+    if (std::none_of(keys.begin(), keys.end(), [&](const TLineMove* k) { return k->SameKey(m); })) keys.push_back(&m);
+
   Query->Close();
   Query->ParamCheck = true;
   TStringList* sql = Query->SQL();
   sql->BeginUpdate();
   sql->Clear();
   sql->Add("SELECT * FROM QM_A_BALANCE");
-  sql->Add("WHERE Inc = " + IntToStr(Inc));
-  sql->Add("AND IsYear = " + IntToStr(Year));
-  sql->Add("AND Item = :Item");
-  sql->Add("AND COALESCE(Sub_Id, '') = :Sub_Id");
-  sql->Add("AND COALESCE(Sec_Id, '') = :Sec_Id");
-  sql->Add("AND Curr_Id = :Curr_Id");
+  sql->Add("WHERE Inc = :Inc");
+  sql->Add("AND IsYear = :IsYear");
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const AnsiString n = IntToStr(static_cast<long long>(i));
+    sql->Add((i == 0 ? "AND (" : " OR ") + AnsiString("(Item = :Item") + n + " AND COALESCE(Sub_Id, '') = :Sub_Id" + n +
+             " AND COALESCE(Sec_Id, '') = :Sec_Id" + n + " AND Curr_Id = :Curr_Id" + n + ")");
+  }
+  sql->Add(")");
   sql->EndUpdate();
   TParameters* params = Query->Parameters();
-  params->ParamByName("Item")->Value = item;
-  params->ParamByName("Sub_Id")->Value = subId;
-  params->ParamByName("Sec_Id")->Value = secId;
-  params->ParamByName("Curr_Id")->Value = currId;
+  params->ParamByName("Inc")->Value = Variant(Inc);
+  params->ParamByName("IsYear")->Value = Variant(Year);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const AnsiString n = IntToStr(static_cast<long long>(i));
+    params->ParamByName("Item" + n)->Value = keys[i]->Item;
+    params->ParamByName("Sub_Id" + n)->Value = keys[i]->SubId;
+    params->ParamByName("Sec_Id" + n)->Value = keys[i]->SecId;
+    params->ParamByName("Curr_Id" + n)->Value = keys[i]->CurrId;
+  }
 
   try {
     Query->Open();
-
-    // 3. A new row starts at the table's defaults.
-    if (Query->IsEmpty()) {
-      Query->Append();
-      Query->FieldByName("Inc")->SetAsInteger(Inc);
-      Query->FieldByName("IsYear")->SetAsInteger(Year);
-      Query->FieldByName("ItemList")->SetAsString(item + "." + subId + "." + secId);
-      Query->FieldByName("Item")->SetAsString(item);
-      Query->FieldByName("Sub_Id")->SetAsString(subId);
-      Query->FieldByName("Sec_Id")->SetAsString(secId);
-      Query->FieldByName("Curr_Id")->SetAsString(currId);
-    } else {
-      Query->Edit();
-    }
-
-    // 4. The month's debit turnover.
-    if (Month > 0) {
-      Add(Query, Column("DBAmt_", Month), db);
-      Add(Query, Column("DBQty_", Month), qdb);
-    }
-    // 5. The balances at the end of this month and every later one (month 0: the opening too).
-    for (int k = Month; k <= 12; ++k) {
-      Add(Query, Column("Amt_", k), db - cr);
-      Add(Query, Column("Qty_", k), qdb - qcr);
-    }
-    // 6. The number of posted lines.
-    if (Month != 0) {
-      TField* count = Query->FieldByName("RecCount");
-      count->SetAsInteger(count->AsInteger() + s);
-    }
-    // 7. The post writes back what was read, or fails when someone changed it meanwhile.
-    Query->Post();
-    // 8. The values are now those the server stored.
-    if (RowIsEmpty(Query)) Query->Delete();
+    for (const TLineMove& m : moves) AddMove(Query, Inc, Year, Month, m);
   } catch (...) {
     Query->Close();
     throw;
   }
-  // 9. The statement is closed on the way out.
   Query->Close();
+}
+
+}  // namespace
+
+void PostBalanceLine(int Inc, int Year, int Month, TDataSet* Line, TADOQuery* Query, bool Reverse) {
+  PostMoves(Inc, Year, Month, {ReadMove(Line, Reverse)}, Query);
+}
+
+void PostBalanceLines(int Inc, int Year, int Month, TDataSet* Lines, TADOQuery* Query, bool Reverse) {
+  std::vector<TLineMove> moves;
+  for (Lines->First(); !Lines->Eof(); Lines->Next()) moves.push_back(ReadMove(Lines, Reverse));
+  PostMoves(Inc, Year, Month, moves, Query);
 }

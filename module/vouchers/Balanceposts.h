@@ -20,3 +20,7 @@ class TADOQuery;
 // month-end balance, no turnover, no RecCount). A row left without anything in it is deleted.
 // Throws EDatabaseError for a month outside 0 to 12.
 void PostBalanceLine(int Inc, int Year, int Month, TDataSet* Line, TADOQuery* Query, bool Reverse);
+
+// The same for every line of `Lines` in order, reading the balance rows of all their codes in one
+// statement (the cursor is left after the last line).
+void PostBalanceLines(int Inc, int Year, int Month, TDataSet* Lines, TADOQuery* Query, bool Reverse);

@@ -230,22 +230,24 @@ class TVoucherFormat : public TZELDataEdit {
   // refused them by a foreign key), with the server's text after it.
   AnsiString CodeChangedMeanwhile(const AnsiString& serverText);
   // Inside the open transaction: locks the kind's counter row of the month (made first when
-  // `create` and it is missing) and opens it on TransQuery; false when there is none (the counters
-  // then count as 0).
-  bool OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount, bool create);
+  // `create` and it is missing), adding `addEdit` and `addKeep` to its counts, and reads the counts
+  // as they were before; false when there is none (the counters then count as 0).
+  bool OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount, bool create, int addEdit = 0,
+                                 int addKeep = 0);
   // The balance of the lines themselves, not of the footer: why they may not be stored, or empty.
   AnsiString LinesBalanceRefusal();
-  // Inside the open transaction: the voucher's day lies between the days of the vouchers stored
-  // before and after the number it goes in under; refuses the write otherwise.
-  void CheckDayAgainstNeighbours();
+  // Inside the open transaction: the voucher's day lies between `first` and `last`, the days of the
+  // vouchers stored before and after the number it goes in under; refuses the write otherwise.
+  void CheckDayAgainstNeighbours(int first, int last);
   // Inside the open transaction, with the counter row locked: why the voucher may no longer be
   // written, or empty. A summarised voucher (dbSum: SumCount as it stands now) is never written;
   // saving and posting (checkLock) also need the month still open under the kind's lock as it
   // stands now. Closes TransQuery.
   AnsiString SummaryRefusal(int dbSum, bool checkLock);
   // Inside the open transaction: the voucher's stored rows are still those the screen loaded (or
-  // last wrote); refuses the write otherwise. Leaves them open on TransQuery.
-  void CheckStoredRows();
+  // last wrote), and with `neighbourDays` its day fits between its neighbours' (checked first);
+  // refuses the write otherwise. Leaves the rows read open on TransQuery.
+  void CheckStoredRows(bool neighbourDays);
   // Inside the open transaction: takes the voucher's stored lines back out of the balances (a
   // posted voucher that changes or is un-posted). Closes TransQuery.
   void ReverseStoredBalances();
@@ -272,7 +274,6 @@ class TVoucherFormat : public TZELDataEdit {
   void LoadVoucherOnce(int Year, int Month, const AnsiString& VouId, int Number);
   // The text of one stored row as the screen compares it: Rec_No and every column a save writes.
   static AnsiString StoredRowText(TDataSet* rows);
-  bool StoredRowsUnchanged(TDataSet* rows) const;
   // The committed rows of the voucher, read on the host's connection.
   void ReadStoredRows();
   static int IntOfText(const AnsiString& text, int def);

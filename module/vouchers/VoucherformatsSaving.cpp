@@ -86,13 +86,6 @@ void TVoucherFormat::ReadStoredRows() {
   ADOQuery->Close();
 }
 
-bool TVoucherFormat::StoredRowsUnchanged(TDataSet* rows) const {
-  size_t i = 0;
-  for (rows->First(); !rows->Eof(); rows->Next(), ++i)
-    if (i >= StoredRows.size() || StoredRowText(rows) != StoredRows[i]) return false;
-  return i == StoredRows.size();
-}
-
 void TVoucherFormat::AddMonthCondition(TADOQuery* query) const {
   query->SQL()->Add("WHERE Inc = :Inc");
   query->SQL()->Add("AND IsYear = :IsYear");
@@ -168,10 +161,21 @@ AnsiString TVoucherFormat::CodeChangedMeanwhile(const AnsiString& serverText) {
   return "科目 " + gone + " 的编码刚被其他用户更改或删除, 请重新输入该科目 (" + serverText + ")";
 }
 
-bool TVoucherFormat::OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount, bool create) {
-  // Writers of one kind and month queue here: the row stays locked until the transaction ends.
-  ExecForCounter("UPDATE QM_A_NUMBER SET EditCount = EditCount");
-  if (create && TransQuery->RowsAffected() == 0) {
+bool TVoucherFormat::OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount, bool create,
+                                               int addEdit, int addKeep) {
+  // Writers of one kind and month queue here: the row stays locked until the transaction ends. The
+  // lock, the write of the new counts and the read of the counts are one statement; a refused write
+  // rolls the new counts back with everything else.
+  auto lockAndRead = [&] {
+    SetLines(TransQuery, {"UPDATE QM_A_NUMBER SET EditCount = EditCount + :AddEdit, KeepCount = KeepCount + :AddKeep"});
+    AddCounterCondition(TransQuery);
+    TransQuery->SQL()->Add("RETURNING EditCount, KeepCount, SumCount");
+    TransQuery->Parameters()->ParamByName("AddEdit")->Value = Variant(addEdit);
+    TransQuery->Parameters()->ParamByName("AddKeep")->Value = Variant(addKeep);
+    TransQuery->Open();
+  };
+  lockAndRead();
+  if (create && TransQuery->IsEmpty()) {
     // The month's first voucher: the row is made, or, when another user's save makes it at the same
     // moment, waited for and then locked; a save never fails on making it.
     SetLines(TransQuery, {"INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth)", "VALUES (:Inc, :Id, :IsYear, :IsMonth)",
@@ -181,24 +185,41 @@ bool TVoucherFormat::OpenCountersInTransaction(int& editCount, int& keepCount, i
     TransQuery->Parameters()->ParamByName("IsYear")->Value = Variant(Year);
     TransQuery->Parameters()->ParamByName("IsMonth")->Value = Variant(Month);
     TransQuery->ExecSQL();
-    ExecForCounter("UPDATE QM_A_NUMBER SET EditCount = EditCount");
+    lockAndRead();
   }
-  SetLines(TransQuery, {"SELECT * FROM QM_A_NUMBER"});
-  AddCounterCondition(TransQuery);
-  TransQuery->Open();
   bool found = !TransQuery->IsEmpty();
-  editCount = found ? TransQuery->FieldByName("EditCount")->AsInteger() : 0;
-  keepCount = found ? TransQuery->FieldByName("KeepCount")->AsInteger() : 0;
+  editCount = found ? TransQuery->FieldByName("EditCount")->AsInteger() - addEdit : 0;
+  keepCount = found ? TransQuery->FieldByName("KeepCount")->AsInteger() - addKeep : 0;
   sumCount = found ? TransQuery->FieldByName("SumCount")->AsInteger() : 0;
+  TransQuery->Close();
   return found;
 }
 
-void TVoucherFormat::CheckStoredRows() {
+void TVoucherFormat::CheckStoredRows(bool neighbourDays) {
+  // One read for the voucher's rows and, when asked, those of the vouchers before and after it.
   SetLines(TransQuery, {"SELECT * FROM QM_A_BOOKS"});
-  AddVoucherCondition(TransQuery);
-  TransQuery->SQL()->Add("ORDER BY Rec_No");
+  AddMonthCondition(TransQuery);
+  TransQuery->SQL()->Add("AND Vou_No BETWEEN :First AND :Last");
+  TransQuery->SQL()->Add("ORDER BY Vou_No, Rec_No");
+  TransQuery->Parameters()->ParamByName("First")->Value = Variant(neighbourDays ? Vou_No - 1 : Vou_No);
+  TransQuery->Parameters()->ParamByName("Last")->Value = Variant(neighbourDays ? Vou_No + 1 : Vou_No);
   TransQuery->Open();
-  if (!StoredRowsUnchanged(TransQuery)) throw TWriteRefused();
+  int first = 1, last = DaysInMonth(Year, Month);
+  size_t stored = 0;
+  bool unchanged = true;
+  for (TransQuery->First(); !TransQuery->Eof(); TransQuery->Next()) {
+    const int number = TransQuery->FieldByName("Vou_No")->AsInteger();
+    if (number == Vou_No - 1) {
+      first = TransQuery->FieldByName("IsDay")->AsInteger();
+    } else if (number == Vou_No + 1) {
+      last = TransQuery->FieldByName("IsDay")->AsInteger();
+    } else {
+      unchanged = unchanged && stored < StoredRows.size() && StoredRowText(TransQuery) == StoredRows[stored];
+      ++stored;
+    }
+  }
+  if (neighbourDays) CheckDayAgainstNeighbours(first, last);
+  if (!unchanged || stored != StoredRows.size()) throw TWriteRefused();
 }
 
 void TVoucherFormat::ReverseStoredBalances() {
@@ -207,8 +228,7 @@ void TVoucherFormat::ReverseStoredBalances() {
   AddVoucherCondition(ADOQuery);
   ADOQuery->SQL()->Add("ORDER BY Rec_No");
   ADOQuery->Open();
-  for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
-    PostBalance(Year, Month, ADOQuery, TransQuery, true);
+  PostBalances(Year, Month, ADOQuery, TransQuery, true);
   ADOQuery->Close();
 }
 
@@ -220,7 +240,7 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
   // The counters as they stand now: an entered voucher must still be there, a new one takes the
   // next free number.
   int dbEdit = 0, dbKeep = 0, dbSum = 0;
-  bool counterRow = OpenCountersInTransaction(dbEdit, dbKeep, dbSum, isNew);
+  bool counterRow = OpenCountersInTransaction(dbEdit, dbKeep, dbSum, isNew, isNew ? 1 : 0, post ? 1 : 0);
   if (isNew && !Modified) throw TWriteRefused{"凭证没有内容"};
   if (isNew) {
     // A new voucher has loaded no stored rows: lines of another user's voucher never go in as new.
@@ -236,28 +256,25 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
   KeepCount = dbKeep;
   SumCount = dbSum;
 
-  // Counters: set to the voucher's number.
-  if (isNew || post) {
-    if (!counterRow) throw TWriteRefused();  // erased meanwhile: nothing to post
-    TransQuery->Edit();
-    if (isNew) TransQuery->FieldByName("EditCount")->SetAsInteger(Vou_No);
-    if (post) TransQuery->FieldByName("KeepCount")->SetAsInteger(Vou_No);
-    TransQuery->Post();
-  }
-  TransQuery->Close();
+  // The counters were set to the voucher's number as they were locked (the checks above hold them
+  // to it).
+  if ((isNew || post) && !counterRow) throw TWriteRefused();  // erased meanwhile: nothing to post
   if (AnsiString why = SummaryRefusal(dbSum, true); !why.IsEmpty()) throw TWriteRefused{why};
 
-  if (Modified) CheckDayAgainstNeighbours();
   // The rows must be those the screen loaded; they stay open on TransQuery.
-  CheckStoredRows();
+  CheckStoredRows(Modified);
 
   if (Modified) {
     // A posted voucher that changes leaves the balances with its old lines first.
     if (Keeped) {
       ReverseStoredBalances();
-      CheckStoredRows();
+      CheckStoredRows(false);
     }
-    while (!TransQuery->IsEmpty()) TransQuery->Delete();
+    // The new lines are appended on TransQuery, so the old ones go by a statement of their own.
+    if (!StoredRows.empty())
+      ADOConnection->Execute(
+          "DELETE FROM QM_A_BOOKS WHERE Inc = ? AND IsYear = ? AND IsMonth = ? AND Vou_Id = ? AND Vou_No = ?",
+          {Variant(OnGetInc()), Variant(Year), Variant(Month), Variant(Vou_Id), Variant(Vou_No)});
 
     const AnsiString handlers = V_Transactor->Text().Trim();
     const AnsiString summary = V_Excerpta->Text().Trim();
@@ -311,9 +328,7 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
   TransQuery->Close();
 
   // Into the balances: a voucher being posted, or a posted one whose lines were just rewritten.
-  if (post || (Keeped && Modified))
-    for (GridDataSet->First(); !GridDataSet->Eof(); GridDataSet->Next())
-      PostBalance(Year, Month, GridDataSet, TransQuery, false);
+  if (post || (Keeped && Modified)) PostBalances(Year, Month, GridDataSet, TransQuery, false);
 }
 
 AnsiString TVoucherFormat::LinesBalanceRefusal() {
@@ -335,21 +350,8 @@ AnsiString TVoucherFormat::LinesBalanceRefusal() {
   return AnsiString();
 }
 
-void TVoucherFormat::CheckDayAgainstNeighbours() {
+void TVoucherFormat::CheckDayAgainstNeighbours(int first, int last) {
   const int day = StrToIntDef(V_Day->Caption().Trim(), 1);
-  int first = 1, last = DaysInMonth(Year, Month);
-  SetLines(TransQuery, {"SELECT DISTINCT Vou_No, IsDay FROM QM_A_BOOKS"});
-  AddMonthCondition(TransQuery);
-  TransQuery->SQL()->Add("AND Vou_No IN (:Before, :After)");
-  TransQuery->Parameters()->ParamByName("Before")->Value = Variant(Vou_No - 1);
-  TransQuery->Parameters()->ParamByName("After")->Value = Variant(Vou_No + 1);
-  TransQuery->Open();
-  for (TransQuery->First(); !TransQuery->Eof(); TransQuery->Next()) {
-    int number = TransQuery->FieldByName("Vou_No")->AsInteger();
-    if (number == Vou_No - 1) first = TransQuery->FieldByName("IsDay")->AsInteger();
-    if (number == Vou_No + 1) last = TransQuery->FieldByName("IsDay")->AsInteger();
-  }
-  TransQuery->Close();
   if (first <= day && day <= last) return;
   // The day picker offers the days that the number the voucher goes in under allows.
   MinDay = first;
@@ -498,7 +500,7 @@ void TVoucherFormat::EraseClick() {
     bool allowed = Keeped ? CanDelete && PeriodIsOpen() && Vou_No == dbKeep && Vou_No > dbSum
                           : CanDelete && Vou_No == dbEdit && Vou_No > dbKeep;
     if (!allowed) throw TWriteRefused();
-    CheckStoredRows();
+    CheckStoredRows(false);
     TransQuery->Close();
 
     if (Keeped) {

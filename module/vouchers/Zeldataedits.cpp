@@ -182,6 +182,10 @@ void TZELDataEdit::PostBalance(int year, int month, TDataSet* line, TADOQuery* q
   PostBalanceLine(OnGetInc(), year, month, line, query, reverse);
 }
 
+void TZELDataEdit::PostBalances(int year, int month, TDataSet* lines, TADOQuery* query, bool reverse) {
+  PostBalanceLines(OnGetInc(), year, month, lines, query, reverse);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Creation
 

@@ -86,6 +86,8 @@ class TZELDataEdit : public TUserForm {
   // the caller's transaction on `query`'s connection; month 0 is an opening balance. Raises on any
   // failure; the caller rolls back.
   void PostBalance(int year, int month, TDataSet* line, TADOQuery* query, bool reverse);
+  // The same for every line of `lines`, their balance rows read in one statement.
+  void PostBalances(int year, int month, TDataSet* lines, TADOQuery* query, bool reverse);
 
   // Handlers bound in the form description; the heirs call the data-set ones directly too.
   void FormCreate(TObject* Sender);

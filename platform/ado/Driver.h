@@ -44,6 +44,9 @@ class Connection {
   virtual void RollbackToSavepoint(const AnsiString& name) = 0;
   virtual void ReleaseSavepoint(const AnsiString& name) = 0;
   virtual bool TableExists(const AnsiString& table) = 0;
+  // The names of the database's tables (on PostgreSQL those of the current schema), in order;
+  // neither views nor the server's own tables.
+  virtual std::vector<AnsiString> TableNames() = 0;
   // The columns that identify a row: the primary key, else the first unique constraint, else none.
   virtual std::vector<AnsiString> KeyColumns(const AnsiString& table) = 0;
   // "SQLITE" or "POSTGRESQL".

@@ -23,6 +23,7 @@ class ForwardingConnection : public Connection {
   void RollbackToSavepoint(const AnsiString& name) override { inner_->RollbackToSavepoint(name); }
   void ReleaseSavepoint(const AnsiString& name) override { inner_->ReleaseSavepoint(name); }
   bool TableExists(const AnsiString& table) override { return inner_->TableExists(table); }
+  std::vector<AnsiString> TableNames() override { return inner_->TableNames(); }
   std::vector<AnsiString> KeyColumns(const AnsiString& table) override { return inner_->KeyColumns(table); }
   AnsiString Kind() const override { return inner_->Kind(); }
   AnsiString NullSafeEquals() const override { return inner_->NullSafeEquals(); }

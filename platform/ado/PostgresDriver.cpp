@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "ado/KeptStatements.h"
 #include "ado/LostTransaction.h"
 #include "ado/StatementText.h"
 #include "rtl/Exceptions.h"
@@ -364,6 +365,16 @@ class PostgresConnection final : public Connection {
     return !Execute(FindTableSql, {table, table}).Rows.empty();
   }
 
+  std::vector<AnsiString> TableNames() override {
+    std::vector<AnsiString> names;
+    for (const auto& row : Execute("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                   "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name",
+                                   {})
+                               .Rows)
+      names.push_back(row[0].AsString());
+    return names;
+  }
+
   std::vector<AnsiString> KeyColumns(const AnsiString& table) override {
     AnsiString name = LowerCase(table);
     if (fingerprintPending_ && keys_.count(name)) CheckFingerprint();
@@ -416,7 +427,7 @@ class PostgresConnection final : public Connection {
     if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) return false;
     if (usedTemporary_) {
       // The kept statements went with the temporary tables they may name.
-      prepared_.clear();
+      prepared_.Clear();
       usedTemporary_ = false;
     }
     CompareFingerprint(r.get());
@@ -542,7 +553,7 @@ class PostgresConnection final : public Connection {
     Run(SessionSettingsText());
     beginPending_ = begin;
     // A new session: the server knows none of the statements kept before.
-    prepared_.clear();
+    prepared_.Clear();
     keys_.clear();
     sessionChanged_ = false;
     fingerprintPending_ = false;
@@ -565,7 +576,7 @@ class PostgresConnection final : public Connection {
     if (upper.find("TEMP") != AnsiString::npos) usedTemporary_ = true;
     AnsiString word = adosql::LeadingWord(sql);
     // The caller's own DEALLOCATE or DISCARD may take the kept statements with it.
-    if (word == "DEALLOCATE" || word == "DISCARD") prepared_.clear();
+    if (word == "DEALLOCATE" || word == "DISCARD") prepared_.Clear();
     static const char* const sessionWords[] = {"SET", "RESET", "LISTEN", "PREPARE", "DECLARE", "LOAD", "DO"};
     for (const char* w : sessionWords)
       if (word == w) sessionChanged_ = true;
@@ -675,7 +686,6 @@ class PostgresConnection final : public Connection {
   struct Prepared {
     std::string Name;
     bool Made = false;  // the server has it
-    unsigned long long LastUse = 0;
   };
   static constexpr size_t MaxPrepared = 200;
 
@@ -697,34 +707,21 @@ class PostgresConnection final : public Connection {
   Prepared* KeptStatement(const Request& q) {
     if (!Keepable(q)) return nullptr;
     std::string key = PreparedKey(q);
-    auto it = prepared_.find(key);
-    if (it == prepared_.end()) {
-      if (prepared_.size() >= MaxPrepared) ForgetOldest();
-      prepared_.emplace(std::move(key), Prepared{std::string(), false, ++uses_});
+    Prepared* kept = prepared_.Find(key);
+    if (!kept) {
+      prepared_.Keep(key, Prepared{}, [this](const Prepared& p) { Deallocate(p); });
       return nullptr;
     }
-    if (it->second.Name.empty()) it->second.Name = "zel_s" + std::to_string(++preparedNames_);
-    it->second.LastUse = ++uses_;
-    return &it->second;
+    if (kept->Name.empty()) kept->Name = "zel_s" + std::to_string(++preparedNames_);
+    return kept;
   }
 
   void Deallocate(const Prepared& p) {
     if (p.Made) PQclear(PQexec(conn_, ("DEALLOCATE " + p.Name).c_str()));
   }
 
-  void ForgetOldest() {
-    auto oldest = prepared_.begin();
-    for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
-      if (it->second.LastUse < oldest->second.LastUse) oldest = it;
-    Deallocate(oldest->second);
-    prepared_.erase(oldest);
-  }
-
   void Forget(const Request& q) {
-    auto it = prepared_.find(PreparedKey(q));
-    if (it == prepared_.end()) return;
-    Deallocate(it->second);
-    prepared_.erase(it);
+    prepared_.Forget(PreparedKey(q), [this](const Prepared& p) { Deallocate(p); });
   }
 
   // Leaves pipeline mode however the exchange ends.
@@ -885,8 +882,8 @@ class PostgresConnection final : public Connection {
   AnsiString schema_;
   AnsiString where_;     // the server, for messages
   LostTransaction lostTransaction_;  // set when the server ended a transaction that the caller still holds
-  std::unordered_map<std::string, Prepared> prepared_;   // by statement text and parameter types
-  unsigned long long preparedNames_ = 0, uses_ = 0;
+  KeptStatements<Prepared> prepared_{MaxPrepared};      // by statement text and parameter types
+  unsigned long long preparedNames_ = 0;
   std::map<AnsiString, std::vector<AnsiString>> keys_;    // key columns by table, lower case
   std::string fingerprint_;  // of the search path's tables when the keys were last known good
   bool usedTemporary_ = false;

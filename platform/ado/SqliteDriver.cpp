@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "ado/KeptStatements.h"
 #include "ado/LostTransaction.h"
 #include "ado/StatementText.h"
 #include "rtl/Exceptions.h"
@@ -391,7 +392,7 @@ class SqliteConnection final : public Connection {
   }
 
   ~SqliteConnection() override {
-    statements_.clear();
+    statements_.Clear();
     savepoint_.reset();
     release_.reset();
     rollbackTo_.reset();
@@ -546,6 +547,14 @@ class SqliteConnection final : public Connection {
     return !r.Rows.empty();
   }
 
+  std::vector<AnsiString> TableNames() override {
+    std::vector<AnsiString> names;
+    for (const auto& row :
+         Execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name", {}).Rows)
+      names.push_back(row[0].AsString());
+    return names;
+  }
+
   std::vector<AnsiString> KeyColumns(const AnsiString& table) override {
     // Kept per table until the schema changes, on this connection or another. Inside a
     // transaction this connection holds the write lock, so only its own statements can change it.
@@ -577,7 +586,7 @@ class SqliteConnection final : public Connection {
       ResultSet temps = Execute("SELECT type, name FROM sqlite_temp_master WHERE type IN ('table', 'view')", {});
       if (!temps.Rows.empty()) {
         // Kept statements may name what goes now.
-        statements_.clear();
+        statements_.Clear();
         for (const auto& row : temps.Rows)
           Run("DROP " + UpperCase(row[0].AsString()) + " IF EXISTS temp.\"" + row[1].AsString() + "\"");
       }
@@ -680,23 +689,13 @@ class SqliteConnection final : public Connection {
   };
 
   sqlite3_stmt* CachedStatement(const AnsiString& sql) {
-    auto it = statements_.find(sql);
-    if (it == statements_.end()) return nullptr;
-    it->second.LastUse = ++uses_;
-    return it->second.Stmt.get();
+    Statement* kept = statements_.Find(sql);
+    return kept ? kept->get() : nullptr;
   }
 
   sqlite3_stmt* KeepStatement(const AnsiString& sql, Statement stmt) {
-    if (statements_.size() >= MaxKeptStatements) {
-      auto oldest = statements_.begin();
-      for (auto it = statements_.begin(); it != statements_.end(); ++it)
-        if (it->second.LastUse < oldest->second.LastUse) oldest = it;
-      statements_.erase(oldest);
-    }
-    KeptStatement& kept = statements_[sql];
-    kept.Stmt = std::move(stmt);
-    kept.LastUse = ++uses_;
-    return kept.Stmt.get();
+    // A statement let go of is finalised when it is dropped.
+    return statements_.Keep(sql, std::move(stmt), [](Statement&) {}).get();
   }
 
   // The savepoint statements, prepared once.
@@ -847,17 +846,12 @@ class SqliteConnection final : public Connection {
     }
   }
 
-  struct KeptStatement {
-    Statement Stmt;
-    unsigned long long LastUse = 0;
-  };
   static constexpr size_t MaxKeptStatements = 200;
 
   sqlite3* db_ = nullptr;
   AnsiString path_;
   FileIdentity file_;  // the file as opened, to tell a replaced file at reuse
-  std::unordered_map<std::string, KeptStatement> statements_;  // by statement text
-  unsigned long long uses_ = 0;
+  KeptStatements<Statement> statements_{MaxKeptStatements};  // by statement text
   Statement savepoint_, release_, rollbackTo_;
   std::map<AnsiString, std::vector<AnsiString>> keys_;  // by table, lower case
   long long keysVersion_ = -2;                          // the schema version the keys were read at

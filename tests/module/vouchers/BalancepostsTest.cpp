@@ -455,6 +455,58 @@ TEST_P(BalancePost, ParallelPostersLoseNothing) {
   RecordProperty("retries", failures.load());
 }
 
+// A voucher's lines posted in one call, their rows read at once, leave the rows that posting them
+// one by one leaves: two lines of one key, a row with NULL codes, a row emptied and made again
+// within the call; taking them out in one call empties the table.
+TEST_P(BalancePost, LinesOfOneCallMatchTheSameLinesPostedOneByOne) {
+  for (int year : {2008, 2009})
+    reader->Execute("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0) "
+                    "VALUES (1, ?, '1002..', '1002', NULL, NULL, 'RMB', 0)",
+                    {Variant(year)});
+  Line a, b, c, debit5, credit5, debit2;
+  a.DB = Money("10.01");
+  b.DB = Money("0.02");
+  c.Item = "1002";
+  c.CR = Money("10.03");
+  c.Qty = Money("3");
+  debit5.Item = credit5.Item = debit2.Item = "2121";
+  debit5.Sub = credit5.Sub = debit2.Sub = "01";
+  debit5.DB = 5;
+  credit5.CR = 5;
+  debit2.DB = 2;
+  const std::vector<Line> voucher{a, b, c, debit5, credit5, debit2};
+
+  for (int month : {0, 4}) {
+    SCOPED_TRACE(testing::Message() << "month " << month);
+    auto all = MakeLineTable();
+    for (const Line& l : voucher) Put(all.get(), l);
+    connection->BeginTrans();
+    PostBalanceLines(Inc, 2008, month, all.get(), query.get(), false);
+    connection->CommitTrans();
+    for (const Line& l : voucher) Post(l, month, false, 2009);
+
+    std::map<BalanceKey, BalanceRow> inOneCall, oneByOne;
+    for (const auto& [key, row] : ReadAll()) {
+      BalanceKey codes = key;
+      std::get<0>(codes) = 0;
+      (std::get<0>(key) == 2008 ? inOneCall : oneByOne)[codes] = row;
+    }
+    EXPECT_EQ(inOneCall, oneByOne);
+    EXPECT_EQ(inOneCall.count(BalanceKey{0, "2121", "01", "", "RMB"}), 1u);
+
+    connection->BeginTrans();
+    PostBalanceLines(Inc, 2008, month, all.get(), query.get(), true);
+    connection->CommitTrans();
+    for (const Line& l : voucher) Post(l, month, true, 2009);
+    EXPECT_TRUE(ReadAll().empty());
+    if (month == 0)
+      for (int year : {2008, 2009})
+        reader->Execute("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0) "
+                        "VALUES (1, ?, '1002..', '1002', NULL, NULL, 'RMB', 0)",
+                        {Variant(year)});
+  }
+}
+
 ZEL_INSTANTIATE_BOTH_SERVERS(BalancePost);
 
 }  // namespace

@@ -285,6 +285,16 @@ TEST_P(AdoDriver, TableExistsIgnoresCaseAndTakesNamesAsValues) {
   EXPECT_TRUE(conn->TableExists("VoucherLines"));
 }
 
+TEST_P(AdoDriver, TableNamesListTheTablesInOrderWithoutViews) {
+  Run("CREATE TABLE Zebra (Id INTEGER PRIMARY KEY)");
+  Run("CREATE TABLE Alpha (Id INTEGER)");
+  Run("CREATE INDEX IX_Alpha ON Alpha (Id)");
+  Run("CREATE VIEW Middle AS SELECT Id FROM Alpha");
+  std::vector<AnsiString> names = conn->TableNames();
+  for (AnsiString& name : names) name = LowerCase(name);
+  EXPECT_EQ(names, (std::vector<AnsiString>{"alpha", "zebra"}));
+}
+
 TEST_P(AdoDriver, UncommittedWritesAreInvisibleToAnotherConnection) {
   Run("CREATE TABLE Vouchers (No INTEGER PRIMARY KEY)");
   auto other = db.Connect();
