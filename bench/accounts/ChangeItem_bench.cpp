@@ -37,9 +37,10 @@ void Fill(adodriver::Connection& c) {
       "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, RecCount) SELECT DISTINCT 1, "
       "2008, '1001.' || Sub_Id || '.', '1001', Sub_Id, '', 'RMB', 1 FROM QM_A_BOOKS",
       {});
-  c.Execute("INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, Vou_Id, Begin_No, End_No, Item) VALUES "
-            "(1, 2008, 1, 1, '01', 1, 2000, '1001')",
-            {});
+  c.Execute(
+      "INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, Vou_Id, Begin_No, End_No, Item) VALUES "
+      "(1, 2008, 1, 1, '01', 1, 2000, '1001')",
+      {});
   c.Execute("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) SELECT DISTINCT 1, '1001', Sub_Id, Sub_Id FROM QM_A_BOOKS",
             {});
 }
@@ -48,14 +49,17 @@ void Fill(adodriver::Connection& c) {
 void BareChange(adodriver::Connection& c, const AnsiString& from, const AnsiString& to) {
   c.BeginTransaction();
   try {
-    c.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name, IsSub) SELECT Inc, ?, Name, IsSub FROM QM_A_ITEM WHERE Inc = 1 "
-              "AND Id = ?",
-              {Variant(to), Variant(from)});
+    c.Execute(
+        "INSERT INTO QM_A_ITEM (Inc, Id, Name, IsSub) SELECT Inc, ?, Name, IsSub FROM QM_A_ITEM WHERE Inc = 1 "
+        "AND Id = ?",
+        {Variant(to), Variant(from)});
     for (const char* table : {"QM_A_SUBITEM", "QM_A_SECTION", "QM_A_BOOKS", "QM_A_GENERAL", "QM_A_PAGES"})
-      c.Execute(AnsiString("UPDATE ") + table + " SET Item = ? WHERE Inc = 1 AND Item = ?", {Variant(to), Variant(from)});
-    c.Execute("UPDATE QM_A_BALANCE SET Item = ?, ItemList = ? || '.' || Sub_Id || '.' || Sec_Id WHERE Inc = 1 AND "
-              "Item = ?",
-              {Variant(to), Variant(to), Variant(from)});
+      c.Execute(AnsiString("UPDATE ") + table + " SET Item = ? WHERE Inc = 1 AND Item = ?",
+                {Variant(to), Variant(from)});
+    c.Execute(
+        "UPDATE QM_A_BALANCE SET Item = ?, ItemList = ? || '.' || Sub_Id || '.' || Sec_Id WHERE Inc = 1 AND "
+        "Item = ?",
+        {Variant(to), Variant(to), Variant(from)});
     c.Execute("UPDATE QM_A_VOUCHER SET ItemList = ? WHERE Inc = 1", {Variant(to + ";5101")});
     c.Execute("DELETE FROM QM_A_ITEM WHERE Inc = 1 AND Id = ?", {Variant(from)});
     c.Commit();
@@ -125,8 +129,7 @@ void ChangeItemVersusBareStatements(benchmark::State& state, zelbench::BenchData
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zelbench::RunOnEveryServer(argc, argv, "ChangeItemVersusBareStatements", Inc, Fill,
-                                    ChangeItemVersusBareStatements, [](benchmark::internal::Benchmark* b) {
-                                      b->Unit(benchmark::kMillisecond)->Iterations(5);
-                                    });
+  return zelbench::RunOnEveryServer(
+      argc, argv, "ChangeItemVersusBareStatements", Inc, Fill, ChangeItemVersusBareStatements,
+      [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->Iterations(5); });
 }

@@ -42,17 +42,19 @@ TLine LineOf(int n) {
 void Fill(adodriver::Connection& c) {
   c.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger) VALUES (?, '1001', '现金', 0)", {Variant(Inc)});
   c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort) VALUES (?, '01', '记帐凭证', '记')", {Variant(Inc)});
-  c.Execute("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0) "
-            "VALUES (?, ?, '1001..', '1001', '', '', 'RMB', 5000)",
-            {Variant(Inc), Variant(Year)});
+  c.Execute(
+      "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0) "
+      "VALUES (?, ?, '1001..', '1001', '', '', 'RMB', 5000)",
+      {Variant(Inc), Variant(Year)});
   c.BeginTransaction();
   for (int n = 0; n < Lines; ++n) {
     TLine l = LineOf(n);
-    c.Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
-              "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped) "
-              "VALUES (?, ?, ?, ?, '01', ?, ?, 1, 'bench', 'bench', '1001', '', '', 'RMB', ?, ?, 1)",
-              {Variant(Inc), Variant(Year), Variant(l.Month), Variant(l.Day), Variant(l.Number % 30000 + 1),
-               Variant(IntToStr(l.Number)), Variant(l.Amount < Currency(0) ? 1 : 0), Variant(l.Amount)});
+    c.Execute(
+        "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
+        "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped) "
+        "VALUES (?, ?, ?, ?, '01', ?, ?, 1, 'bench', 'bench', '1001', '', '', 'RMB', ?, ?, 1)",
+        {Variant(Inc), Variant(Year), Variant(l.Month), Variant(l.Day), Variant(l.Number % 30000 + 1),
+         Variant(IntToStr(l.Number)), Variant(l.Amount < Currency(0) ? 1 : 0), Variant(l.Amount)});
   }
   c.Commit();
 }
@@ -141,8 +143,7 @@ void BuildVersusLedgerReg(benchmark::State& state, zelbench::BenchDatabase* data
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zelbench::RunOnEveryServer(argc, argv, "DetailLedgerVersusLedgerReg", Inc, Fill, BuildVersusLedgerReg,
-                                    [](benchmark::internal::Benchmark* b) {
-                                      b->Iterations(5)->Unit(benchmark::kMillisecond);
-                                    });
+  return zelbench::RunOnEveryServer(
+      argc, argv, "DetailLedgerVersusLedgerReg", Inc, Fill, BuildVersusLedgerReg,
+      [](benchmark::internal::Benchmark* b) { b->Iterations(5)->Unit(benchmark::kMillisecond); });
 }

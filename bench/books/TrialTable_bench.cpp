@@ -70,8 +70,10 @@ struct TBalanceRow {
 };
 
 void Fill(adodriver::Connection& c) {
-  c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (?, '01', '记帐凭证', '记', 2007, 12)",
-            {Variant(Inc)});
+  c.Execute(
+      "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (?, '01', '记帐凭证', '记', "
+      "2007, 12)",
+      {Variant(Inc)});
   c.BeginTransaction();
   for (int i = 0; i < Accounts; ++i) {
     AnsiString id = AccountOf(i);
@@ -213,8 +215,7 @@ void TrialTableVersusLedgerBal(benchmark::State& state, zelbench::BenchDatabase*
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zelbench::RunOnEveryServer(argc, argv, "TrialTableVersusLedgerBal", Inc, Fill, TrialTableVersusLedgerBal,
-                                    [](benchmark::internal::Benchmark* b) {
-                                      b->Iterations(3)->Unit(benchmark::kMillisecond);
-                                    });
+  return zelbench::RunOnEveryServer(
+      argc, argv, "TrialTableVersusLedgerBal", Inc, Fill, TrialTableVersusLedgerBal,
+      [](benchmark::internal::Benchmark* b) { b->Iterations(3)->Unit(benchmark::kMillisecond); });
 }

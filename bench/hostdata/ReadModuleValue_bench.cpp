@@ -49,10 +49,11 @@ void Fill(adodriver::Connection& c) {
   }
   std::map<std::pair<int, int>, TBalanceRow> balances;
   {
-    zelbench::BatchInsert books(c,
-                      "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, "
-                      "Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped)",
-                      15);
+    zelbench::BatchInsert books(
+        c,
+        "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, "
+        "Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped)",
+        15);
     std::map<int, int> numbers;
     for (int v = 0; v < Vouchers; ++v) {
       int month = v % 12 + 1;
@@ -63,9 +64,9 @@ void Fill(adodriver::Connection& c) {
       for (int side = 0; side < 2; ++side) {
         auto [a, s] = sides[side];
         Currency signedAmount = side == 0 ? amount : -amount;
-        books.Row({Variant(Inc), Variant(Year), Variant(month), Variant("01"), Variant(no), Variant(sign), Variant(side + 1),
-                   Variant("摘要"), Variant(Account(a)), Variant(SubItem(s)), Variant(""), Variant("RMB"),
-                   Variant(side), Variant(signedAmount), Variant(1)});
+        books.Row({Variant(Inc), Variant(Year), Variant(month), Variant("01"), Variant(no), Variant(sign),
+                   Variant(side + 1), Variant("摘要"), Variant(Account(a)), Variant(SubItem(s)), Variant(""),
+                   Variant("RMB"), Variant(side), Variant(signedAmount), Variant(1)});
         TBalanceRow& row = balances[{a, s}];
         if (side == 0) row.DBAmt[month] += amount;
         for (int m = month; m <= 12; ++m) row.Amt[m] += signedAmount;
@@ -78,9 +79,9 @@ void Fill(adodriver::Connection& c) {
   zelbench::BatchInsert rows(c, "INSERT INTO QM_A_BALANCE (" + columns + ")", 8 + 13 + 12);
   for (const auto& [key, row] : balances) {
     auto [a, s] = key;
-    std::vector<Variant> values{Variant(Inc),       Variant(Year),        Variant(Account(a) + "." + SubItem(s) + "."),
+    std::vector<Variant> values{Variant(Inc),        Variant(Year),       Variant(Account(a) + "." + SubItem(s) + "."),
                                 Variant(Account(a)), Variant(SubItem(s)), Variant(""),
-                                Variant("RMB"),     Variant(1)};
+                                Variant("RMB"),      Variant(1)};
     for (int m = 0; m <= 12; ++m) values.emplace_back(row.Amt[m]);
     for (int m = 1; m <= 12; ++m) values.emplace_back(row.DBAmt[m]);
     rows.Row(std::move(values));
@@ -119,13 +120,14 @@ void BalanceSheet(benchmark::State& state, zelbench::BenchDatabase* database) {
   }
   benchmark::DoNotOptimize(total);
   if (errors) state.SkipWithError("a cell could not be read");
-  state.counters["cells/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * Cells,
-                                                 benchmark::Counter::kIsRate);
+  state.counters["cells/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * Cells, benchmark::Counter::kIsRate);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zelbench::RunOnEveryServer(argc, argv, "ReadModuleValue/BalanceSheet200Cells", Inc, Fill, BalanceSheet,
-                                    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime(); });
+  return zelbench::RunOnEveryServer(
+      argc, argv, "ReadModuleValue/BalanceSheet200Cells", Inc, Fill, BalanceSheet,
+      [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime(); });
 }

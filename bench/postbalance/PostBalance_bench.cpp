@@ -39,7 +39,8 @@ void BareWrite(adodriver::Connection& c, int year, int month, const AnsiString& 
                    " = DBQty_" + IntToStr(month) + " + ?";
   std::vector<Variant> params{Variant(amount), Variant(qty)};
   for (int k = month; k <= 12; ++k) {
-    set += ", Amt_" + IntToStr(k) + " = Amt_" + IntToStr(k) + " + ?, Qty_" + IntToStr(k) + " = Qty_" + IntToStr(k) + " + ?";
+    set += ", Amt_" + IntToStr(k) + " = Amt_" + IntToStr(k) + " + ?, Qty_" + IntToStr(k) + " = Qty_" + IntToStr(k) +
+           " + ?";
     params.emplace_back(amount);
     params.emplace_back(qty);
   }
@@ -57,7 +58,8 @@ void BareWrite(adodriver::Connection& c, int year, int month, const AnsiString& 
       AnsiString columns = "Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, RecCount, DBAmt_" + IntToStr(month) +
                            ", DBQty_" + IntToStr(month);
       AnsiString marks = "?, ?, ?, ?, '', '', 'RMB', 1, ?, ?";
-      std::vector<Variant> values{Variant(Inc), Variant(year), Variant(itemList), Variant(item), Variant(amount), Variant(qty)};
+      std::vector<Variant> values{Variant(Inc),  Variant(year),   Variant(itemList),
+                                  Variant(item), Variant(amount), Variant(qty)};
       for (int k = month; k <= 12; ++k) {
         columns += ", Amt_" + IntToStr(k) + ", Qty_" + IntToStr(k);
         marks += ", ?, ?";
@@ -125,7 +127,9 @@ void PostBalanceVersusBareDriver(benchmark::State& state, zelbench::BenchDatabas
     driver += t2 - t1;
     ++n;
   }
-  auto us = [&](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(n); };
+  auto us = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(n);
+  };
   state.counters["poster_us"] = us(poster);
   state.counters["bare_us"] = us(driver);
   state.counters["ratio"] = us(poster) / us(driver);

@@ -36,9 +36,9 @@ constexpr int SmallSubItems = 50;  // of each of the forty accounts that keep se
 constexpr int Sections = 5;
 
 const char* const Launchers[] = {
-    "VoucherEditForm", "VoucherKeepForm",  "VoucherQueryForm", "ItemSumTableForm", "YearBalanceForm",
-    "ItemEditForm",    "CurrencyCodeForm", "VoucherCodeForm",  "TrialTableForm",   "DetailQueryForm",
-    "DetailLedgerForm", "BalanceQueryForm", "DetailTotalForm", "GeneralLedgerForm", "SetEnvionmentForm",
+    "VoucherEditForm",  "VoucherKeepForm",  "VoucherQueryForm", "ItemSumTableForm",  "YearBalanceForm",
+    "ItemEditForm",     "CurrencyCodeForm", "VoucherCodeForm",  "TrialTableForm",    "DetailQueryForm",
+    "DetailLedgerForm", "BalanceQueryForm", "DetailTotalForm",  "GeneralLedgerForm", "SetEnvionmentForm",
 };
 
 long Lines() {
@@ -92,8 +92,10 @@ void Fill(adodriver::Connection& c) {
   const int year = ThisYear();
   const long lines = Lines();
   c.BeginTransaction();
-  c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (?, '01', '记帐凭证', '记', ?, 12)",
-            {Variant(Inc), Variant(year - 1)});
+  c.Execute(
+      "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (?, '01', '记帐凭证', '记', ?, "
+      "12)",
+      {Variant(Inc), Variant(year - 1)});
   {
     zelbench::BatchInsert items(c, "INSERT INTO QM_A_ITEM (Inc, Id, Name, IsSub, IsSec, Ledger)", 6);
     for (int a = 0; a < Accounts; ++a)
@@ -118,10 +120,11 @@ void Fill(adodriver::Connection& c) {
   std::map<std::tuple<int, AnsiString, AnsiString>, TBalanceRow> balances;
   std::array<int, 13> numbers{};
   {
-    zelbench::BatchInsert books(c,
-                                "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, "
-                                "Handlers, Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped)",
-                                17);
+    zelbench::BatchInsert books(
+        c,
+        "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, "
+        "Handlers, Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped)",
+        17);
     for (long v = 0; v * 4 < lines; ++v) {
       int month = 1 + static_cast<int>(v % 12);
       int number = ++numbers[static_cast<size_t>(month)];
@@ -157,8 +160,9 @@ void Fill(adodriver::Connection& c) {
     const auto& [a, sub, sec] = key;
     // Every row opens the year with an amount, so that the openings have a line for it.
     Currency balance = Currency(100);
-    std::vector<Variant> values{Variant(Inc), Variant(year), Variant(Account(a) + "." + sub + "." + sec),
-                                Variant(Account(a)), Variant(sub), Variant(sec), Variant("RMB"), Variant(balance)};
+    std::vector<Variant> values{Variant(Inc),        Variant(year),   Variant(Account(a) + "." + sub + "." + sec),
+                                Variant(Account(a)), Variant(sub),    Variant(sec),
+                                Variant("RMB"),      Variant(balance)};
     for (int m = 1; m <= 12; ++m) {
       balance += row.Net[static_cast<size_t>(m)];
       values.emplace_back(balance);
@@ -234,8 +238,7 @@ void OpenEveryScreen(benchmark::State& state, zelbench::BenchDatabase* database)
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zelbench::RunOnEveryServer(argc, argv, "OpenEveryScreen", Inc, Fill, OpenEveryScreen,
-                                    [](benchmark::internal::Benchmark* b) {
-                                      b->Iterations(3)->Unit(benchmark::kMillisecond);
-                                    });
+  return zelbench::RunOnEveryServer(
+      argc, argv, "OpenEveryScreen", Inc, Fill, OpenEveryScreen,
+      [](benchmark::internal::Benchmark* b) { b->Iterations(3)->Unit(benchmark::kMillisecond); });
 }

@@ -35,28 +35,32 @@ void Fill(adodriver::Connection& c) {
               {Variant(Inc), Variant(Account(k)), Variant("account " + Account(k))});
   c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, LockYear, LockMonth) VALUES (?, '01', 'kind 01', ?, ?)",
             {Variant(Inc), Variant(Year), Variant(Month - 1)});
-  c.Execute("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES (?, '01', ?, ?, ?, ?, 0)",
-            {Variant(Inc), Variant(Year), Variant(Month), Variant(Vouchers), Variant(Vouchers)});
+  c.Execute(
+      "INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES (?, '01', ?, ?, ?, ?, "
+      "0)",
+      {Variant(Inc), Variant(Year), Variant(Month), Variant(Vouchers), Variant(Vouchers)});
   c.BeginTransaction();
   for (int n = 1; n <= Vouchers; ++n) {
     Currency amount = Currency::FromScaled(static_cast<int64_t>(n % 997 + 1) * 1234);
     for (int line = 1; line <= 2; ++line) {
       bool debit = line == 1;
-      c.Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
-                "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped, "
-                "Keep_Man) VALUES (?, ?, ?, ?, '01', ?, ?, ?, '', 'bench', ?, '', '', 'RMB', ?, 0, ?, 0, 'bench', 1, "
-                "'bench')",
-                {Variant(Inc), Variant(Year), Variant(Month), Variant(1 + (n - 1) * 28 / Vouchers), Variant(n),
-                 Variant(IntToStr(Month) + ".01." + IntToStr(n)), Variant(line),
-                 Variant(Account(debit ? n % Accounts : (n * 7 + 3) % Accounts)), Variant(debit ? 0 : 1),
-                 Variant(debit ? amount : -amount)});
+      c.Execute(
+          "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
+          "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped, "
+          "Keep_Man) VALUES (?, ?, ?, ?, '01', ?, ?, ?, '', 'bench', ?, '', '', 'RMB', ?, 0, ?, 0, 'bench', 1, "
+          "'bench')",
+          {Variant(Inc), Variant(Year), Variant(Month), Variant(1 + (n - 1) * 28 / Vouchers), Variant(n),
+           Variant(IntToStr(Month) + ".01." + IntToStr(n)), Variant(line),
+           Variant(Account(debit ? n % Accounts : (n * 7 + 3) % Accounts)), Variant(debit ? 0 : 1),
+           Variant(debit ? amount : -amount)});
     }
   }
   c.Commit();
 }
 
 const char* const BareGrouping =
-    "SELECT A.Item, B.Name, MIN(A.IsDay) AS Begin_Day, MAX(A.IsDay) AS IsDay, SUM((1-A.Credit) * A.Amount) AS DBAmount, "
+    "SELECT A.Item, B.Name, MIN(A.IsDay) AS Begin_Day, MAX(A.IsDay) AS IsDay, SUM((1-A.Credit) * A.Amount) AS "
+    "DBAmount, "
     "SUM((0-A.Credit) * A.Amount) AS CRAmount, COUNT(*) AS Original FROM QM_A_BOOKS A, QM_A_ITEM B "
     "WHERE B.Inc = A.Inc AND B.Id = A.Item AND A.Inc = ? AND A.IsYear = ? AND A.IsMonth = ? AND A.Vou_Id = ? "
     "AND A.Vou_No BETWEEN ? AND ? GROUP BY Item, Name";
@@ -81,8 +85,8 @@ void SummaryVersusBareGrouping(benchmark::State& state, zelbench::BenchDatabase*
     screen->OpenClick();
     screen->SaveClick();
     Clock::time_point t1 = Clock::now();
-    adodriver::ResultSet rows =
-        bare->Execute(BareGrouping, {Variant(Inc), Variant(Year), Variant(Month), Variant("01"), Variant(1), Variant(Vouchers)});
+    adodriver::ResultSet rows = bare->Execute(
+        BareGrouping, {Variant(Inc), Variant(Year), Variant(Month), Variant("01"), Variant(1), Variant(Vouchers)});
     Clock::time_point t2 = Clock::now();
     if (screen->Sum_No != 1 || screen->End_No != Vouchers || !host.LastError.IsEmpty() ||
         static_cast<int>(rows.Rows.size()) != screen->GridDataSet->RecordCount()) {
@@ -107,8 +111,7 @@ void SummaryVersusBareGrouping(benchmark::State& state, zelbench::BenchDatabase*
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zelbench::RunOnEveryServer(argc, argv, "SummaryVersusBareGrouping", Inc, Fill, SummaryVersusBareGrouping,
-                                    [](benchmark::internal::Benchmark* b) {
-                                      b->Iterations(5)->Unit(benchmark::kMillisecond);
-                                    });
+  return zelbench::RunOnEveryServer(
+      argc, argv, "SummaryVersusBareGrouping", Inc, Fill, SummaryVersusBareGrouping,
+      [](benchmark::internal::Benchmark* b) { b->Iterations(5)->Unit(benchmark::kMillisecond); });
 }

@@ -39,7 +39,8 @@ int RunOnEveryServer(int argc, char** argv, const char* name, int inc,
   benchmark::Initialize(&argc, argv);
   // Both sides of every ratio run on the same driver, so with the same settings.
   benchmark::AddCustomContext("sqlite", "WAL journal, synchronous=FULL, connection pool on");
-  benchmark::AddCustomContext("postgresql", "the server's own fsync and synchronous_commit (the test server: off), connection pool on");
+  benchmark::AddCustomContext(
+      "postgresql", "the server's own fsync and synchronous_commit (the test server: off), connection pool on");
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

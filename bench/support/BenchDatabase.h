@@ -34,8 +34,7 @@ class BenchDatabase {
 // Rows inserted many at a time (400 to a statement), with every value bound; the rest goes at the end.
 class BatchInsert {
  public:
-  BatchInsert(adodriver::Connection& c, AnsiString head, int columns)
-      : C(c), Head(std::move(head)), Columns(columns) {}
+  BatchInsert(adodriver::Connection& c, AnsiString head, int columns) : C(c), Head(std::move(head)), Columns(columns) {}
   ~BatchInsert() { Flush(); }
   void Row(std::vector<Variant> values) {
     for (Variant& v : values) Values.push_back(std::move(v));

@@ -37,7 +37,8 @@ void BenchHost::Fill(TUserForm* form) {
   form->OnProgress = [](TObject*, int) {};
   form->OnGetConnection = [this] { return connectionString_; };
   form->OnOpenDataSet = [this](TCustomADODataSet* dataSet) {
-    if (!dataSet->Connection() && dataSet->ConnectionString().IsEmpty()) dataSet->SetConnectionString(connectionString_);
+    if (!dataSet->Connection() && dataSet->ConnectionString().IsEmpty())
+      dataSet->SetConnectionString(connectionString_);
     try {
       dataSet->Close();
       dataSet->Open();

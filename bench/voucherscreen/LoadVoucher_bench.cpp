@@ -35,12 +35,13 @@ void Fill(adodriver::Connection& c) {
             {Variant(Inc), Variant(Year), Variant(Month)});
   for (int line = 1; line <= Lines; ++line) {
     bool debit = line <= Lines / 2;
-    c.Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
-              "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped, "
-              "Keep_Man) VALUES (?, ?, ?, 3, '01', 1, ?, ?, '', 'bench', ?, '', '', 'RMB', ?, 0, ?, 0, 'bench', 1, "
-              "'bench')",
-              {Variant(Inc), Variant(Year), Variant(Month), Variant(IntToStr(Month) + ".01.1"), Variant(line),
-               Variant(Items[line - 1]), Variant(debit ? 0 : 1), Variant(Currency::Parse(debit ? "12.34" : "-12.34"))});
+    c.Execute(
+        "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
+        "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped, "
+        "Keep_Man) VALUES (?, ?, ?, 3, '01', 1, ?, ?, '', 'bench', ?, '', '', 'RMB', ?, 0, ?, 0, 'bench', 1, "
+        "'bench')",
+        {Variant(Inc), Variant(Year), Variant(Month), Variant(IntToStr(Month) + ".01.1"), Variant(line),
+         Variant(Items[line - 1]), Variant(debit ? 0 : 1), Variant(Currency::Parse(debit ? "12.34" : "-12.34"))});
   }
 }
 
@@ -87,8 +88,7 @@ void LoadVoucherVersusBareQuery(benchmark::State& state, zelbench::BenchDatabase
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zelbench::RunOnEveryServer(argc, argv, "LoadVoucherVersusBareQuery", Inc, Fill, LoadVoucherVersusBareQuery,
-                                    [](benchmark::internal::Benchmark* b) {
-                                      b->Iterations(2000)->Unit(benchmark::kMicrosecond);
-                                    });
+  return zelbench::RunOnEveryServer(
+      argc, argv, "LoadVoucherVersusBareQuery", Inc, Fill, LoadVoucherVersusBareQuery,
+      [](benchmark::internal::Benchmark* b) { b->Iterations(2000)->Unit(benchmark::kMicrosecond); });
 }

@@ -66,8 +66,8 @@ void BareBalance(adodriver::Connection& c, const AnsiString& item, Currency debi
   params.emplace_back(Year + 1);
   params.emplace_back(item + "..");
   params.emplace_back("RMB");
-  adodriver::ResultSet r =
-      c.Execute("UPDATE QM_A_BALANCE SET " + set + " WHERE Inc = ? AND IsYear = ? AND ItemList = ? AND Curr_Id = ?", params);
+  adodriver::ResultSet r = c.Execute(
+      "UPDATE QM_A_BALANCE SET " + set + " WHERE Inc = ? AND IsYear = ? AND ItemList = ? AND Curr_Id = ?", params);
   if (r.RowsAffected > 0) return;
   AnsiString columns = "Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, RecCount, DBAmt_" + m;
   AnsiString marks = "?, ?, ?, ?, '', '', 'RMB', 1, ?";
@@ -86,22 +86,23 @@ void BareVoucher(adodriver::Connection& c, int number, Currency amount) {
   c.BeginTransaction();
   try {
     std::vector<Variant> key{Variant(Inc), Variant("02"), Variant(Year + 1), Variant(Month)};
-    adodriver::ResultSet r =
-        c.Execute("UPDATE QM_A_NUMBER SET EditCount = ?, KeepCount = ? WHERE Inc = ? AND Id = ? AND IsYear = ? "
-                  "AND IsMonth = ?",
-                  {Variant(number), Variant(number), key[0], key[1], key[2], key[3]});
+    adodriver::ResultSet r = c.Execute(
+        "UPDATE QM_A_NUMBER SET EditCount = ?, KeepCount = ? WHERE Inc = ? AND Id = ? AND IsYear = ? "
+        "AND IsMonth = ?",
+        {Variant(number), Variant(number), key[0], key[1], key[2], key[3]});
     if (r.RowsAffected == 0)
       c.Execute("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount) VALUES (?, ?, ?, ?, ?, ?)",
                 {key[0], key[1], key[2], key[3], Variant(number), Variant(number)});
     AnsiString sign = IntToStr(Month) + ".02." + IntToStr(number);
     for (int line = 1; line <= 2; ++line) {
       bool debit = line == 1;
-      c.Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
-                "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped, "
-                "Keep_Man) VALUES (?, ?, ?, 1, '02', ?, ?, ?, '', 'bench', ?, '', '', 'RMB', ?, 0, ?, 0, 'bench', 1, "
-                "'bench')",
-                {Variant(Inc), Variant(Year + 1), Variant(Month), Variant(number), Variant(sign), Variant(line),
-                 Variant(debit ? "1001" : "5501"), Variant(debit ? 0 : 1), Variant(debit ? amount : -amount)});
+      c.Execute(
+          "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
+          "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped, "
+          "Keep_Man) VALUES (?, ?, ?, 1, '02', ?, ?, ?, '', 'bench', ?, '', '', 'RMB', ?, 0, ?, 0, 'bench', 1, "
+          "'bench')",
+          {Variant(Inc), Variant(Year + 1), Variant(Month), Variant(number), Variant(sign), Variant(line),
+           Variant(debit ? "1001" : "5501"), Variant(debit ? 0 : 1), Variant(debit ? amount : -amount)});
     }
     BareBalance(c, "1001", amount, Currency());
     BareBalance(c, "5501", Currency(), amount);
@@ -160,8 +161,7 @@ void SaveVoucherVersusBareDriver(benchmark::State& state, zelbench::BenchDatabas
 }  // namespace
 
 int main(int argc, char** argv) {
-  return zelbench::RunOnEveryServer(argc, argv, "SaveVoucherVersusBareDriver", Inc, Fill, SaveVoucherVersusBareDriver,
-                                    [](benchmark::internal::Benchmark* b) {
-                                      b->Iterations(Vouchers)->Unit(benchmark::kMicrosecond);
-                                    });
+  return zelbench::RunOnEveryServer(
+      argc, argv, "SaveVoucherVersusBareDriver", Inc, Fill, SaveVoucherVersusBareDriver,
+      [](benchmark::internal::Benchmark* b) { b->Iterations(Vouchers)->Unit(benchmark::kMicrosecond); });
 }

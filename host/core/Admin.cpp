@@ -5,8 +5,8 @@
 
 #include "AccountSets.h"
 #include "CommandSteps.h"
-#include "DatabaseFiles.h"
 #include "DataCommands.h"
+#include "DatabaseFiles.h"
 #include "FirstStart.h"
 #include "Logon.h"
 #include "ModuleLibrary.h"
@@ -130,8 +130,10 @@ int GrantOrRevoke(const CommandLine& line, AdminContext& c, HostDatabase& db) {
   Users users(db);
   db.InTransaction([&] {
     for (size_t i = 2; i < w.size(); ++i) {
-      if (grant) users.Grant(w[1], inc, w[i]);
-      else users.Revoke(w[1], inc, w[i]);
+      if (grant)
+        users.Grant(w[1], inc, w[i]);
+      else
+        users.Revoke(w[1], inc, w[i]);
     }
   });
   c.Out << (grant ? "已授予 " : "已收回 ") << w[1] << " 在帐套 " << inc << " 的权限:";

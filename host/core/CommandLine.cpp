@@ -29,7 +29,8 @@ const char* const UsageText =
     "  zelhost import-voucher 文件 [--inc 帐套号] [--user 用户名]\n"
     "                                                      从 XML 导入凭证 (单张凭证或凭证清单)\n"
     "  zelhost show-voucher 文件 [--inc 帐套号] [--user 用户名]  显示 XML 凭证, 不保存\n"
-    "  zelhost report-value --year 年度 --months 起-止 (定义行... | --file 文件) [--counter 对方科目] [--all-incs] [--inc 帐套号]\n"
+    "  zelhost report-value --year 年度 --months 起-止 (定义行... | --file 文件) [--counter 对方科目] [--all-incs] "
+    "[--inc 帐套号]\n"
     "                                                      报表单元取数\n"
     "  zelhost voucher-kinds [--short] [--inc 帐套号]       列出凭证类型\n"
     "  zelhost captions 科目编码 [--inc 帐套号]              科目编码的名称\n"
@@ -73,12 +74,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         }
         value = arguments[++i];
       }
-      if (a == "--database") line.Database = value;
-      else if (a == "--templates") line.TemplatesFolder = value;
-      else if (a == "--print-to-pdf") line.PrintToPdfFolder = value;
-      else if (a == "--name") line.AccountSetName = value;
-      else if (a == "--user") line.User = value;
-      else if (IsDataOption(a)) line.DataOptions[a] = value;
+      if (a == "--database")
+        line.Database = value;
+      else if (a == "--templates")
+        line.TemplatesFolder = value;
+      else if (a == "--print-to-pdf")
+        line.PrintToPdfFolder = value;
+      else if (a == "--name")
+        line.AccountSetName = value;
+      else if (a == "--user")
+        line.User = value;
+      else if (IsDataOption(a))
+        line.DataOptions[a] = value;
       else if (a == "--inc") {
         int inc = 0;
         if (!TryStrToInt(value, inc) || inc <= 0) {

@@ -22,21 +22,21 @@
 namespace zelhost {
 
 struct CommandLine {
-  AnsiString Database;                 // empty: ZELHOST_DATABASE, else the embedded database
-  std::string TemplatesFolder;         // empty: the data folder's templates
-  std::string PrintToPdfFolder;        // --print-to-pdf: spreadsheet prints become PDF files here
-  std::vector<std::string> Words;      // the administration command and its arguments
-  std::optional<int> Inc;              // --inc
-  bool Admin = false;                  // --admin
-  bool OtherTables = false;            // --other-tables: init may share a database with other programs
-  AnsiString AccountSetName;           // --name
-  AnsiString User;                     // --user
-  std::vector<AnsiString> Codes;       // --code CODE... (every following word up to the next option)
+  AnsiString Database;             // empty: ZELHOST_DATABASE, else the embedded database
+  std::string TemplatesFolder;     // empty: the data folder's templates
+  std::string PrintToPdfFolder;    // --print-to-pdf: spreadsheet prints become PDF files here
+  std::vector<std::string> Words;  // the administration command and its arguments
+  std::optional<int> Inc;          // --inc
+  bool Admin = false;              // --admin
+  bool OtherTables = false;        // --other-tables: init may share a database with other programs
+  AnsiString AccountSetName;       // --name
+  AnsiString User;                 // --user
+  std::vector<AnsiString> Codes;   // --code CODE... (every following word up to the next option)
   bool Help = false;
   // The options of the data-interface commands (report-value, voucher-kinds, captions): the value
   // of --year, --months, --counter and --file, and "1" for the flags --all-incs and --short.
   std::map<std::string, std::string> DataOptions;
-  std::string Error;                   // a usage error, empty when the line was understood
+  std::string Error;  // a usage error, empty when the line was understood
   // Arguments for the windowing system (-platform, -style ...), handed on to the front end.
   std::vector<std::string> FrontEndArguments;
 };

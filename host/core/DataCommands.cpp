@@ -66,7 +66,8 @@ std::string Option(const CommandLine& line, const char* name) {
 
 int Number(const std::string& text, const char* what) {
   int value = 0;
-  if (!TryStrToInt(AnsiString(text).Trim(), value)) throw DataUsageError{AnsiString(what) + " 需要一个整数: " + AnsiString(text)};
+  if (!TryStrToInt(AnsiString(text).Trim(), value))
+    throw DataUsageError{AnsiString(what) + " 需要一个整数: " + AnsiString(text)};
   return value;
 }
 
@@ -95,8 +96,9 @@ int ReportValue(const CommandLine& line, AdminContext& c, HostDatabase& db) {
   AnsiString definitions = DefinitionText(line);
   int inc = ChosenSet(line, db);
   CommandSession session(db, c.Err, inc);
-  Currency value = session.Data().ReadModuleValue(session.Screen, Number(year, "--year"), first, last, definitions,
-                                                  Option(line, "--counter"), Option(line, "--all-incs").empty() ? 0 : 2);
+  Currency value =
+      session.Data().ReadModuleValue(session.Screen, Number(year, "--year"), first, last, definitions,
+                                     Option(line, "--counter"), Option(line, "--all-incs").empty() ? 0 : 2);
   if (!session.Errors().empty()) {
     for (const AnsiString& e : session.Errors()) c.Err << e << "\n";
     return 1;

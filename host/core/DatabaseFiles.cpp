@@ -1,8 +1,8 @@
 #include "DatabaseFiles.h"
 
-#include <algorithm>
-
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include "CommandLine.h"
 #include "ado/Driver.h"
@@ -36,7 +36,8 @@ AnsiString UnknownKeysWarning(const AnsiString& connectionString) {
 
 std::vector<AnsiString> ForeignTables(HostDatabase& db, const std::vector<AnsiString>& moduleTables) {
   auto listed = [](const AnsiString& name, const auto& names) {
-    return std::any_of(std::begin(names), std::end(names), [&](const auto& n) { return SameText(name, AnsiString(n)); });
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const auto& n) { return SameText(name, AnsiString(n)); });
   };
   std::vector<AnsiString> foreign;
   for (const AnsiString& name : db.TableNames())

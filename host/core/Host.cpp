@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "HostFiles.h"
-#include "oleauto/Spreadsheet.h"
 #include "ado/ADODB.h"
 #include "db/Fields.h"
+#include "oleauto/Spreadsheet.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Strings.h"
 #include "vcl/Forms.h"
@@ -54,7 +54,13 @@ LogUi& TheLogUi() {
 }  // namespace
 
 Host::Host(HostDatabase& db, HostOptions options)
-    : Db(db), FUi(&TheLogUi()), FOptions(std::move(options)), FUsers(db), FSets(db), FSettings(db), FColors(db),
+    : Db(db),
+      FUi(&TheLogUi()),
+      FOptions(std::move(options)),
+      FUsers(db),
+      FSets(db),
+      FSettings(db),
+      FColors(db),
       FSpreadsheets(FOptions.TemplatesFolder, [this]() -> HostUi& { return *FUi; }) {
   SetSpreadsheetTemplateFolder(FOptions.TemplatesFolder);
 }
@@ -151,13 +157,18 @@ void Host::PrepareScreen(TUserForm* screen) {
   screen->OnGetEntry = [this, screen](TObject*) { return Entry(screen); };
   screen->OnAddUserButton = [this, screen](TControl* control) { FToolbar.AddUserButton(screen, control); };
   screen->OnToolButton = [this, screen](TObject* sender, TUserToolBar button, bool enabled) {
-    if (button == tbUserButton) FToolbar.SetUserButtonEnabled(screen, sender, enabled);
-    else FToolbar.SetEnabled(screen, static_cast<int>(button), enabled);
+    if (button == tbUserButton)
+      FToolbar.SetUserButtonEnabled(screen, sender, enabled);
+    else
+      FToolbar.SetEnabled(screen, static_cast<int>(button), enabled);
   };
   screen->OnProgress = [this](TObject*, int step) {
-    if (step < 0) FUi->ProgressStart(-step);
-    else if (step > 0) FUi->ProgressStep(step);
-    else FUi->ProgressEnd();
+    if (step < 0)
+      FUi->ProgressStart(-step);
+    else if (step > 0)
+      FUi->ProgressStep(step);
+    else
+      FUi->ProgressEnd();
   };
   screen->OnApplyStyle = [this](TControl* control) { FUi->ApplyStyle(control); };
   screen->OnGetInc = [this] { return Inc(); };

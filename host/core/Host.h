@@ -29,9 +29,9 @@ class TForm;
 namespace zelhost {
 
 struct HostOptions {
-  std::string TemplatesFolder;  // print templates (OnListFiles, OnCheckTemplate)
-  std::string LibraryFolder;    // libraries and sibling modules; empty: the executable's folder
-  std::string PrintToPdfFolder; // set: PrintOut writes PDF files here, whatever the user's setting
+  std::string TemplatesFolder;   // print templates (OnListFiles, OnCheckTemplate)
+  std::string LibraryFolder;     // libraries and sibling modules; empty: the executable's folder
+  std::string PrintToPdfFolder;  // set: PrintOut writes PDF files here, whatever the user's setting
 };
 
 // The right a launcher needs before the host opens its screen; empty when none. The entry screen

@@ -78,7 +78,8 @@ bool IsPlainFileName(const AnsiString& name) {
 std::vector<AnsiString> ListMatchingFiles(const std::string& folder, const AnsiString& mask) {
   std::vector<AnsiString> files;
   for (const std::string& name : FolderEntries(folder))
-    if (IsPlainFileName(name) && MatchesMask(name, mask) && IsRegularFile(folder + "/" + name)) files.emplace_back(name);
+    if (IsPlainFileName(name) && MatchesMask(name, mask) && IsRegularFile(folder + "/" + name))
+      files.emplace_back(name);
   return files;
 }
 

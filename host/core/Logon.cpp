@@ -15,15 +15,11 @@ LogonResult CheckLogon(Users& users, AccountSets& sets, const AnsiString& name, 
 
 AnsiString LogonMessage(LogonResult result) {
   switch (result) {
-    case LogonResult::Ok:
-      return AnsiString();
+    case LogonResult::Ok: return AnsiString();
     case LogonResult::UnknownUser:
-    case LogonResult::WrongPassword:
-      return "用户名或口令错误";
-    case LogonResult::UnknownAccountSet:
-      return "没有这个帐套";
-    case LogonResult::NoAccess:
-      return "该用户没有使用这个帐套的权限";
+    case LogonResult::WrongPassword: return "用户名或口令错误";
+    case LogonResult::UnknownAccountSet: return "没有这个帐套";
+    case LogonResult::NoAccess: return "该用户没有使用这个帐套的权限";
   }
   return AnsiString();
 }

@@ -43,8 +43,7 @@ AnsiString PasswordProblem(const AnsiString& password) {
   int characters = 0;
   for (unsigned char c : password)
     if ((c & 0xC0) != 0x80) ++characters;
-  if (characters < MinimumPasswordLength)
-    return "口令至少需要 " + IntToStr(MinimumPasswordLength) + " 个字符";
+  if (characters < MinimumPasswordLength) return "口令至少需要 " + IntToStr(MinimumPasswordLength) + " 个字符";
   for (unsigned char c : password)
     if (c < 0x20 || c == 0x7F) return "口令不能包含控制字符";
   return AnsiString();

@@ -29,8 +29,10 @@ AnsiString PostingCodeOf(TDataSet* definitions) {
 std::vector<AnsiString> CodesOf(const AnsiString& postingCode) {
   std::vector<AnsiString> codes(1);
   for (char ch : static_cast<const std::string&>(postingCode)) {
-    if (ch == '.') codes.emplace_back();
-    else codes.back() += ch;
+    if (ch == '.')
+      codes.emplace_back();
+    else
+      codes.back() += ch;
   }
   return codes;
 }
@@ -146,11 +148,14 @@ void TReportCellForm::FormCreate(TObject*) {
 
 void TReportCellForm::CodeButtonClick(TObject*) {
   if (!Definitions->Active()) return;
-  AnsiString chosen = FData.GetItemCoding(HostScreen, Definitions->IsEmpty() ? AnsiString() : PostingCodeOf(Definitions), false);
+  AnsiString chosen =
+      FData.GetItemCoding(HostScreen, Definitions->IsEmpty() ? AnsiString() : PostingCodeOf(Definitions), false);
   if (chosen.IsEmpty()) return;  // cancelled
   std::vector<AnsiString> codes = CodesOf(chosen);
-  if (Definitions->IsEmpty()) Definitions->Append();
-  else Definitions->Edit();
+  if (Definitions->IsEmpty())
+    Definitions->Append();
+  else
+    Definitions->Edit();
   for (size_t i = 0; i < std::size(CodeFields); ++i)
     Definitions->FieldByName(CodeFields[i])->SetAsString(i < codes.size() ? codes[i] : AnsiString());
   Definitions->Post();
@@ -175,7 +180,8 @@ void TReportCellForm::ShowResult(const AnsiString& text) { ResultLabel->SetCapti
 
 void LoadCellFile(const AnsiString& file, TStrings& lines) {
   const AnsiString name = "定义文件 \"" + CutForMessage(file) + "\"";
-  const AnsiString tooLarge = name + " 超过 " + IntToStr(MaxCellFileBytes / (1024 * 1024)) + " MB, 不是单元定义文件, 没有读取";
+  const AnsiString tooLarge =
+      name + " 超过 " + IntToStr(MaxCellFileBytes / (1024 * 1024)) + " MB, 不是单元定义文件, 没有读取";
   struct stat st {};
   if (stat(file.c_str(), &st) != 0) throw Exception(name + " 不存在或无法访问");
   if (S_ISDIR(st.st_mode)) throw Exception(name + " 是文件夹");
@@ -227,8 +233,8 @@ void TReportCellForm::ReadButtonClick(TObject*) {
   AnsiString text;
   for (const AnsiString& line : Lines()) text += line + "\n";
   FErrors.clear();
-  Currency value = FData.ReadModuleValue(HostScreen, year, first, last, text, CounterEdit->Text(),
-                                         AllSetsBox->Checked() ? 2 : 0);
+  Currency value =
+      FData.ReadModuleValue(HostScreen, year, first, last, text, CounterEdit->Text(), AllSetsBox->Checked() ? 2 : 0);
   if (!FErrors.empty()) return ShowResult(FErrors.front());
   ShowResult("单元值: " + CellValueText(value));
 }

@@ -22,8 +22,10 @@ AnsiString ShippedLedgerFormat() {
 
 PrinterChoice ParsePrinterChoice(const AnsiString& setting) {
   PrinterChoice choice;
-  if (setting.SubString(1, 4).UpperCase() == "PDF:") choice.PdfFolder = setting.SubString(5, setting.Length());
-  else choice.Printer = setting;
+  if (setting.SubString(1, 4).UpperCase() == "PDF:")
+    choice.PdfFolder = setting.SubString(5, setting.Length());
+  else
+    choice.Printer = setting;
   return choice;
 }
 

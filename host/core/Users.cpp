@@ -94,9 +94,7 @@ bool Users::CheckPassword(const AnsiString& name, const AnsiString& password) {
 
 bool Users::HasUsers() { return !Db.Execute("SELECT Name FROM SYS_USER").Rows.empty(); }
 
-bool Users::HasAdministrator() {
-  return !Db.Execute("SELECT Name FROM SYS_USER WHERE IsAdmin <> 0").Rows.empty();
-}
+bool Users::HasAdministrator() { return !Db.Execute("SELECT Name FROM SYS_USER WHERE IsAdmin <> 0").Rows.empty(); }
 
 void Users::Grant(const AnsiString& name, int inc, const AnsiString& right) {
   AnsiString canonical = KnownRightOrThrow(right);
@@ -129,7 +127,8 @@ std::vector<AnsiString> Users::Rights(const AnsiString& name, int inc) {
   if (IsAdmin(name)) return std::vector<AnsiString>(std::begin(KnownRights), std::end(KnownRights));
   std::vector<AnsiString> rights;
   for (const auto& row :
-       Db.Execute("SELECT RightName FROM SYS_RIGHT WHERE UserName = ? AND Inc = ? ORDER BY RightName", {name, inc}).Rows)
+       Db.Execute("SELECT RightName FROM SYS_RIGHT WHERE UserName = ? AND Inc = ? ORDER BY RightName", {name, inc})
+           .Rows)
     rights.push_back(row[0].AsString());
   return rights;
 }

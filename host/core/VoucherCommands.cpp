@@ -31,7 +31,8 @@ const char* const UsageLine =
 int Number(const std::string& word, const char* what, int low, int high) {
   int value = 0;
   if (!TryStrToInt(word, value) || value < low || value > high)
-    throw UsageError{AnsiString(what) + " 应为 " + IntToStr(low) + " 到 " + IntToStr(high) + " 之间的整数: " + AnsiString(word)};
+    throw UsageError{AnsiString(what) + " 应为 " + IntToStr(low) + " 到 " + IntToStr(high) +
+                     " 之间的整数: " + AnsiString(word)};
   return value;
 }
 
@@ -179,9 +180,9 @@ AnsiString Text(TComponent* form, const char* name) {
 // What the voucher view shows, as text.
 void PrintView(TCustomForm* form, std::ostream& out) {
   auto* title = dynamic_cast<TPanel*>(form->FindComponent("PanelTitle"));
-  out << (title ? title->Caption() : AnsiString()) << "  " << Caption(form, "V_Year") << "年" << Caption(form, "V_Month")
-      << "月" << Caption(form, "V_Day") << "日  " << Caption(form, "ForShort") << "字第 " << Caption(form, "V_VouNumber")
-      << " 号\n";
+  out << (title ? title->Caption() : AnsiString()) << "  " << Caption(form, "V_Year") << "年"
+      << Caption(form, "V_Month") << "月" << Caption(form, "V_Day") << "日  " << Caption(form, "ForShort") << "字第 "
+      << Caption(form, "V_VouNumber") << " 号\n";
   out << "摘要: " << Text(form, "V_Excerpta") << "  经手人: " << Text(form, "V_Transactor") << "\n";
   auto* lines = dynamic_cast<TDataSet*>(form->FindComponent("GridDataSet"));
   if (!lines || !lines->Active()) return;

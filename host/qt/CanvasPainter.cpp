@@ -23,8 +23,10 @@ void CanvasPainter::Paint(const TCanvasOperation& op) {
       break;
     case coRectangle:
       p.setPen(ToQColor(op.PenColor));
-      if (op.BrushStyle == bsClear) p.setBrush(Qt::NoBrush);
-      else p.setBrush(ToQColor(op.BrushColor));
+      if (op.BrushStyle == bsClear)
+        p.setBrush(Qt::NoBrush);
+      else
+        p.setBrush(ToQColor(op.BrushColor));
       p.drawRect(ToQRect(op.Rect).adjusted(0, 0, -1, -1));
       break;
     case coTextOut:
@@ -45,8 +47,7 @@ void CanvasPainter::Paint(const TCanvasOperation& op) {
       p.restore();
       break;
     }
-    case coMoveTo:
-      break;
+    case coMoveTo: break;
     case coLineTo:
       p.setPen(ToQColor(op.PenColor));
       p.drawLine(op.From.X, op.From.Y, op.Point.X, op.Point.Y);

@@ -1,20 +1,20 @@
 #include "Desktop.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 
 #include "Adapters.h"
 #include "DesktopSettings.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "QtText.h"
-#include "core/DatabaseFiles.h"
 #include "SheetPainter.h"
+#include "core/DatabaseFiles.h"
 #include "core/FirstStart.h"
 #include "core/Logon.h"
 #include "core/Passwords.h"
@@ -30,8 +30,9 @@ namespace {
 class MainFormAdapter : public TComponentAdapter {};
 
 void RegisterMainFormAdapter() {
-  RegisterAdapterFactory(typeid(zelhost::HostMainForm),
-                         [](TComponent*) -> std::unique_ptr<TComponentAdapter> { return std::make_unique<MainFormAdapter>(); });
+  RegisterAdapterFactory(typeid(zelhost::HostMainForm), [](TComponent*) -> std::unique_ptr<TComponentAdapter> {
+    return std::make_unique<MainFormAdapter>();
+  });
 }
 
 }  // namespace
@@ -129,7 +130,8 @@ bool Desktop::Start(QString& error) {
   }
   // Calls queued by worker threads run on the user-interface thread at the next turn of Qt's loop.
   Application->OnWakeMainThread = [] {
-    QMetaObject::invokeMethod(qApp, [] { Application->ProcessMessages(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { Application->ProcessMessages(); }, Qt::QueuedConnection);
   };
   Application->OnTerminate = [] { QCoreApplication::quit(); };
 
@@ -178,8 +180,7 @@ bool Desktop::Start(QString& error) {
 
   FReady = true;
   AnsiString maintenanceError;
-  if (!FHost->MaintainModuleTables(maintenanceError))
-    QMessageBox::warning(nullptr, "数据表", Q(maintenanceError));
+  if (!FHost->MaintainModuleTables(maintenanceError)) QMessageBox::warning(nullptr, "数据表", Q(maintenanceError));
   return true;
 }
 

@@ -17,9 +17,9 @@ class MainWindow;
 
 struct DesktopOptions {
   AnsiString ConnectionString;
-  std::string TemplatesFolder;  // empty: the data folder's templates
-  std::string ModulePath;       // empty: beside the executable
-  std::string PrintToPdfFolder; // set: spreadsheet prints become PDF files there
+  std::string TemplatesFolder;   // empty: the data folder's templates
+  std::string ModulePath;        // empty: beside the executable
+  std::string PrintToPdfFolder;  // set: spreadsheet prints become PDF files there
 };
 
 class Desktop {

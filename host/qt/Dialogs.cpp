@@ -119,8 +119,10 @@ void FirstStartDialog::accept() {
   QString password = FPassword->text();
   QString confirm = FConfirm->text();
   QString problem;
-  if (password != confirm) problem = "两次输入的口令不同";
-  else problem = FCreate(FAdmin->text(), password, FSetName->text());
+  if (password != confirm)
+    problem = "两次输入的口令不同";
+  else
+    problem = FCreate(FAdmin->text(), password, FSetName->text());
   WipeQString(password);
   WipeQString(confirm);
   FPassword->clear();

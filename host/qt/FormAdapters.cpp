@@ -113,8 +113,10 @@ class FormAdapter : public WidgetAdapter {
     if (FSub) FSub->Forget();
     if (FClient) FClient->Forget();
     FClient = nullptr;
-    if (inEvent) DeleteWidgetLater();
-    else WidgetAdapter::Destroyed();
+    if (inEvent)
+      DeleteWidgetLater();
+    else
+      WidgetAdapter::Destroyed();
   }
   void FocusChanged() override {
     if (IsMdiChild() && FForm->Active() && FSub && Places().MdiArea)
@@ -151,9 +153,12 @@ class FormAdapter : public WidgetAdapter {
     bool show = FForm->Visible();
     if (show && !FSub) FClient->setWindowModality(FForm->Modal() ? Qt::ApplicationModal : Qt::NonModal);
     if (FSub) {
-      if (show && FForm->WindowState() == wsMaximized) FSub->showMaximized();
-      else if (show && FForm->WindowState() == wsMinimized) FSub->showMinimized();
-      else FSub->setVisible(show);
+      if (show && FForm->WindowState() == wsMaximized)
+        FSub->showMaximized();
+      else if (show && FForm->WindowState() == wsMinimized)
+        FSub->showMinimized();
+      else
+        FSub->setVisible(show);
     } else {
       FClient->setVisible(show);
       if (show) {
@@ -198,7 +203,6 @@ void FormWidget::resizeEvent(QResizeEvent* e) {
   if (FAdapter) FAdapter->UserResized(e->size());
 }
 
-
 }  // namespace
 
 TCustomForm* FormOf(QMdiSubWindow* window) {
@@ -215,7 +219,8 @@ void RegisterFormAdapters() {
   RegisterAdapter<FormAdapter, TCustomForm>();
   if (Places().MdiArea)
     QObject::connect(Places().MdiArea, &QMdiArea::subWindowActivated, [](QMdiSubWindow* sub) {
-      if (auto* child = dynamic_cast<MdiChildWindow*>(sub); child && child->Adapter()) child->Adapter()->UserActivated();
+      if (auto* child = dynamic_cast<MdiChildWindow*>(sub); child && child->Adapter())
+        child->Adapter()->UserActivated();
     });
 }
 

@@ -261,8 +261,7 @@ std::vector<TSheetPage> PrintTablePages(const PrintTable& table, const QString& 
   return pages;
 }
 
-void PrintControl(QWidget* parent, TWinControl* control, const QString& title, const QString& subtitle,
-                  bool preview) {
+void PrintControl(QWidget* parent, TWinControl* control, const QString& title, const QString& subtitle, bool preview) {
   std::vector<TSheetPage> pages = PrintTablePages(PrintTableOf(control), title, subtitle);
   QString name = PrintDocumentName(title);
   if (preview) {

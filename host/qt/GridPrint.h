@@ -37,7 +37,6 @@ QString PrintDocumentName(const QString& title);
 
 // Prints the control's table through the installed sheet printer, or shows it in the print preview.
 // A failed print says why in a message.
-void PrintControl(QWidget* parent, TWinControl* control, const QString& title, const QString& subtitle,
-                  bool preview);
+void PrintControl(QWidget* parent, TWinControl* control, const QString& title, const QString& subtitle, bool preview);
 
 }  // namespace zelqt

@@ -22,9 +22,9 @@
 #include "GridPrint.h"
 #include "PrinterSetup.h"
 #include "QtText.h"
-#include "VoucherXmlActions.h"
 #include "ReportCellWindow.h"
 #include "SheetPreview.h"
+#include "VoucherXmlActions.h"
 #include "WidgetAdapter.h"
 #include "core/Toolbar.h"
 #include "vcl/Application.h"
@@ -36,10 +36,17 @@ namespace {
 
 // Standard pictures of the command buttons, in command order.
 const QStyle::StandardPixmap CommandIcons[zelhost::CommandCount] = {
-    QStyle::SP_DialogOpenButton,  QStyle::SP_DialogSaveButton,   QStyle::SP_DialogDiscardButton,
-    QStyle::SP_BrowserReload,     QStyle::SP_FileDialogNewFolder, QStyle::SP_ArrowRight,
-    QStyle::SP_DialogCancelButton, QStyle::SP_TrashIcon,         QStyle::SP_DriveFDIcon,
-    QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogDetailedView,
+    QStyle::SP_DialogOpenButton,
+    QStyle::SP_DialogSaveButton,
+    QStyle::SP_DialogDiscardButton,
+    QStyle::SP_BrowserReload,
+    QStyle::SP_FileDialogNewFolder,
+    QStyle::SP_ArrowRight,
+    QStyle::SP_DialogCancelButton,
+    QStyle::SP_TrashIcon,
+    QStyle::SP_DriveFDIcon,
+    QStyle::SP_FileDialogContentsView,
+    QStyle::SP_FileDialogDetailedView,
 };
 
 }  // namespace
@@ -60,7 +67,8 @@ MainWindow::MainWindow(zelhost::Host& host, TComponent* screenOwner) : FHost(hos
   FToolBar->setObjectName("commands");
   FToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   for (int b = 0; b < zelhost::CommandCount; ++b) {
-    QAction* a = FToolBar->addAction(style()->standardIcon(CommandIcons[b]), QString::fromUtf8(zelhost::CommandCaptions[b]));
+    QAction* a =
+        FToolBar->addAction(style()->standardIcon(CommandIcons[b]), QString::fromUtf8(zelhost::CommandCaptions[b]));
     a->setEnabled(false);
     connect(a, &QAction::triggered, this, [this, b] { SendCommand(b); });
     FCommands.push_back(a);
@@ -202,12 +210,18 @@ void MainWindow::BuildMenus(const zelhost::MenuModel& menu) {
     FScreenActions[entry.Export] = a;
   };
 
-  FSystemMenu->addAction("重新登录(&L)...", this, [this] {
-    if (OnSwitchUser) OnSwitchUser();
-  })->setObjectName("switchUser");
-  FSystemMenu->addAction("切换帐套(&I)...", this, [this] {
-    if (OnSwitchAccountSet) OnSwitchAccountSet();
-  })->setObjectName("switchAccountSet");
+  FSystemMenu
+      ->addAction("重新登录(&L)...", this,
+                  [this] {
+                    if (OnSwitchUser) OnSwitchUser();
+                  })
+      ->setObjectName("switchUser");
+  FSystemMenu
+      ->addAction("切换帐套(&I)...", this,
+                  [this] {
+                    if (OnSwitchAccountSet) OnSwitchAccountSet();
+                  })
+      ->setObjectName("switchAccountSet");
   FSystemMenu->addSeparator();
   for (const zelhost::MenuEntry& entry : FMenu.SystemSetup) addEntry(FSystemMenu, entry);
   if (!FMenu.SystemSetup.empty()) FSystemMenu->addSeparator();
@@ -308,8 +322,10 @@ void MainWindow::RefreshToolbar() {
 }
 
 void MainWindow::ScreenActivated(QMdiSubWindow* window) {
-  if (window) FActive = window;
-  else if (FMdi->subWindowList().isEmpty()) FActive = nullptr;
+  if (window)
+    FActive = window;
+  else if (FMdi->subWindowList().isEmpty())
+    FActive = nullptr;
   RefreshToolbar();
 }
 

@@ -74,13 +74,16 @@ void PrinterSetupDialog::Refresh() {
 
 zelhost::PrinterChoice PrinterSetupDialog::Choice() const {
   zelhost::PrinterChoice choice;
-  if (FToPdf->isChecked()) choice.PdfFolder = A(FFolder->text().trimmed());
-  else choice.Printer = A(FPrinters->currentData().toString());
+  if (FToPdf->isChecked())
+    choice.PdfFolder = A(FFolder->text().trimmed());
+  else
+    choice.Printer = A(FPrinters->currentData().toString());
   return choice;
 }
 
 void ChooseSheetPrinter(QWidget* parent, zelhost::Host& host) {
-  PrinterSetupDialog dialog(parent, host.Spreadsheets().CurrentPrinterChoice(), !host.Options().PrintToPdfFolder.empty());
+  PrinterSetupDialog dialog(parent, host.Spreadsheets().CurrentPrinterChoice(),
+                            !host.Options().PrintToPdfFolder.empty());
   if (dialog.exec() == QDialog::Accepted) host.SetSheetPrinterChoice(dialog.Choice());
 }
 

@@ -37,22 +37,22 @@ QColor ToQColor(TColor color) {
   if ((value & 0xFF000000u) == 0xFF000000u) {
     QPalette p = QApplication::palette();
     switch (value & 0xFFu) {
-      case 5: return p.color(QPalette::Base);              // clWindow
-      case 8: return p.color(QPalette::Text);              // clWindowText
-      case 7: return p.color(QPalette::WindowText);        // clMenuText
-      case 4: return p.color(QPalette::Window);            // clMenu
-      case 12: return p.color(QPalette::Dark);             // clAppWorkSpace
-      case 13: return p.color(QPalette::Highlight);        // clHighlight
-      case 14: return p.color(QPalette::HighlightedText);  // clHighlightText
-      case 15: return p.color(QPalette::Button);           // clBtnFace
-      case 16: return p.color(QPalette::Mid);              // clBtnShadow
+      case 5: return p.color(QPalette::Base);                       // clWindow
+      case 8: return p.color(QPalette::Text);                       // clWindowText
+      case 7: return p.color(QPalette::WindowText);                 // clMenuText
+      case 4: return p.color(QPalette::Window);                     // clMenu
+      case 12: return p.color(QPalette::Dark);                      // clAppWorkSpace
+      case 13: return p.color(QPalette::Highlight);                 // clHighlight
+      case 14: return p.color(QPalette::HighlightedText);           // clHighlightText
+      case 15: return p.color(QPalette::Button);                    // clBtnFace
+      case 16: return p.color(QPalette::Mid);                       // clBtnShadow
       case 17: return p.color(QPalette::Disabled, QPalette::Text);  // clGrayText
-      case 18: return p.color(QPalette::ButtonText);       // clBtnText
-      case 20: return p.color(QPalette::Light);            // clBtnHighlight
-      case 21: return p.color(QPalette::Shadow);           // cl3DDkShadow
-      case 22: return p.color(QPalette::Midlight);         // cl3DLight
-      case 23: return p.color(QPalette::ToolTipText);      // clInfoText
-      case 24: return p.color(QPalette::ToolTipBase);      // clInfoBk
+      case 18: return p.color(QPalette::ButtonText);                // clBtnText
+      case 20: return p.color(QPalette::Light);                     // clBtnHighlight
+      case 21: return p.color(QPalette::Shadow);                    // cl3DDkShadow
+      case 22: return p.color(QPalette::Midlight);                  // cl3DLight
+      case 23: return p.color(QPalette::ToolTipText);               // clInfoText
+      case 24: return p.color(QPalette::ToolTipBase);               // clInfoBk
       default: return p.color(QPalette::Window);
     }
   }

@@ -36,9 +36,8 @@ TForm* OpenReportCellWindow(zelhost::Host& host, TComponent* owner, QMdiArea* ar
 void AddReportCellEntry(QMenu* menu, zelhost::Host& host, TComponent* owner, QMdiArea* area, QWidget* parent) {
   QAction* entry = menu->addAction("报表单元取数(&R)");
   entry->setObjectName("ReportCellWindow");
-  QObject::connect(entry, &QAction::triggered, parent, [&host, owner, area, parent] {
-    OpenReportCellWindow(host, owner, area, parent);
-  });
+  QObject::connect(entry, &QAction::triggered, parent,
+                   [&host, owner, area, parent] { OpenReportCellWindow(host, owner, area, parent); });
 }
 
 }  // namespace zelqt

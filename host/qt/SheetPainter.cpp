@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -108,7 +108,9 @@ void PaintSheetPage(QPainter& painter, const TSheetPage& page) {
     int flags = t.HAlign == TSheetHAlign::Center  ? Qt::AlignHCenter
                 : t.HAlign == TSheetHAlign::Right ? Qt::AlignRight
                                                   : Qt::AlignLeft;
-    flags |= t.VAlign == TSheetVAlign::Top ? Qt::AlignTop : t.VAlign == TSheetVAlign::Center ? Qt::AlignVCenter : Qt::AlignBottom;
+    flags |= t.VAlign == TSheetVAlign::Top      ? Qt::AlignTop
+             : t.VAlign == TSheetVAlign::Center ? Qt::AlignVCenter
+                                                : Qt::AlignBottom;
     if (t.Wrap) flags |= Qt::TextWordWrap;
     double pad = 2 * page.Scale;
     QRectF box(t.X + pad, t.Y, std::max(0.0, t.Width - 2 * pad), t.Height);
@@ -219,7 +221,8 @@ void QtSheetPrinter::PrintOut(const TSheetPrintJob& job) {
   }
   QPrinter printer(QPrinter::HighResolution);
   if (!choice.Printer.empty()) printer.setPrinterName(Q(choice.Printer));
-  if (!printer.isValid()) throw EOleError("打印机不可用: " + AnsiString(choice.Printer.empty() ? "(默认打印机)" : choice.Printer));
+  if (!printer.isValid())
+    throw EOleError("打印机不可用: " + AnsiString(choice.Printer.empty() ? "(默认打印机)" : choice.Printer));
   printer.setDocName(Q(job.DocumentName));
   PrintSheetPages(printer, job.Pages);
 }

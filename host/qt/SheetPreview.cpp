@@ -72,12 +72,15 @@ void SheetPreview::Build() {
   connect(FNext, &QPushButton::clicked, this, [this] { ShowPage(FPage + 1); });
   connect(FPrint, &QPushButton::clicked, this, [this] { Print(); });
   connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-  connect(FZoomBox, &QComboBox::currentIndexChanged, this, [this](int i) { SetZoom(FZoomBox->itemData(i).toDouble()); });
+  connect(FZoomBox, &QComboBox::currentIndexChanged, this,
+          [this](int i) { SetZoom(FZoomBox->itemData(i).toDouble()); });
   new QShortcut(QKeySequence(Qt::Key_PageDown), this, [this] { ShowPage(FPage + 1); });
   new QShortcut(QKeySequence(Qt::Key_PageUp), this, [this] { ShowPage(FPage - 1); });
   new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { QWidget::close(); });
-  new QShortcut(QKeySequence::ZoomIn, this, [this] { FZoomBox->setCurrentIndex(std::min(FZoomBox->count() - 1, FZoomBox->currentIndex() + 1)); });
-  new QShortcut(QKeySequence::ZoomOut, this, [this] { FZoomBox->setCurrentIndex(std::max(0, FZoomBox->currentIndex() - 1)); });
+  new QShortcut(QKeySequence::ZoomIn, this,
+                [this] { FZoomBox->setCurrentIndex(std::min(FZoomBox->count() - 1, FZoomBox->currentIndex() + 1)); });
+  new QShortcut(QKeySequence::ZoomOut, this,
+                [this] { FZoomBox->setCurrentIndex(std::max(0, FZoomBox->currentIndex() - 1)); });
 
   resize(960, 720);
   ShowPage(0);
@@ -96,7 +99,8 @@ void SheetPreview::ShowPage(int page) {
 void SheetPreview::SetZoom(double zoom) {
   FZoom = std::clamp(zoom, 0.1, 8.0);
   for (int i = 0; i < FZoomBox->count(); ++i)
-    if (std::abs(FZoomBox->itemData(i).toDouble() - FZoom) < 1e-9 && FZoomBox->currentIndex() != i) FZoomBox->setCurrentIndex(i);
+    if (std::abs(FZoomBox->itemData(i).toDouble() - FZoom) < 1e-9 && FZoomBox->currentIndex() != i)
+      FZoomBox->setCurrentIndex(i);
   Render();
 }
 
@@ -125,8 +129,7 @@ SheetPreview* ShowSheetPreview(QWidget* parent, Variant app) {
   try {
     title = Q(app.OlePropertyGet("ActiveWorkBook").OlePropertyGet("Name").AsString() + " - " +
               app.OlePropertyGet("ActiveSheet").OlePropertyGet("Name").AsString());
-  } catch (const Exception&) {
-  }
+  } catch (const Exception&) {}
   auto* preview = new SheetPreview(parent, std::move(app), title);
   preview->show();
   preview->raise();

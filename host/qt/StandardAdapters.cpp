@@ -5,12 +5,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QMenu>
 #include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
@@ -37,9 +37,7 @@ TMouseButton ButtonOf(Qt::MouseButton b) {
 // A widget that paints its control's canvas and hands mouse input to the control.
 class PaintedWidget : public QWidget {
  public:
-  PaintedWidget(QWidget* parent, TControl* control) : QWidget(parent), FControl(control) {
-    setMouseTracking(false);
-  }
+  PaintedWidget(QWidget* parent, TControl* control) : QWidget(parent), FControl(control) { setMouseTracking(false); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -130,9 +128,9 @@ class LabelAdapter : public WidgetAdapter {
   }
   void UpdateState() override {
     Qt::Alignment h = FLabel->Alignment() == taRightJustify ? Qt::AlignRight
-                      : FLabel->Alignment() == taCenter      ? Qt::AlignHCenter
-                                                             : Qt::AlignLeft;
-    Qt::Alignment v = FLabel->Layout() == tlCenter ? Qt::AlignVCenter
+                      : FLabel->Alignment() == taCenter     ? Qt::AlignHCenter
+                                                            : Qt::AlignLeft;
+    Qt::Alignment v = FLabel->Layout() == tlCenter   ? Qt::AlignVCenter
                       : FLabel->Layout() == tlBottom ? Qt::AlignBottom
                                                      : Qt::AlignTop;
     Label()->setAlignment(h | v);
@@ -176,8 +174,10 @@ class EditAdapter : public WidgetAdapter {
     Edit()->setEchoMode(FEdit->PasswordChar() ? QLineEdit::Password : QLineEdit::Normal);
     int start = ByteToQtPosition(FEdit->Text(), FEdit->SelStart());
     int end = ByteToQtPosition(FEdit->Text(), FEdit->SelStart() + FEdit->SelLength());
-    if (end > start) Edit()->setSelection(start, end - start);
-    else Edit()->setCursorPosition(start);
+    if (end > start)
+      Edit()->setSelection(start, end - start);
+    else
+      Edit()->setCursorPosition(start);
   }
   void UpdateColors() override {
     WidgetAdapter::UpdateColors();
@@ -258,8 +258,10 @@ class EditComboAdapter : public ButtonedEditAdapter {
     TStrings* items = FCombo->Items();
     for (int i = 0; i < items->Count(); ++i) menu.addAction(Q(items->Strings(i)))->setData(i);
     QAction* chosen = menu.exec(Widget()->mapToGlobal(QPoint(0, Widget()->height())));
-    if (chosen) FCombo->UserChoose(chosen->data().toInt());
-    else if (FCombo->DroppedDown()) FCombo->UserClickEditButton();
+    if (chosen)
+      FCombo->UserChoose(chosen->data().toInt());
+    else if (FCombo->DroppedDown())
+      FCombo->UserClickEditButton();
     AfterInput();
   }
   TDBComboBoxEh* FCombo;
@@ -458,7 +460,7 @@ class CheckBoxAdapter : public WidgetAdapter {
   void UpdateText() override { Box()->setText(MenuCaption(FBox->Caption())); }
   void UpdateState() override {
     Box()->setTristate(FBox->AllowGrayed);
-    Box()->setCheckState(FBox->State() == cbChecked   ? Qt::Checked
+    Box()->setCheckState(FBox->State() == cbChecked  ? Qt::Checked
                          : FBox->State() == cbGrayed ? Qt::PartiallyChecked
                                                      : Qt::Unchecked);
   }

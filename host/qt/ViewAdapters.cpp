@@ -54,9 +54,8 @@ class TreeViewAdapter : public WidgetAdapter {
     auto* tree = new QTreeWidget(parent);
     tree->setHeaderHidden(true);
     QObject::connect(tree, &QTreeWidget::itemClicked, [this](QTreeWidgetItem* item, int) { Choose(item); });
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
-      Choose(item);
-    });
+    QObject::connect(tree, &QTreeWidget::currentItemChanged,
+                     [this](QTreeWidgetItem* item, QTreeWidgetItem*) { Choose(item); });
     QObject::connect(tree, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* item) {
       if (TTreeNode* node = NodeOf(item); node && !Syncing() && !node->Expanded()) FTree->UserExpand(node);
       Resync();
@@ -408,7 +407,8 @@ class GridAdapter : public WidgetAdapter {
     if (FGrid->EditorMode() && selected) {
       QString text = Q(FGrid->EditorText());
       int need = FEditor->fontMetrics().horizontalAdvance(text.isEmpty() ? QString("0000") : text) + 6;
-      editorWidth = std::min(std::max(editorWidth, need), std::max(0, Widget()->width() - cell.left() - 1 - buttonWidth));
+      editorWidth =
+          std::min(std::max(editorWidth, need), std::max(0, Widget()->width() - cell.left() - 1 - buttonWidth));
       FEditor->setGeometry(cell.left() + 1, cell.top() + 1, editorWidth, cell.height() - 2);
       if (FEditor->text() != text) FEditor->setText(text);
       FEditor->show();
@@ -424,7 +424,9 @@ class GridAdapter : public WidgetAdapter {
     } else {
       FButton->hide();
     }
-    if (FGrid->ListDroppedDown() && !FListShown) QMetaObject::invokeMethod(Widget(), [this] { ShowPickList(); }, Qt::QueuedConnection);
+    if (FGrid->ListDroppedDown() && !FListShown)
+      QMetaObject::invokeMethod(
+          Widget(), [this] { ShowPickList(); }, Qt::QueuedConnection);
   }
   void ShowPickList() {
     if (!FGrid->ListDroppedDown() || FListShown) return;

@@ -90,7 +90,8 @@ void VoucherListDialog::Refresh() {
       int r = FTable->rowCount();
       FTable->insertRow(r);
       TXMLNode* records = v->ChildNodes()->FindNode("Records");
-      const AnsiString cells[] = {IntToStr(row.Month), row.Kind, IntToStr(row.Number), ChildText(v, "Day"),
+      const AnsiString cells[] = {IntToStr(row.Month),      row.Kind,
+                                  IntToStr(row.Number),     ChildText(v, "Day"),
                                   ChildText(v, "Excerpta"), IntToStr(records ? records->ChildNodes()->Count() : 0)};
       for (int c = 0; c < 6; ++c) FTable->setItem(r, c, new QTableWidgetItem(Q(cells[c])));
     }
@@ -135,8 +136,8 @@ void AddVoucherXmlActions(QMenu* menu, zelhost::Host& host, TComponent* owner, Q
   QAction* preview = menu->addAction("预览XML凭证(&E)...");
   preview->setObjectName("VoucherPreview");
   QObject::connect(preview, &QAction::triggered, parent, [&host, owner, parent] {
-    QString file = QFileDialog::getOpenFileName(parent, "预览XML凭证", QString(), "XML 文件 (*.xml);;所有文件 (*)", nullptr,
-                                                QFileDialog::DontUseNativeDialog);
+    QString file = QFileDialog::getOpenFileName(parent, "预览XML凭证", QString(), "XML 文件 (*.xml);;所有文件 (*)",
+                                                nullptr, QFileDialog::DontUseNativeDialog);
     if (!file.isEmpty()) PreviewVoucherFile(host, owner, parent, file);
   });
 }

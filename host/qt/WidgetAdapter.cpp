@@ -64,8 +64,7 @@ InputFilter::InputFilter(WidgetAdapter* adapter) : FAdapter(adapter) {}
 
 bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    case QEvent::KeyPress:
-      return FAdapter->ForwardKey(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: return FAdapter->ForwardKey(static_cast<QKeyEvent*>(event));
     case QEvent::ShortcutOverride: {
       // Keys the component takes must not become the window's shortcuts.
       auto* key = static_cast<QKeyEvent*>(event);
@@ -84,8 +83,7 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
         FAdapter->UserFocused();
       return false;
     }
-    default:
-      return QObject::eventFilter(watched, event);
+    default: return QObject::eventFilter(watched, event);
   }
 }
 

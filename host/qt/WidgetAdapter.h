@@ -3,9 +3,9 @@
 // writes the component's state into it when the component reports a change, and turns the
 // widget's input into the component's user actions. It holds no rule of its own: what a click or a
 // key does is the component's business.
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
-#include <QKeySequence>
 #include <QWidget>
 #include <functional>
 #include <memory>

@@ -73,4 +73,6 @@ TUpgradeDialog::TUpgradeDialog(TComponent* Owner) : TForm(Owner) {
   LabelNote->SetCaption(AnsiString());
 }
 
-void TUpgradeDialog::DataChange(TObject*) { BtnOk->SetEnabled(!ItemId->Text().IsEmpty() && !ItemName->Text().IsEmpty()); }
+void TUpgradeDialog::DataChange(TObject*) {
+  BtnOk->SetEnabled(!ItemId->Text().IsEmpty() && !ItemName->Text().IsEmpty());
+}

@@ -65,10 +65,10 @@ TCurrencyCode::TCurrencyCode(TComponent* Owner) : TCodeScreen(Owner) {
   EditGrid->SetParent(this);
   EditGrid->SetAlign(alClient);
   EditGrid->SetDataSource(DataSource1);
-  AddColumn(EditGrid, "Id", "代码", {.Width = 60})->OnUpdateData = [this](TObject* Sender, AnsiString& Text,
-                                                                           Variant& Value, bool& UseText, bool& Handled) {
-    EditGridIdUpdateData(Sender, Text, Value, UseText, Handled);
-  };
+  AddColumn(EditGrid, "Id", "代码", {.Width = 60})->OnUpdateData =
+      [this](TObject* Sender, AnsiString& Text, Variant& Value, bool& UseText, bool& Handled) {
+        EditGridIdUpdateData(Sender, Text, Value, UseText, Handled);
+      };
   AddColumn(EditGrid, "Name", "名称", {.Width = 140});
   AddFlagColumn(EditGrid, "IsBasic", "本位币", 50);
   AddColumn(EditGrid, "Notes", "说明", {.Width = 180});

@@ -70,7 +70,8 @@ bool TItemEdit::InChangeTransaction(const std::function<void()>& work) {
 }
 
 AnsiString TItemEdit::TableHoldingOldCode() {
-  for (const char* table : {"QM_A_SUBITEM", "QM_A_SECTION", "QM_A_BOOKS", "QM_A_BALANCE", "QM_A_GENERAL", "QM_A_PAGES"}) {
+  for (const char* table :
+       {"QM_A_SUBITEM", "QM_A_SECTION", "QM_A_BOOKS", "QM_A_BALANCE", "QM_A_GENERAL", "QM_A_PAGES"}) {
     SetStatement({AnsiString("SELECT Item FROM ") + table, "WHERE Inc = :P1", "AND Item = :P2"},
                  {Variant(OnGetInc()), Variant(OldCode)});
     ADOQuery->Open();
@@ -169,7 +170,8 @@ void TItemEdit::ChangeAccountCode(TChangeItemDialog* dialog) {
     ADOQuery->Post();
     ADOQuery->Close();
     // 4. Every table re-pointed to the new code.
-    for (const char* table : {"QM_A_SUBITEM", "QM_A_SECTION", "QM_A_BOOKS", "QM_A_BALANCE", "QM_A_GENERAL", "QM_A_PAGES"})
+    for (const char* table :
+         {"QM_A_SUBITEM", "QM_A_SECTION", "QM_A_BOOKS", "QM_A_BALANCE", "QM_A_GENERAL", "QM_A_PAGES"})
       RenameItemInTable(table);
     // 5. to 7. The voucher kinds' account lists and the linked codes follow; the old row goes.
     RewriteVoucherLists();
@@ -182,14 +184,15 @@ void TItemEdit::ChangeAccountCode(TChangeItemDialog* dialog) {
       // voucher saved meanwhile.
       AnsiString table = e.State == "23503" ? TableHoldingOldCode() : AnsiString();
       if (table.IsEmpty()) throw;
-      throw EDatabaseError("表 " + table + " 中仍有使用原编码 " + OldCode + " 的记录 (其他用户刚刚存入), 请稍后再更改编码 (" +
-                               e.Message + ")",
+      throw EDatabaseError("表 " + table + " 中仍有使用原编码 " + OldCode +
+                               " 的记录 (其他用户刚刚存入), 请稍后再更改编码 (" + e.Message + ")",
                            e.State);
     }
   });
   if (!ok) {
-    Application->MessageBox("代码更新不成功，已经回滚!" + (CodeChangeRefusal.IsEmpty() ? AnsiString() : "\r\n" + CodeChangeRefusal),
-                            ChangeCaption, MB_OK | MB_ICONWARNING);
+    Application->MessageBox(
+        "代码更新不成功，已经回滚!" + (CodeChangeRefusal.IsEmpty() ? AnsiString() : "\r\n" + CodeChangeRefusal),
+        ChangeCaption, MB_OK | MB_ICONWARNING);
     return;
   }
   // 9. to 11. The used codes, the table and the tree follow the new code.
@@ -206,8 +209,8 @@ void TItemEdit::RenameItemInTable(const AnsiString& TableName) {
   AnsiString n = IntToStr(OnGetInc());
   if (TableName == "QM_A_BALANCE")
     SetStatement({"UPDATE QM_A_BALANCE", "SET Item = :P1,",
-                  "ItemList = :P2 || '.' || COALESCE(Sub_Id, '') || '.' || COALESCE(Sec_Id, '')",
-                  "WHERE Inc = " + n, "AND Item = :P3"},
+                  "ItemList = :P2 || '.' || COALESCE(Sub_Id, '') || '.' || COALESCE(Sec_Id, '')", "WHERE Inc = " + n,
+                  "AND Item = :P3"},
                  {Variant(NewCode), Variant(NewCode), Variant(OldCode)});
   else
     SetStatement({"UPDATE " + TableName, "SET Item = :P1", "WHERE Inc = " + n, "AND Item = :P2"},
@@ -248,15 +251,14 @@ void TItemEdit::ChangeEntryCode(TDataSet* table, const AnsiString& field) {
   AnsiString oldCode = ChangeDialog->OldItem->Text();
   AnsiString newCode = ChangeDialog->NewItem->Text();
   const char* tableName = table == SubItemTable ? "QM_A_SUBITEM" : "QM_A_SECTION";
-  if (!CheckNewCode(newCode) || !accounts::CodeFault(newCode, table == SubItemTable ? 8 : 4).IsEmpty())
-    return;
+  if (!CheckNewCode(newCode) || !accounts::CodeFault(newCode, table == SubItemTable ? 8 : 4).IsEmpty()) return;
   // 2. to 4. An existing code is merged into, when the user agrees; a look-up that fails ends the
   // change, as nothing can be said about the code.
   bool merge = false;
   AnsiString n = IntToStr(OnGetInc());
-  SetStatement({AnsiString("SELECT Id, IsClass, Name FROM ") + tableName, "WHERE Inc = " + n, "AND Item = :P1",
-                "AND Id = :P2"},
-               {Variant(account), Variant(newCode)});
+  SetStatement(
+      {AnsiString("SELECT Id, IsClass, Name FROM ") + tableName, "WHERE Inc = " + n, "AND Item = :P1", "AND Id = :P2"},
+      {Variant(account), Variant(newCode)});
   if (!OnOpenDataSet(ADOQuery)) return;
   bool goOn = true;
   if (!ADOQuery->IsEmpty()) {
@@ -278,9 +280,9 @@ void TItemEdit::ChangeEntryCode(TDataSet* table, const AnsiString& field) {
       SetStatement({AnsiString("DELETE FROM ") + tableName, "WHERE Inc = " + n, "AND Item = :P1", "AND Id = :P2"},
                    {Variant(account), Variant(oldCode)});
     else
-      SetStatement({AnsiString("UPDATE ") + tableName, "SET Id = :P1", "WHERE Inc = " + n, "AND Item = :P2",
-                    "AND Id = :P3"},
-                   {Variant(newCode), Variant(account), Variant(oldCode)});
+      SetStatement(
+          {AnsiString("UPDATE ") + tableName, "SET Id = :P1", "WHERE Inc = " + n, "AND Item = :P2", "AND Id = :P3"},
+          {Variant(newCode), Variant(account), Variant(oldCode)});
     if (ADOQuery->ExecSQL() != 1) throw EDatabaseError("the entry " + oldCode + " was not found");
   });
   if (!moved) {
@@ -581,12 +583,14 @@ bool TItemEdit::SwitchUsedAccount(TCheckBox* box) {
       }
       writeFlag();
     };
-    ok = code.IsEmpty() ? InChangeTransaction(removeEntry) : MoveSubCodeWith(field, account, code, AnsiString(), removeEntry);
+    ok = code.IsEmpty() ? InChangeTransaction(removeEntry)
+                        : MoveSubCodeWith(field, account, code, AnsiString(), removeEntry);
     if (ok) UsedListOf(table)->Clear();
   }
   if (!ok) {
-    Application->MessageBox(page->Caption() + (on ? "没有启用" : "没有取消") + ", 记录没有更改!\r\n\r\n更改不成功，已经回滚!",
-                            (on ? "启用 " : "取消 ") + page->Caption(), MB_OK | MB_ICONWARNING);
+    Application->MessageBox(
+        page->Caption() + (on ? "没有启用" : "没有取消") + ", 记录没有更改!\r\n\r\n更改不成功，已经回滚!",
+        (on ? "启用 " : "取消 ") + page->Caption(), MB_OK | MB_ICONWARNING);
     return false;
   }
   // The written rows are read again: the entry table by the closing steps, the account's row here.

@@ -21,7 +21,9 @@ TUserForm* HostOf(TComponent* owner) {
 
 bool Editing(TDataSet* ds) { return ds->State() == dsInsert || ds->State() == dsEdit; }
 
-bool StartsWith(const AnsiString& text, const AnsiString& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const AnsiString& text, const AnsiString& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 TDataSet* DataSetOf(TDBGridEh* grid) { return grid->DataSource() ? grid->DataSource()->DataSet() : nullptr; }
 
@@ -380,9 +382,9 @@ void TItemDialog::SetRowDone(TDataSet* ds, int bit, bool done) {
 
 AnsiString TItemDialog::SingleEntry(const char* table, const AnsiString& account) {
   AnsiString id;
-  if (OpenLookup({AnsiString("SELECT * FROM ") + table, "WHERE Inc = " + IntToStr(Inc), "AND Item = :Item",
-                  "AND IsClass = 0"},
-                 {{"Item", account}}) &&
+  if (OpenLookup(
+          {AnsiString("SELECT * FROM ") + table, "WHERE Inc = " + IntToStr(Inc), "AND Item = :Item", "AND IsClass = 0"},
+          {{"Item", account}}) &&
       ADOQuery->RecordCount() == 1)
     id = ADOQuery->FieldByName("Id")->AsString();
   CloseLookup();
@@ -501,8 +503,8 @@ bool TItemDialog::ReadSubCode(const char* table, const AnsiString& account, cons
       return true;
     }
   }
-  std::vector<AnsiString> lines{AnsiString("SELECT * FROM ") + table, "WHERE Inc = " + IntToStr(Inc), "AND Item = :Item",
-                                "AND Id = :Id"};
+  std::vector<AnsiString> lines{AnsiString("SELECT * FROM ") + table, "WHERE Inc = " + IntToStr(Inc),
+                                "AND Item = :Item", "AND Id = :Id"};
   if (EntryMode) lines.push_back("AND IsClass = 0");
   bool found = OpenLookup(lines, {{"Item", account}, {"Id", code}});
   if (found) row = SubCodeOfLookup();
@@ -518,8 +520,8 @@ bool TItemDialog::ReadAccount(const AnsiString& code, TAccountRow& row) {
       return true;
     }
   }
-  bool found = OpenLookup({"SELECT * FROM QM_A_ITEM", "WHERE Inc = " + IntToStr(Inc), "AND Id = :Id", "AND IsClass = 0"},
-                          {{"Id", code}});
+  bool found = OpenLookup(
+      {"SELECT * FROM QM_A_ITEM", "WHERE Inc = " + IntToStr(Inc), "AND Id = :Id", "AND IsClass = 0"}, {{"Id", code}});
   if (found) row = AccountOfLookup();
   CloseLookup();
   return found;
@@ -583,7 +585,9 @@ bool TItemDialog::FillSubCode(TDataSet* ds, const char* table, const char* codeF
     SetRowDone(ds, bit, !row.IsClass);
     result = true;
   } else {
-    ds->FieldByName(nameField)->SetAsString(code == "*" ? AnsiString("*") : EntryMode ? AnsiString("???") : AnsiString());
+    ds->FieldByName(nameField)->SetAsString(code == "*" ? AnsiString("*")
+                                            : EntryMode ? AnsiString("???")
+                                                        : AnsiString());
     if (stock) ds->FieldByName("CurrName")->SetAsString(AnsiString());
     SetRowDone(ds, bit, false);
   }

@@ -22,13 +22,13 @@
 #include <utility>
 #include <vector>
 
+#include "accounts/Codetexts.h"
 #include "ado/ADODB.h"
 #include "db/DataSource.h"
 #include "dbctrls/DBGridEh.h"
-#include "accounts/Codetexts.h"
 #include "frame/Userforms.h"
-#include "vcl/TreeView.h"
 #include "vcl/Forms.h"
+#include "vcl/TreeView.h"
 
 // The statement of a currency's exchange rates (`:Id`) in force in a period, newest first: the
 // months of `year` up to `month` and the years before, or with month 0 only the years before.
@@ -81,8 +81,7 @@ class TItemDialog : public TForm {
   void UpdateData_Item(TObject* Sender, AnsiString& Text, Variant& Value, bool& UseText, bool& Handled);
   void UpdateData_SubItem(TObject* Sender, AnsiString& Text, Variant& Value, bool& UseText, bool& Handled);
   // Draws the code cells that do not apply to the row's account in the read-only colours (report grid).
-  void DataGridDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
-                              TGridDrawState State);
+  void DataGridDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawState State);
 
   // Row fill on the current record of `ds` (in insert or edit state). Each returns true when its
   // code resolved (FillData_Item: the account exists as a posting account).

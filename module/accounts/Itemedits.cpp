@@ -363,8 +363,7 @@ void TItemEdit::FormCreate(TObject*) {
   if (ADOTrans->ConnectionString().IsEmpty()) ADOTrans->SetConnectionString(OnGetConnection());
   try {
     ADOTrans->Open();
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
 
   // 6. Accounts with balances.
   ReadCodes(UsedItems.get(), {"SELECT DISTINCT Item FROM QM_A_BALANCE", "WHERE Inc = " + n}, nullptr, false);
@@ -827,8 +826,7 @@ AnsiString TItemEdit::CheckEntryRow(TDataSet* DataSet) const {
   }
   if (DataSet == SubItemTable) {
     TField* column = DataSet->FieldByName("BookCol");
-    if (!column->IsNull() && (column->AsInteger() < -9 || column->AsInteger() > 9))
-      return "多栏帐的栏目只能是 -9 到 9";
+    if (!column->IsNull() && (column->AsInteger() < -9 || column->AsInteger() > 9)) return "多栏帐的栏目只能是 -9 到 9";
   }
   return AnsiString();
 }

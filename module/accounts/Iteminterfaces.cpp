@@ -7,7 +7,9 @@ using accounts::CodeOfCaption;
 
 namespace {
 
-bool BeginsWith(const AnsiString& text, const AnsiString& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool BeginsWith(const AnsiString& text, const AnsiString& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 void AddEntry(TComboBoxEx* box, const AnsiString& caption, int image) {
   box->ItemsEx()->AddItem(caption, image, image, -1, 0, nullptr);

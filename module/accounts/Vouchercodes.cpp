@@ -83,7 +83,8 @@ TVoucherCode::TVoucherCode(TComponent* Owner) : TCodeScreen(Owner) {
     if (!field || !SameText(field->FieldName(), "FormatSheet")) return;
     TStrings* pick = EditGrid->FieldColumns("FormatSheet")->PickList();
     pick->Clear();
-    for (const AnsiString& name : TemplateSheetNames(this, field->DataSet()->FieldByName("FormatFile")->AsString())) pick->Add(name);
+    for (const AnsiString& name : TemplateSheetNames(this, field->DataSet()->FieldByName("FormatFile")->AsString()))
+      pick->Add(name);
   };
   FTypedCodes.Watch(EditGrid->FieldColumns("Id"), KindCodeWidth);
 

@@ -56,10 +56,10 @@ TBalanceQuery::TBalanceQuery(TComponent* Owner) : TUserForm(Owner) {
 
 TDBGridEh* TBalanceQuery::AddBalanceGrid(TTabSheet* Sheet, const char* Name, TDataSource* Source, const char* Period,
                                          const char* Opening) {
-  TDBGridEh* grid = AddGrid(this, Sheet, Name, Source,
-                            [this](TObject* s, const TRect& r, int c, TColumnEh* col, TGridDrawState st) {
-                              DBGridEhDrawColumnCell(s, r, c, col, st);
-                            });
+  TDBGridEh* grid =
+      AddGrid(this, Sheet, Name, Source, [this](TObject* s, const TRect& r, int c, TColumnEh* col, TGridDrawState st) {
+        DBGridEhDrawColumnCell(s, r, c, col, st);
+      });
   grid->SetFrozenCols(3);
   grid->SetFooterRowCount(1);
   grid->SumList()->SetActive(true);

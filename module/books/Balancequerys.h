@@ -41,14 +41,14 @@ class TBalanceQuery : public TUserForm {
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
   void PageControlChange(TObject* Sender);
-  void DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
-                              TGridDrawState State);
+  void DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawState State);
   void BtnVoucherClick(TObject* Sender);
 
  private:
   TDBGridEh* AddBalanceGrid(TTabSheet* Sheet, const char* Name, TDataSource* Source, const char* Period,
                             const char* Opening);
-  void AddBalanceQuery(TADOQuery* Query, int Opening, const AnsiString& DebitQty, const AnsiString& DebitAmt, int Month);
+  void AddBalanceQuery(TADOQuery* Query, int Opening, const AnsiString& DebitQty, const AnsiString& DebitAmt,
+                       int Month);
 };
 
 extern TBalanceQuery* _BalanceQuery;

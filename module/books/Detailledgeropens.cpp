@@ -2,7 +2,6 @@
 
 #include "shared/Ledgerkinds.h"
 
-
 TDetailLedgerOpen* _DetailLedgerOpen = nullptr;
 
 TDetailLedgerOpen::TDetailLedgerOpen(TComponent* Owner) : TZELLedgerOpen(Owner) {

@@ -159,8 +159,8 @@ void TDetailLedger::OpenClick() {
     ADOQuery->Parameters()->ParamByName("IsYear")->Value = Year;
     ADOQuery->Open();
   };
-  AnsiString inBalance = " IN (SELECT DISTINCT %s FROM QM_A_BALANCE\nWHERE Inc = " + inc +
-                         "\nAND IsYear = :IsYear\nAND Item = :Item)";
+  AnsiString inBalance =
+      " IN (SELECT DISTINCT %s FROM QM_A_BALANCE\nWHERE Inc = " + inc + "\nAND IsYear = :IsYear\nAND Item = :Item)";
   auto balanceCodes = [&](const char* column) {
     AnsiString text = inBalance;
     int at = text.Pos("%s");
@@ -263,8 +263,10 @@ void TDetailLedger::OpenClick() {
 
 TDetailLedger::TPageRecords TDetailLedger::ReadPageRecords(const AnsiString& inc) {
   TPageRecords pages;
-  BookDataSet->SQL()->SetText("SELECT Sub_Id, Sec_Id, Curr_Id, Page_No, LogonName, PrintTime FROM QM_A_PAGES\n"
-                              "WHERE Inc = " + inc + "\nAND IsYear = :IsYear\nAND Item = :BookItem\nORDER BY Page_No DESC");
+  BookDataSet->SQL()->SetText(
+      "SELECT Sub_Id, Sec_Id, Curr_Id, Page_No, LogonName, PrintTime FROM QM_A_PAGES\n"
+      "WHERE Inc = " +
+      inc + "\nAND IsYear = :IsYear\nAND Item = :BookItem\nORDER BY Page_No DESC");
   BookDataSet->Parameters()->ParamByName("IsYear")->Value = Year;
   BookDataSet->Parameters()->ParamByName("BookItem")->Value = ItemCode;
   BookDataSet->Open();
@@ -321,8 +323,10 @@ void TDetailLedger::AddBookFilter(TADOQuery* Query, _LedgerStruct* Target) {
   // The book of the empty code is the book of the lines without one (a NULL stored by others
   // counts as empty), not of every line.
   for (const TBookCode& c : codes) {
-    if (!c.Code.IsEmpty()) sql->Add("AND " + AnsiString(c.Column) + " = :" + c.Param);
-    else if (c.Splits) sql->Add("AND COALESCE(" + AnsiString(c.Column) + ", '') = ''");
+    if (!c.Code.IsEmpty())
+      sql->Add("AND " + AnsiString(c.Column) + " = :" + c.Param);
+    else if (c.Splits)
+      sql->Add("AND COALESCE(" + AnsiString(c.Column) + ", '') = ''");
   }
   TParameters* params = Query->Parameters();
   params->ParamByName("BookItem")->Value = Target->Item;

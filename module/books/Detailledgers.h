@@ -98,8 +98,7 @@ class TDetailLedger : public TZELLedger {
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
   void PageControlChange(TObject* Sender);
-  void DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
-                              TGridDrawState State);
+  void DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawState State);
   void BtnVoucherClick(TObject* Sender);
   void LedgerTableAfterScroll(TDataSet* DataSet) override;
 

@@ -20,8 +20,14 @@ class TDetailPageBuilder {
  public:
   TDetailPageBuilder(TDetailLedger* screen, TADODataSet* target, TADOQuery* source, _LedgerStruct* book,
                      const TStringList* columns, bool foreign)
-      : Screen(screen), Target(target), Source(source), Book(book), Columns(columns), Kind(book->Ledger),
-        Foreign(foreign), MultiColumn(IsColumnar(book->Ledger)) {
+      : Screen(screen),
+        Target(target),
+        Source(source),
+        Book(book),
+        Columns(columns),
+        Kind(book->Ledger),
+        Foreign(foreign),
+        MultiColumn(IsColumnar(book->Ledger)) {
     for (int i = 0; i <= 9; ++i) Col[i] = target->FieldByName("Col_" + IntToStr(i));
     PageF = target->FieldByName("Page_No");
     RecF = target->FieldByName("Rec_No");
@@ -60,8 +66,10 @@ class TDetailPageBuilder {
       Counter = 0;
       while (Line < LastContentLine && ContentRemains()) {
         ++Line;
-        if (Counter % 3 != 0) TotalLine();
-        else EntryLine();
+        if (Counter % 3 != 0)
+          TotalLine();
+        else
+          EntryLine();
       }
       if (Line < LastContentLine || !ContentRemains()) break;
       CarryOutLine();
@@ -114,9 +122,12 @@ class TDetailPageBuilder {
     NewLine(1);
     MonthF->SetAsInteger(Month);
     DayF->SetAsInteger(Day);
-    if (Page == 1) ExcerptaF->SetAsString(OpeningText);
-    else if (Counter == 0) ExcerptaF->SetAsString(CarryInText);
-    else ExcerptaF->SetAsString(Month == 1 ? MonthCarryInText : YearCarryInText);
+    if (Page == 1)
+      ExcerptaF->SetAsString(OpeningText);
+    else if (Counter == 0)
+      ExcerptaF->SetAsString(CarryInText);
+    else
+      ExcerptaF->SetAsString(Month == 1 ? MonthCarryInText : YearCarryInText);
     for (int n = FirstSumColumn(); n <= 9; ++n) SetIfNotZero(n, Counter == 0 ? M[n] : T[n]);
     UnitPricesOfLine();
     BalanceColumns();
@@ -248,9 +259,12 @@ class TDetailPageBuilder {
     MonthF->SetAsInteger(Month);
     if (Counter != 0) Day = DaysInMonth(Book->Year, Month);
     DayF->SetAsInteger(Day);
-    if (Counter == 0) ExcerptaF->SetAsString(CarryOutText);
-    else if (Counter == 1) ExcerptaF->SetAsString(MonthCarryOutText);
-    else ExcerptaF->SetAsString(YearCarryOutText);
+    if (Counter == 0)
+      ExcerptaF->SetAsString(CarryOutText);
+    else if (Counter == 1)
+      ExcerptaF->SetAsString(MonthCarryOutText);
+    else
+      ExcerptaF->SetAsString(YearCarryOutText);
     if (Counter >= 2) {
       if (MultiColumn) SetCol(0, T[0]);
       for (int n = 1; n <= 9; ++n) SetIfNotZero(n, T[n]);
@@ -264,8 +278,10 @@ class TDetailPageBuilder {
         }
       }
     }
-    if (Counter == 1) Counter = Month == 1 ? 3 : 2;
-    else if (Counter == 2) Counter = 3;
+    if (Counter == 1)
+      Counter = Month == 1 ? 3 : 2;
+    else if (Counter == 2)
+      Counter = 3;
     UnitPricesOfLine();
     BalanceColumns();
     Target->Post();
@@ -306,8 +322,8 @@ class TDetailPageBuilder {
   unsigned short Counter = 0;
 
   TField* Col[10] = {};
-  TField *PageF = nullptr, *RecF = nullptr, *MonthF = nullptr, *DayF = nullptr, *VouIdF = nullptr,
-         *VouNoF = nullptr, *ExcerptaF = nullptr, *NoteF = nullptr;
+  TField *PageF = nullptr, *RecF = nullptr, *MonthF = nullptr, *DayF = nullptr, *VouIdF = nullptr, *VouNoF = nullptr,
+         *ExcerptaF = nullptr, *NoteF = nullptr;
   TField *SrcMonth = nullptr, *SrcDay = nullptr, *SrcVouId = nullptr, *SrcVouNo = nullptr, *SrcRecNo = nullptr,
          *SrcExcerpta = nullptr, *SrcHandlers = nullptr, *SrcCredit = nullptr, *SrcQuantity = nullptr,
          *SrcAmount = nullptr, *SrcSubId = nullptr;
@@ -384,8 +400,7 @@ int TDetailLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery
   Source->SQL()->Add("ORDER BY IsMonth, IsDay, Vou_Id, Vou_No, Rec_No");
   Source->Parameters()->ParamByName("BookItem")->Value = Book->Item;
   Book->PageCount = 0;
-  if (!OnOpenDataSet(Source))
-    throw EDatabaseError("明细帐 " + Book->Item + " 的记帐记录读不出来");
+  if (!OnOpenDataSet(Source)) throw EDatabaseError("明细帐 " + Book->Item + " 的记帐记录读不出来");
 
   TDetailPageBuilder builder(this, Target, Source, Book, columns, foreign);
   builder.M[0] = openingQuantity;
@@ -418,7 +433,8 @@ int TDetailLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery
 AnsiString TDetailLedger::PagesToRecord() const {
   AnsiString pages;
   for (const TLedgerPageEnd& end : TaskPages)
-    if (end.Changed && end.Page_No <= TaskPrintedThrough) pages += (pages.IsEmpty() ? "" : ", ") + IntToStr(end.Page_No);
+    if (end.Changed && end.Page_No <= TaskPrintedThrough)
+      pages += (pages.IsEmpty() ? "" : ", ") + IntToStr(end.Page_No);
   return pages;
 }
 

@@ -89,9 +89,15 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
     SetLedgerCell(sheet, 5, 1, IntToStr(Book->Year) + "年");
 
     // 9. Page by page.
-    TLedgerPages pages{.Workbook = workbook, .Sheet = sheet, .FirstRow = FirstPageRow, .LastRow = LastPageRow,
+    TLedgerPages pages{.Workbook = workbook,
+                       .Sheet = sheet,
+                       .FirstRow = FirstPageRow,
+                       .LastRow = LastPageRow,
                        .ClearRange = LedgerRange(FirstPageRow, LastPageRow, ClearedLastColumn),
-                       .LastColumn = names.LastColumn, .First = range.First, .Last = range.Last, .Preview = Preview};
+                       .LastColumn = names.LastColumn,
+                       .First = range.First,
+                       .Last = range.Last,
+                       .Preview = Preview};
     pages.WriteHeading = [&](int page) {
       auto orNone = [](const AnsiString& code, const char* none) { return code.IsEmpty() ? AnsiString(none) : code; };
       SetLedgerCell(sheet, 2, 13,
@@ -110,7 +116,8 @@ int TDetailLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page,
         Currency value = Table->FieldByName("Col_" + IntToStr(n))->AsCurrency();
         if (value.IsZero()) return;
         bool direction = kind <= lkJournal && (n == 3 || n == 8);
-        SetLedgerCell(sheet, row, column, direction ? DirectionText(static_cast<int>(value.ToInt64())) : value.ToString());
+        SetLedgerCell(sheet, row, column,
+                      direction ? DirectionText(static_cast<int>(value.ToInt64())) : value.ToString());
       };
       number("IsMonth", 1);
       number("IsDay", 2);

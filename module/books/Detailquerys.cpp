@@ -198,7 +198,8 @@ void TDetailQuery::FillMonthRows(bool Opened) {
   for (BalanceDataSet->First(); !BalanceDataSet->Eof(); BalanceDataSet->Next()) {
     int m = BalanceDataSet->FieldByName("IsMonth")->AsInteger();
     BalanceDataSet->Edit();
-    for (const char* field : {"DBQuantity", "CRQuantity", "DCQty", "Quantity", "DBAmount", "CRAmount", "DCAmt", "Amount"})
+    for (const char* field :
+         {"DBQuantity", "CRQuantity", "DCQty", "Quantity", "DBAmount", "CRAmount", "DCAmt", "Amount"})
       BalanceDataSet->FieldByName(field)->Clear();
     if (Opened) {
       AnsiString month = IntToStr(m);

@@ -36,8 +36,7 @@ class TDetailQuery : public TUserForm {
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
   void PageControlChange(TObject* Sender);
-  void DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
-                              TGridDrawState State);
+  void DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawState State);
   void BtnVoucherClick(TObject* Sender);
 
  private:

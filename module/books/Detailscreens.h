@@ -18,7 +18,8 @@ namespace books {
 TPageControl* AddPageControl(TForm* screen, TNotifyEvent change);
 TTabSheet* AddSheet(TForm* screen, TPageControl* pages, const char* name, const char* caption);
 // A read-only grid with multi-line titles filling `parent`, its cells drawn by `draw`.
-TDBGridEh* AddGrid(TForm* screen, TWinControl* parent, const char* name, TDataSource* source, TDrawColumnEhCellEvent draw);
+TDBGridEh* AddGrid(TForm* screen, TWinControl* parent, const char* name, TDataSource* source,
+                   TDrawColumnEhCellEvent draw);
 TDataSource* AddSource(TForm* screen, const char* name, TDataSet* dataSet);
 // A footer summing its column, shown bold in "#0.00".
 void AddSumFooter(TColumnEh* column);

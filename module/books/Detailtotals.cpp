@@ -225,8 +225,8 @@ void TDetailTotal::DefineCrossLayout(bool SectionRows, const AnsiString& DataTit
     if (TZELDetailOpen::ClassMark(columnBox, i) == 1) continue;
     AnsiString caption = columnBox->Items()->Strings(i);
     int blank = caption.Pos(" ");
-    AnsiString text = blank > 0 ? caption.SubString(1, blank - 1) + "|" + caption.SubString(blank + 1, caption.Length())
-                                : caption;
+    AnsiString text =
+        blank > 0 ? caption.SubString(1, blank - 1) + "|" + caption.SubString(blank + 1, caption.Length()) : caption;
     AnsiString field = "Col_" + IntToStr(i + 1);
     defs->Add(field, ftFloat);
     TColumnEh* column = AddTotalColumn(field.c_str(), DataTitle + "|" + text, 80);

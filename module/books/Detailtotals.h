@@ -34,8 +34,7 @@ class TDetailTotal : public TUserForm {
   void PrintGrid(bool Preview);
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
-  void SumGridDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
-                             TGridDrawState State);
+  void SumGridDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawState State);
 
  private:
   TColumnEh* AddTotalColumn(const char* Field, const AnsiString& Title, int Width);

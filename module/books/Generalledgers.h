@@ -41,8 +41,7 @@ class TGeneralLedger : public TZELLedger {
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
   void PageControlChange(TObject* Sender);
-  void DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
-                              TGridDrawState State);
+  void DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawState State);
 };
 
 extern TGeneralLedger* _GeneralLedger;

@@ -30,8 +30,10 @@ class TGeneralPageBuilder {
       Line = 0;
       if (Page > 1 || !Balance.IsZero()) HeadLine();
       while (Line < LastContentLine && (SummaryRemains() || Due == dueMonth || Due == dueYear)) {
-        if ((Due == dueNone || Due == dueDone) && SummaryRemains()) SummaryLine();
-        else TotalLine();
+        if ((Due == dueNone || Due == dueDone) && SummaryRemains())
+          SummaryLine();
+        else
+          TotalLine();
       }
       // The last month's totals that do not fit go on as a month-end carry pair.
       if (Line == LastContentLine && (SummaryRemains() || Due == dueMonth || Due == dueYear)) {
@@ -73,13 +75,15 @@ class TGeneralPageBuilder {
 
   void HeadLine() {
     NewLine(Day);
-    const char* text = Page == 1          ? OpeningText
-                       : Due == dueNone   ? CarryInText
-                       : Month == 1       ? MonthCarryInText
-                                          : YearCarryInText;
+    const char* text = Page == 1        ? OpeningText
+                       : Due == dueNone ? CarryInText
+                       : Month == 1     ? MonthCarryInText
+                                        : YearCarryInText;
     Target->FieldByName("Excerpta")->SetAsString(text);
-    if (Due == dueNone) Amounts(MonthDebit, MonthCredit);
-    else Amounts(YearDebit, YearCredit);
+    if (Due == dueNone)
+      Amounts(MonthDebit, MonthCredit);
+    else
+      Amounts(YearDebit, YearCredit);
     BalanceCells();
     Target->Post();
     Due = dueNone;
@@ -161,8 +165,7 @@ class TGeneralPageBuilder {
 
 }  // namespace
 
-int TGeneralLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery* Query, _LedgerStruct* Book,
-                                bool) {
+int TGeneralLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery* Query, _LedgerStruct* Book, bool) {
   AnsiString inc = IntToStr(OnGetInc());
   // 1. The target starts empty.
   Target->Close();
@@ -178,8 +181,8 @@ int TGeneralLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuer
 
   // 3. The summaries. A book without them would be wrong without a word: the build fails instead.
   Source->Close();
-  Source->SQL()->SetText("SELECT * FROM QM_A_GENERAL\nWHERE Inc = " + inc + "\nAND IsYear = " +
-                         IntToStr(Book->Year) + "\nAND Item = :BookItem\nORDER BY IsMonth, Sum_No");
+  Source->SQL()->SetText("SELECT * FROM QM_A_GENERAL\nWHERE Inc = " + inc + "\nAND IsYear = " + IntToStr(Book->Year) +
+                         "\nAND Item = :BookItem\nORDER BY IsMonth, Sum_No");
   Source->Parameters()->ParamByName("BookItem")->Value = Book->Item;
   Book->PageCount = 0;
   if (!OnOpenDataSet(Source)) throw EDatabaseError("总帐 " + Book->Item + " 的科目汇总读不出来");

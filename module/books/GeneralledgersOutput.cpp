@@ -45,9 +45,15 @@ int TGeneralLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page
     SetLedgerCell(sheet, 5, 1, IntToStr(Book->Year) + "年");
 
     // 9. Page by page.
-    TLedgerPages pages{.Workbook = workbook, .Sheet = sheet, .FirstRow = FirstPageRow, .LastRow = LastPageRow,
-                       .ClearRange = LedgerRange(FirstPageRow, LastPageRow, LastColumn), .LastColumn = LastColumn,
-                       .First = first, .Last = last, .Preview = Preview};
+    TLedgerPages pages{.Workbook = workbook,
+                       .Sheet = sheet,
+                       .FirstRow = FirstPageRow,
+                       .LastRow = LastPageRow,
+                       .ClearRange = LedgerRange(FirstPageRow, LastPageRow, LastColumn),
+                       .LastColumn = LastColumn,
+                       .First = first,
+                       .Last = last,
+                       .Preview = Preview};
     pages.WriteHeading = [&](int page) { SetLedgerCell(sheet, 2, 8, Book->Item + " - " + IntToStr(page)); };
     pages.WriteLine = [&](int row) {
       auto number = [&](const char* field, int column) {

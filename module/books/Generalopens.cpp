@@ -1,7 +1,6 @@
 #include "books/Generalopens.h"
 
 #include "books/Zelledgeropens.h"
-
 #include "frame/Userforms.h"
 #include "rtl/Exceptions.h"
 #include "vouchers/Lockperiods.h"

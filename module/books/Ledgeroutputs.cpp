@@ -78,9 +78,7 @@ void OutputLedgerPages(TUserForm* screen, TDataSet* table, const TLedgerPages& p
   }
 }
 
-TLedgerTableHold::TLedgerTableHold(TDataSet* table) : Table(table), RecNo(table->RecNo()) {
-  Table->DisableControls();
-}
+TLedgerTableHold::TLedgerTableHold(TDataSet* table) : Table(table), RecNo(table->RecNo()) { Table->DisableControls(); }
 
 TLedgerTableHold::~TLedgerTableHold() {
   try {

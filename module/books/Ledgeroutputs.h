@@ -1,7 +1,7 @@
 #pragma once
 // What the ledgers' spreadsheet outputs share: writing a cell, the bottom border of a page row,
-// the loop over a book's pages, holding the line table's position and controls for the length of an output, and opening a
-// template on the print worker through the spreadsheet library.
+// the loop over a book's pages, holding the line table's position and controls for the length of an output, and opening
+// a template on the print worker through the spreadsheet library.
 #include <functional>
 
 #include "db/DataSet.h"

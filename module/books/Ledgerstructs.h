@@ -38,9 +38,9 @@ struct _LedgerStruct {
 
 // The print modes, in the order of the detail ledger's print-mode list.
 enum TLedgerPrintMode {
-  pmFullPages = 0,     // "只打印已满页": the full pages not printed yet
-  pmNewPages = 1,      // "标准格式打印": the pages not printed yet, the last one included
-  pmAllPages = 2,      // "完全标准格式": every page
+  pmFullPages = 0,  // "只打印已满页": the full pages not printed yet
+  pmNewPages = 1,   // "标准格式打印": the pages not printed yet, the last one included
+  pmAllPages = 2,   // "完全标准格式": every page
 };
 
 extern const char* const LedgerPrintModeNames[3];

@@ -22,7 +22,7 @@ struct TTrialAmount {
   const char* Side;
 };
 const TTrialAmount TrialAmounts[] = {
-    {"DBBegin", thOpening, "借方"},  {"CRBegin", thOpening, "贷方"},   {"DBAmount", thTurnover, "借方"},
+    {"DBBegin", thOpening, "借方"},   {"CRBegin", thOpening, "贷方"},   {"DBAmount", thTurnover, "借方"},
     {"CRAmount", thTurnover, "贷方"}, {"DBBalance", thClosing, "借方"}, {"CRBalance", thClosing, "贷方"},
 };
 
@@ -83,10 +83,10 @@ TADODataSet* TTrialTable::AddTable(const char* Name) {
 
 TDBGridEh* TTrialTable::AddTrialGrid(TTabSheet* Sheet, const char* Name, TDataSource* Source, const char* Opening,
                                      const char* Turnover) {
-  TDBGridEh* grid = AddGrid(this, Sheet, Name, Source,
-                            [this](TObject* s, const TRect& r, int c, TColumnEh* col, TGridDrawState st) {
-                              DBGridEhDrawColumnCell(s, r, c, col, st);
-                            });
+  TDBGridEh* grid =
+      AddGrid(this, Sheet, Name, Source, [this](TObject* s, const TRect& r, int c, TColumnEh* col, TGridDrawState st) {
+        DBGridEhDrawColumnCell(s, r, c, col, st);
+      });
   grid->SetFrozenCols(2);
   grid->SetFooterRowCount(1);
   grid->SumList()->SetActive(true);
@@ -191,8 +191,8 @@ void TTrialTable::PrintPage(bool Preview) {
   TTabSheet* page = PageControl->ActivePage();
   TDBGridEh* grid = page == MonthSheet ? MonthGrid : page == TotalSheet ? TotalGrid : nullptr;
   if (!grid) return;
-  AnsiString title = EntryTitle(this) + "\r\n" + OpenDialog->YearList->Text() + " 年 " +
-                     OpenDialog->MonthList->Text() + " 月份";
+  AnsiString title =
+      EntryTitle(this) + "\r\n" + OpenDialog->YearList->Text() + " 年 " + OpenDialog->MonthList->Text() + " 月份";
   OnPrintGrid(grid, title, AnsiString(), Preview);
 }
 

@@ -34,8 +34,7 @@ class TTrialTable : public TUserForm {
   void PrintPage(bool Preview);
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
-  void DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
-                              TGridDrawState State);
+  void DBGridEhDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawState State);
 
  private:
   TADODataSet* AddTable(const char* Name);

@@ -169,7 +169,8 @@ void TZELDetailOpen::FillCodeBox(TComboBoxEx* Box, const AnsiString& Account, co
     sql->Add("ORDER BY Id");
     if (Box != Curr_Id) ADOQuery->Parameters()->ParamByName("Item")->Value = Account;
     if (host->OnOpenDataSet(ADOQuery)) {
-      if (ADOQuery->RecordCount() > 1) Box->ItemsEx()->AddItem(" [全部]", FolderImage, FolderImage, -1, -1, MarkData(1));
+      if (ADOQuery->RecordCount() > 1)
+        Box->ItemsEx()->AddItem(" [全部]", FolderImage, FolderImage, -1, -1, MarkData(1));
       for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) {
         AnsiString caption = ADOQuery->FieldByName("Id")->AsString() + " " + ADOQuery->FieldByName("Name")->AsString();
         bool isClass = host->OnFieldAsBool(ADOQuery->FieldByName("IsClass"));

@@ -1,7 +1,7 @@
 #include "books/Zelledgers.h"
 
-#include "dbctrls/GridColumnsEh.h"
 #include "books/Ledgeroutputs.h"
+#include "dbctrls/GridColumnsEh.h"
 #include "rtl/Exceptions.h"
 #include "vcl/Application.h"
 #include "vcl/Threads.h"
@@ -306,7 +306,8 @@ void TZELLedger::DrawLedgerCell(TDBGridEh* Grid, const TRect& Rect, int DataCol,
     if (name == "VOU_NO") canvas->Font()->SetColor(canvas->Brush()->Color());
     changed = true;
   }
-  if (name.Pos("COL_") > 0 && name != "COL_NOTE" && LedgerTable->FieldByName(Column->FieldName())->AsCurrency().IsZero()) {
+  if (name.Pos("COL_") > 0 && name != "COL_NOTE" &&
+      LedgerTable->FieldByName(Column->FieldName())->AsCurrency().IsZero()) {
     canvas->Font()->SetColor(canvas->Brush()->Color());
     changed = true;
   }
@@ -325,8 +326,10 @@ void TZELLedger::PrintCatalogueOrBook(TDBGridEh* Catalogue, const AnsiString& Su
 }
 
 int TZELLedger::OutputFailed(bool Worker, const AnsiString& Why) {
-  if (Worker) OutputError = Why;
-  else Application->MessageBox("打印没有完成: " + Why, Caption(), MB_OK | MB_ICONWARNING);
+  if (Worker)
+    OutputError = Why;
+  else
+    Application->MessageBox("打印没有完成: " + Why, Caption(), MB_OK | MB_ICONWARNING);
   return 0;
 }
 
@@ -550,8 +553,10 @@ void TZELLedger::PrintQueueProc(TThread* AThread, void*) {
         }
         OutputTable->Close();
         OnUiThread(AThread, [&] {
-          if (error.IsEmpty()) DeleteTask(task);
-          else SetTaskState(task, ptsFailed, error);
+          if (error.IsEmpty())
+            DeleteTask(task);
+          else
+            SetTaskState(task, ptsFailed, error);
         });
         Sleep(500);
         last = GetTickCount();

@@ -63,9 +63,9 @@ extern "C" void InvokeInterfaceV10(TTextMethod AddEntry, TGetTextFunc GetText, v
       current = line.Group;
       group = current->Key ? AskText(GetText, Context, current->Key, current->Default) : AnsiString(SystemSetupMenu);
     }
-    AnsiString text = line.ScreenKey
-                          ? group + "|" + AskText(GetText, Context, line.ScreenKey, line.ScreenDefault) + "=" + line.Export
-                          : group + "|-";
+    AnsiString text =
+        line.ScreenKey ? group + "|" + AskText(GetText, Context, line.ScreenKey, line.ScreenDefault) + "=" + line.Export
+                       : group + "|-";
     AddEntry.Code(AddEntry.Data, text.c_str());
   }
 }

@@ -268,8 +268,8 @@ TModuleTable PagesTable(TTableText t) {
 }  // namespace
 
 const char* const ModuleTableNames[ModuleTableCount] = {
-    "QM_A_ITEM",    "QM_A_SUBITEM", "QM_A_SECTION", "QM_A_CURRENCY", "QM_A_CURRRATE", "QM_A_VOUCHER",
-    "QM_A_NUMBER",  "QM_A_BOOKS",   "QM_A_BALANCE", "QM_A_GENERAL",  "QM_A_MACRO",    "QM_A_PAGES",
+    "QM_A_ITEM",   "QM_A_SUBITEM", "QM_A_SECTION", "QM_A_CURRENCY", "QM_A_CURRRATE", "QM_A_VOUCHER",
+    "QM_A_NUMBER", "QM_A_BOOKS",   "QM_A_BALANCE", "QM_A_GENERAL",  "QM_A_MACRO",    "QM_A_PAGES",
 };
 
 std::vector<TModuleTable> ModuleTables(const TFieldTypeTexts& Types, const AnsiString& NullMark) {
@@ -308,16 +308,14 @@ void KeepStatistics(TUserForm* host) {
       long long known = -1;
       try {
         // The first number of a table's statistics is its rows when they were taken.
-        known = number(AnsiString("SELECT CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE tbl = '") + table +
-                       "' LIMIT 1");
-      } catch (const Exception&) {
-      }
+        known =
+            number(AnsiString("SELECT CAST(stat AS INTEGER) FROM sqlite_stat1 WHERE tbl = '") + table + "' LIMIT 1");
+      } catch (const Exception&) {}
       if (rows > 0 && (known <= 0 || rows > 2 * known || 2 * rows < known)) {
         query->SQL()->SetText(AnsiString("ANALYZE ") + table);
         query->ExecSQL();
       }
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
   }
 }
 

@@ -85,16 +85,18 @@ extern "C" void GetVoucherCodes(TUserForm* Host, TStrings* List, bool ShortNames
   List->Clear();
   try {
     THostQuery query(Host);
-    if (!query.Open({"SELECT Id, Name, ForShort FROM QM_A_VOUCHER", "WHERE Inc = " + IntToStr(Host->OnGetInc()),
-                     "ORDER BY Id"},
-                    {}))
+    if (!query.Open(
+            {"SELECT Id, Name, ForShort FROM QM_A_VOUCHER", "WHERE Inc = " + IntToStr(Host->OnGetInc()), "ORDER BY Id"},
+            {}))
       return;
     for (query->First(); !query->Eof(); query->Next()) {
       AnsiString name = query->FieldByName("Name")->AsString();
       if (ShortNames) {
         AnsiString shortName = query->FieldByName("ForShort")->AsString().Trim();
-        if (!shortName.IsEmpty()) name = shortName;
-        else if (AnsiWidth(name) > 4) name = AnsiCut(name, 4);
+        if (!shortName.IsEmpty())
+          name = shortName;
+        else if (AnsiWidth(name) > 4)
+          name = AnsiCut(name, 4);
       }
       List->Add(query->FieldByName("Id")->AsString() + "=" + name);
     }

@@ -36,8 +36,10 @@ std::vector<AnsiString> SplitList(const AnsiString& text, const char* separators
     item.clear();
   };
   for (char c : text) {
-    if (std::string_view(separators).find(c) != std::string_view::npos) flush();
-    else item += c;
+    if (std::string_view(separators).find(c) != std::string_view::npos)
+      flush();
+    else
+      item += c;
   }
   flush();
   return items;
@@ -223,7 +225,11 @@ class TCellReader {
       AnsiString period[] = {"WHERE Inc = " + IntToStr(inc), "AND IsYear + 0 = " + IntToStr(Year), months};
       std::vector<AnsiString> lines{AnsiString("SELECT Vou_Sign, SUM(") + (d.DataName == 0 ? "Amount" : "Quantity") +
                                         ") AS SumValue FROM QM_A_BOOKS",
-                                    period[0], period[1], period[2], "AND Item = :Item", "AND Keeped <> 0"};
+                                    period[0],
+                                    period[1],
+                                    period[2],
+                                    "AND Item = :Item",
+                                    "AND Keeped <> 0"};
       std::vector<std::pair<AnsiString, Variant>> values{{"Item", c.Item}};
       AddCodeConditions(lines, values, c);
       if (d.Limit == 1) lines.push_back("AND Credit = 0");

@@ -10,7 +10,7 @@
 
 namespace hostdata {
 
-const char* const DataTypeTexts[10] = {"期未余额",   "累计发生额",   "累计借方发生额", "累计贷方发生额", "月初余额",
+const char* const DataTypeTexts[10] = {"期未余额",   "累计发生额",     "累计借方发生额", "累计贷方发生额", "月初余额",
                                        "本月发生额", "本月借方发生额", "本月贷方发生额", "年初余额",       "流量统计"};
 
 int ReadDataCode(const AnsiString& text) {
@@ -43,8 +43,7 @@ TDataDefinition ReadDataDefinition(const AnsiString& line) {
 
 AnsiString DataDefinitionText(const TDataDefinition& d) {
   int code = d.Symbol % 2 + 2 * (d.Limit % 3) + 6 * (d.DataName % 2) + 12 * (d.DataType % 10);
-  accounts::TPostingCode trimmed{d.Code.Item.Trim(), d.Code.Sub_Id.Trim(), d.Code.Sec_Id.Trim(),
-                                 d.Code.Curr_Id.Trim()};
+  accounts::TPostingCode trimmed{d.Code.Item.Trim(), d.Code.Sub_Id.Trim(), d.Code.Sec_Id.Trim(), d.Code.Curr_Id.Trim()};
   return IntToStr(code) + "," + accounts::PostingCodeText(trimmed);
 }
 
@@ -85,10 +84,9 @@ const char* const LimitTexts[] = {"全部", "借方", "贷方"};
 const char* const SymbolTexts[] = {"借", "贷"};
 
 void SetWidths(TDBGridEh* grid) {
-  static const std::pair<const char*, int> widths[] = {{"Item", 48},     {"ItemName", 100}, {"Sub_Id", 64},
-                                                       {"SubName", 100}, {"SecName", 64},   {"CurrName", 64},
-                                                       {"DataType", 108}, {"DataName", 72}, {"Limit", 60},
-                                                       {"Symbol", 36}};
+  static const std::pair<const char*, int> widths[] = {
+      {"Item", 48},     {"ItemName", 100}, {"Sub_Id", 64},   {"SubName", 100}, {"SecName", 64},
+      {"CurrName", 64}, {"DataType", 108}, {"DataName", 72}, {"Limit", 60},    {"Symbol", 36}};
   for (const auto& [field, width] : widths)
     if (TColumnEh* column = grid->FindFieldColumn(field)) column->SetWidth(width);
 }

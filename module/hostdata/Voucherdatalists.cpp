@@ -102,7 +102,8 @@ void GetVoucherDataList(TUserForm* host, TXMLDocument* document, int year, int f
       const int isMonth = query->FieldByName("IsMonth")->AsInteger();
       const AnsiString vouId = query->FieldByName("Vou_Id")->AsString();
       const int vouNo = query->FieldByName("Vou_No")->AsInteger();
-      const AnsiString where = IntToStr(isYear) + "年" + IntToStr(isMonth) + "月 " + vouId + " 第 " + IntToStr(vouNo) + " 号";
+      const AnsiString where =
+          IntToStr(isYear) + "年" + IntToStr(isMonth) + "月 " + vouId + " 第 " + IntToStr(vouNo) + " 号";
       TXMLNode* voucher = root->AddChild("Voucher");
       voucher->SetAttribute("Id", IntToStr(++number));
       AddText(voucher, "Year", IntToStr(isYear));
@@ -113,8 +114,8 @@ void GetVoucherDataList(TUserForm* host, TXMLDocument* document, int year, int f
       AddStoredText(voucher, "Excerpta", query->FieldByName("Excerpta")->AsString(), where, "摘要");
       TXMLNode* records = voucher->AddChild("Records");
       for (; !query->Eof() && query->FieldByName("IsYear")->AsInteger() == isYear &&
-             query->FieldByName("IsMonth")->AsInteger() == isMonth && query->FieldByName("Vou_Id")->AsString() == vouId &&
-             query->FieldByName("Vou_No")->AsInteger() == vouNo;
+             query->FieldByName("IsMonth")->AsInteger() == isMonth &&
+             query->FieldByName("Vou_Id")->AsString() == vouId && query->FieldByName("Vou_No")->AsInteger() == vouNo;
            query->Next()) {
         const int ledger = query->FieldByName("Ledger")->AsInteger();
         const bool isSub = host->OnFieldAsBool(query->FieldByName("IsSub"));

@@ -40,8 +40,7 @@ class TCloseOnExit {
     try {
       FDataSet->Close();
       if (FConnection) FConnection->Close();
-    } catch (...) {
-    }
+    } catch (...) {}
   }
   TCloseOnExit(const TCloseOnExit&) = delete;
   TCloseOnExit& operator=(const TCloseOnExit&) = delete;

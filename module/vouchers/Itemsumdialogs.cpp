@@ -154,7 +154,8 @@ void TItemSumDialog::FormCreate(TObject* Sender) {
   ADOQuery->SQL()->SetText("SELECT * FROM QM_A_VOUCHER\nWHERE Inc = " + IntToStr(Inc) + "\nORDER BY Id");
   ADOQuery->Open();
   for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
-    VoucherList->Items()->Add(ADOQuery->FieldByName("Id")->AsString() + " " + ADOQuery->FieldByName("Name")->AsString());
+    VoucherList->Items()->Add(ADOQuery->FieldByName("Id")->AsString() + " " +
+                              ADOQuery->FieldByName("Name")->AsString());
   ADOQuery->Close();
   // 3. The first kind is chosen; a single kind needs no Tab stop.
   VoucherList->SetTabStop(VoucherList->Items()->Count() > 1);
@@ -168,12 +169,13 @@ bool TItemSumDialog::ReadVoucherLock(const AnsiString& code) {
   Vou_Id = code;
   if (code.IsEmpty()) return false;
   // 3. The kind's lock period.
-  ADOQuery->SQL()->SetText("SELECT LockYear, LockMonth FROM QM_A_VOUCHER\nWHERE Inc = " + IntToStr(Inc) + "\nAND Id = :Id");
+  ADOQuery->SQL()->SetText("SELECT LockYear, LockMonth FROM QM_A_VOUCHER\nWHERE Inc = " + IntToStr(Inc) +
+                           "\nAND Id = :Id");
   ADOQuery->Parameters()->ParamByName("Id")->Value = code;
   ADOQuery->Open();
   if (!ADOQuery->IsEmpty())
-    LockPeriod = KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(),
-                                ADOQuery->FieldByName("LockMonth")->AsInteger());
+    LockPeriod =
+        KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(), ADOQuery->FieldByName("LockMonth")->AsInteger());
   ADOQuery->Close();
   // 4. and 5. A new kind was read; its lock year and month follow from the lock period.
   return true;

@@ -176,8 +176,8 @@ void TItemSumTable::OpenClick() {
       GridDataSet->First();
     }
     Sum_No = 0;
-    bool save = CanKeep && !GridDataSet->IsEmpty() && dialog->SumCount + 1 == Begin_No &&
-                dialog->KeepCount >= End_No && PeriodOpen(dialog->LockPeriod, Year, Month);
+    bool save = CanKeep && !GridDataSet->IsEmpty() && dialog->SumCount + 1 == Begin_No && dialog->KeepCount >= End_No &&
+                PeriodOpen(dialog->LockPeriod, Year, Month);
     if (save) Sum_No = dialog->SumNoList->Items()->Count() + 1;
     ToolButton(tbSave, save);
     ToolButton(tbErase, false);
@@ -193,10 +193,11 @@ void TItemSumTable::OpenClick() {
     Month = StrToIntDef(dialog->MonthList->Text(), 0);
     Sum_No = StrToIntDef(dialog->SumNoList->Text(), 0);
     GridDataSet->Close();
-    SetLines(GridDataSet, {"SELECT A.Item, B.Name, A.DBAmount, A.CRAmount, A.Original",
-                           "FROM QM_A_GENERAL A, QM_A_ITEM B", "WHERE B.Inc = A.Inc AND B.Id = A.Item",
-                           "AND A.Inc = " + IntToStr(OnGetInc()), "AND A.IsYear = " + IntToStr(Year),
-                           "AND A.IsMonth = " + IntToStr(Month), "AND A.Sum_No = " + IntToStr(Sum_No), "ORDER BY Item"});
+    SetLines(GridDataSet,
+             {"SELECT A.Item, B.Name, A.DBAmount, A.CRAmount, A.Original", "FROM QM_A_GENERAL A, QM_A_ITEM B",
+              "WHERE B.Inc = A.Inc AND B.Id = A.Item", "AND A.Inc = " + IntToStr(OnGetInc()),
+              "AND A.IsYear = " + IntToStr(Year), "AND A.IsMonth = " + IntToStr(Month),
+              "AND A.Sum_No = " + IntToStr(Sum_No), "ORDER BY Item"});
     GridDataSet->Open();
     ToolButton(tbSave, false);
     ToolButton(tbErase, CanDelete && !GridDataSet->IsEmpty() && dialog->SumNoList->Items()->Count() == Sum_No &&
@@ -275,10 +276,9 @@ void TItemSumTable::CheckSumsUnchanged() {
   bool same = static_cast<int>(now.size()) == GridDataSet->RecordCount() && first == Begin_Day && last == IsDay;
   for (GridDataSet->First(); same && !GridDataSet->Eof(); GridDataSet->Next()) {
     auto it = now.find(std::string(GridDataSet->FieldByName("Item")->AsString()));
-    same = it != now.end() &&
-           it->second == TSums{GridDataSet->FieldByName("DBAmount")->AsCurrency(),
-                               GridDataSet->FieldByName("CRAmount")->AsCurrency(),
-                               GridDataSet->FieldByName("Original")->AsInteger()};
+    same = it != now.end() && it->second == TSums{GridDataSet->FieldByName("DBAmount")->AsCurrency(),
+                                                  GridDataSet->FieldByName("CRAmount")->AsCurrency(),
+                                                  GridDataSet->FieldByName("Original")->AsInteger()};
   }
   if (!same) throw TWriteRefused{"汇总范围内的凭证已被修改, 请重新打开"};
 }
@@ -468,7 +468,8 @@ void TItemSumTable::EraseClick() {
 
 void TItemSumTable::PrintGrid(bool preview) {
   AnsiString title = EntryTitle() + "\r\n" + IntToStr(Year) + " 年 " + IntToStr(Month) + " 月份";
-  AnsiString subtitle = "汇总凭证: [" + Vou_Id + "] " + VoucherName + "   " + IntToStr(Begin_No) + " - " + IntToStr(End_No);
+  AnsiString subtitle =
+      "汇总凭证: [" + Vou_Id + "] " + VoucherName + "   " + IntToStr(Begin_No) + " - " + IntToStr(End_No);
   if (Sum_No != 0) subtitle += "   汇总表编号: " + IntToStr(Sum_No);
   OnPrintGrid(DataGrid, title, subtitle, preview);
 }

@@ -59,8 +59,7 @@ class TItemSumTable : public TUserForm {
 
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
-  void DataGridDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
-                              TGridDrawState State);
+  void DataGridDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawState State);
 
  private:
   void ToolButton(TUserToolBar button, bool enabled) { OnToolButton(this, button, enabled); }

@@ -39,9 +39,9 @@ bool ReadKindLockPeriod(TADOQuery* query, int Inc, const AnsiString& Id, int& Lo
   query->Parameters()->ParamByName("Id")->Value = Variant(Id);
   query->Open();
   bool found = !query->IsEmpty();
-  LockPeriod = found ? KindLockPeriod(query->FieldByName("LockYear")->AsInteger(),
-                                      query->FieldByName("LockMonth")->AsInteger())
-                     : KindLockPeriod(0, 0);
+  LockPeriod =
+      found ? KindLockPeriod(query->FieldByName("LockYear")->AsInteger(), query->FieldByName("LockMonth")->AsInteger())
+            : KindLockPeriod(0, 0);
   query->Close();
   return found;
 }

@@ -26,8 +26,8 @@ int HeightForLastButton(int last) {
 
 int WeekdayOf(int year, int month, int day) {
   // Day 0 of TDateTime, 1899-12-30, was a Saturday.
-  long long days = static_cast<long long>(std::floor(static_cast<double>(
-      EncodeDate(static_cast<unsigned short>(year), static_cast<unsigned short>(month), static_cast<unsigned short>(day)))));
+  long long days = static_cast<long long>(std::floor(static_cast<double>(EncodeDate(
+      static_cast<unsigned short>(year), static_cast<unsigned short>(month), static_cast<unsigned short>(day)))));
   int sinceSaturday = static_cast<int>(((days % 7) + 7) % 7);
   return (sinceSaturday + 6) % 7 + 1;
 }

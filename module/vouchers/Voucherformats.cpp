@@ -3,10 +3,10 @@
 #include "vouchers/Voucherformats.h"
 
 #include "accounts/Itemdialogs.h"
-#include "vcl/Application.h"
-#include "vcl/Clipboard.h"
 #include "shared/Formpanels.h"
 #include "shared/Keypresses.h"
+#include "vcl/Application.h"
+#include "vcl/Clipboard.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Todaydialogs.h"
 #include "vouchers/Voucheropens.h"
@@ -71,7 +71,9 @@ TVoucherFormat::TVoucherFormat(TComponent* Owner) : TZELDataEdit(Owner) {
     return [this, handler](TObject* Sender) { (this->*handler)(Sender); };
   };
   auto bindEditor = [this](TWinControl* editor) {
-    editor->OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { WinControlKeyDown(Sender, Key, Shift); };
+    editor->OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) {
+      WinControlKeyDown(Sender, Key, Shift);
+    };
     editor->OnKeyUp = [this](TObject* Sender, WORD& Key, TShiftState Shift) { WinControlKeyUp(Sender, Key, Shift); };
     editor->OnEnter = [this](TObject* Sender) { WinControlEnter(Sender); };
   };

@@ -109,26 +109,26 @@ class TVoucherFormat : public TZELDataEdit {
   TMenuItem* ExchangeBalance = nullptr;
 
   // ---- state, in declared order ----
-  TVoucherOpen* OpenDialog = nullptr;    // owned; modes 1 to 3
-  TTodayDialog* TodayDialog = nullptr;   // owned; modes 1 to 3
-  AnsiString FormatFile;                 // print template of the loaded kind
+  TVoucherOpen* OpenDialog = nullptr;   // owned; modes 1 to 3
+  TTodayDialog* TodayDialog = nullptr;  // owned; modes 1 to 3
+  AnsiString FormatFile;                // print template of the loaded kind
   AnsiString FormatSheet;
-  bool Keeped = false;                   // the loaded voucher is posted
-  bool CanKeep = false;                  // the user may post
-  bool CanDelete = false;                // the user may erase and un-post
-  bool MacroFilter = false;              // last state of the template dialog's filter box
-  int EditCount = 0;                     // the kind's counters of the month, as loaded
+  bool Keeped = false;       // the loaded voucher is posted
+  bool CanKeep = false;      // the user may post
+  bool CanDelete = false;    // the user may erase and un-post
+  bool MacroFilter = false;  // last state of the template dialog's filter box
+  int EditCount = 0;         // the kind's counters of the month, as loaded
   int KeepCount = 0;
   int SumCount = 0;
-  int ItemRule = 0;                      // 0 none, 1 debit, 2 credit, 3 anywhere
-  int MinDay = 1;                        // the days the voucher date may take
+  int ItemRule = 0;  // 0 none, 1 debit, 2 credit, 3 anywhere
+  int MinDay = 1;    // the days the voucher date may take
   int MaxDay = 31;
-  int AutoRow = 0;                       // record number of the voucher-difference line; 0: none
-  AnsiString Vou_Id;                     // the loaded kind
-  std::unique_ptr<TStringList> ItemList; // the accounts of the kind's rule
-  AnsiString HandlerList;                // the handler names offered, one a line
-  int Vou_No = 0;                        // the number on the screen
-  int Mode = 0;                          // 1 entry, 2 posting, 3 query, 0 view
+  int AutoRow = 0;                        // record number of the voucher-difference line; 0: none
+  AnsiString Vou_Id;                      // the loaded kind
+  std::unique_ptr<TStringList> ItemList;  // the accounts of the kind's rule
+  AnsiString HandlerList;                 // the handler names offered, one a line
+  int Vou_No = 0;                         // the number on the screen
+  int Mode = 0;                           // 1 entry, 2 posting, 3 query, 0 view
 
   // ---- commands ----
   void OpenClick() override;

@@ -8,8 +8,8 @@
 #include "shared/Scopeguards.h"
 #include "vcl/Application.h"
 #include "vouchers/Lockperiods.h"
-#include "vouchers/Voucheropens.h"
 #include "vouchers/Voucherformats.h"
+#include "vouchers/Voucheropens.h"
 
 namespace {
 
@@ -225,8 +225,8 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
   LastButton->SetEnabled(Vou_No < EditCount);
 
   // 13. Erasing the last entered voucher, or un-posting the last posted one while not summarised.
-  bool erase = Keeped ? CanDelete && open && Vou_No == KeepCount && Vou_No > SumCount
-                      : CanDelete && Vou_No == EditCount;
+  bool erase =
+      Keeped ? CanDelete && open && Vou_No == KeepCount && Vou_No > SumCount : CanDelete && Vou_No == EditCount;
   OnToolButton(this, tbErase, erase);
 
   // 14., 15. Printing, the grid and the buttons follow what was loaded.
@@ -256,8 +256,8 @@ bool TVoucherFormat::ReadVoucherKind(bool& found, AnsiString& summary) {
     FormatFile = ADOQuery->FieldByName("FormatFile")->AsString();
     FormatSheet = ADOQuery->FieldByName("FormatSheet")->AsString();
     summary = ADOQuery->FieldByName("Excerpta")->AsString();
-    LockPeriod = KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(),
-                                ADOQuery->FieldByName("LockMonth")->AsInteger());
+    LockPeriod =
+        KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(), ADOQuery->FieldByName("LockMonth")->AsInteger());
     if (ItemRule != 0)
       for (const AnsiString& code : accounts::ItemListCodes(ADOQuery->FieldByName("ItemList")->AsString()))
         ItemList->Add(code);

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "accounts/Itemdialogs.h"
-#include "shared/Ledgerkinds.h"
-#include "shared/Querylines.h"
 #include "rtl/CodePage.h"
 #include "rtl/Exceptions.h"
+#include "shared/Ledgerkinds.h"
+#include "shared/Querylines.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Macrodialogs.h"
 #include "vouchers/Voucherformats.h"
@@ -72,8 +72,8 @@ void TVoucherFormat::PrepareMacroDialog(TMacroDialog* dialog, TSpeedButton* butt
 }
 
 void TVoucherFormat::OpenMacroRow(const AnsiString& code) {
-  SetLines(ADOQuery, {"SELECT * FROM QM_A_MACRO", "WHERE Inc = " + IntToStr(OnGetInc()), "AND Vou_Id = :Vou_Id",
-                      "AND Id = :Id"});
+  SetLines(ADOQuery,
+           {"SELECT * FROM QM_A_MACRO", "WHERE Inc = " + IntToStr(OnGetInc()), "AND Vou_Id = :Vou_Id", "AND Id = :Id"});
   Bind(ADOQuery, "Vou_Id", Vou_Id);
   Bind(ADOQuery, "Id", code);
 }
@@ -532,9 +532,8 @@ void TVoucherFormat::DataGridMouseUp(TObject*, TMouseButton Button, TShiftState,
   }
   // 10. One check mark: the line's kind, or the typed amount when that entry is hidden.
   TMenuItem* checked = UserInput;
-  for (TMenuItem* entry :
-       {UserInput, VoucherBalance, ItemBalance, SubItemBalance, SectionBalance, SubSecBalance, CurrencyBalance,
-        ExchangeBalance})
+  for (TMenuItem* entry : {UserInput, VoucherBalance, ItemBalance, SubItemBalance, SectionBalance, SubSecBalance,
+                           CurrencyBalance, ExchangeBalance})
     if (entry->Tag == kind && entry->Visible()) checked = entry;
   checked->SetChecked(true);
   // 11. The menu at the click.

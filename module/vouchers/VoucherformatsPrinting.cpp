@@ -78,8 +78,7 @@ void TVoucherFormat::BtnPrinterClick(TObject* Sender) {
       GridDataSet->First();
       while (!GridDataSet->Eof()) {
         ++page;
-        if (pages > 1)
-          Put(app, 2, 9, IntToStr(Vou_No) + " - [" + IntToStr(page) + "/" + IntToStr(pages) + "]");
+        if (pages > 1) Put(app, 2, 9, IntToStr(Vou_No) + " - [" + IntToStr(page) + "/" + IntToStr(pages) + "]");
         sheet.OlePropertyGet("Range", "A5:I10").OleProcedure("ClearContents");
         for (int row = FirstLineRow; row <= LastLineRow && !GridDataSet->Eof(); ++row) {
           Put(sheet, row, 1, GridDataSet->FieldByName("ItemName")->AsString());
@@ -112,8 +111,10 @@ void TVoucherFormat::BtnPrinterClick(TObject* Sender) {
         if (preview) break;
         sheet.OleProcedure("PrintOut");
       }
-      if (preview) OnExcelPreview();
-      else OnExcelClose();
+      if (preview)
+        OnExcelPreview();
+      else
+        OnExcelClose();
     } catch (const std::exception&) {
       failed = true;
     }

@@ -24,7 +24,10 @@ void AddStoredLineSelect(TADOQuery* query) {
 class TWriteScope {
  public:
   TWriteScope(TDataSet* lines, bool& scrollLocked, TADOConnection* connection)
-      : FControls(lines), FScroll(scrollLocked, true), FLines(lines), FCurrent(lines->GetBookmark()),
+      : FControls(lines),
+        FScroll(scrollLocked, true),
+        FLines(lines),
+        FCurrent(lines->GetBookmark()),
         FConnection(connection) {}
   ~TWriteScope() {
     try {
@@ -161,8 +164,8 @@ AnsiString TVoucherFormat::CodeChangedMeanwhile(const AnsiString& serverText) {
   return "科目 " + gone + " 的编码刚被其他用户更改或删除, 请重新输入该科目 (" + serverText + ")";
 }
 
-bool TVoucherFormat::OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount, bool create,
-                                               int addEdit, int addKeep) {
+bool TVoucherFormat::OpenCountersInTransaction(int& editCount, int& keepCount, int& sumCount, bool create, int addEdit,
+                                               int addKeep) {
   // Writers of one kind and month queue here: the row stays locked until the transaction ends. The
   // lock, the write of the new counts and the read of the counts are one statement; a refused write
   // rolls the new counts back with everything else.
@@ -358,7 +361,7 @@ void TVoucherFormat::CheckDayAgainstNeighbours(int first, int last) {
   MaxDay = std::max(first, last);
   BtnSelDate->SetVisible(MinDay < MaxDay);
   throw TWriteRefused{"第 " + IntToStr(Vou_No) + " 号凭证的日期须在 " + IntToStr(first) + " 日至 " + IntToStr(last) +
-                        " 日之间 (前后凭证的日期), 请改正凭证日期"};
+                      " 日之间 (前后凭证的日期), 请改正凭证日期"};
 }
 
 AnsiString TVoucherFormat::SaveRefusal() {
@@ -413,9 +416,7 @@ bool TVoucherFormat::SaveVoucher(bool Keep) {
   return true;
 }
 
-void TVoucherFormat::ShowNotStored(const AnsiString& what) {
-  OnShowError(this, what + ": " + WriteRefusal);
-}
+void TVoucherFormat::ShowNotStored(const AnsiString& what) { OnShowError(this, what + ": " + WriteRefusal); }
 
 AnsiString TVoucherFormat::NumberMovedText(int shown, int now) {
   auto numbers = [](int from, int to) {

@@ -10,10 +10,10 @@
 // outside its month, a missing or wrong year or month, a kind that does not exist, the kind's
 // account rule broken, a user without the right to enter vouchers.
 #include "accounts/Itemdialogs.h"
+#include "rtl/CodePage.h"
 #include "shared/Calendar.h"
 #include "shared/Ledgerkinds.h"
 #include "shared/Querylines.h"
-#include "rtl/CodePage.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucherformats.h"
 #include "xmldoc/XMLDoc.h"
@@ -44,8 +44,7 @@ bool ChildText(TXMLNode* node, const char* name, AnsiString& text) {
 void RequireText(const AnsiString& text, int width, const AnsiString& what) {
   if (AnsiWidth(text) > width)
     throw TXmlVoucherFailure{what + " \"" + CutForMessage(text) + "\" 太长 (最多 " + IntToStr(width) + " 个字节宽)"};
-  if (HasControlCharacter(text))
-    throw TXmlVoucherFailure{what + " \"" + CutForMessage(text) + "\" 含有控制字符"};
+  if (HasControlCharacter(text)) throw TXmlVoucherFailure{what + " \"" + CutForMessage(text) + "\" 含有控制字符"};
 }
 
 // More decimals than an amount keeps: taking the number would change it.
@@ -104,7 +103,8 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
 
   // 2. Read-only display.
   DataGrid->SetReadOnly(true);
-  for (const char* field : {"Item", "Sub_Id", "SecName", "CurrName"}) DataGrid->FieldColumns(field)->SetButtonStyle(cbsAuto);
+  for (const char* field : {"Item", "Sub_Id", "SecName", "CurrName"})
+    DataGrid->FieldColumns(field)->SetButtonStyle(cbsAuto);
   for (TDBComboBoxEh* box : {V_Transactor, V_Excerpta}) {
     box->Items()->Clear();
     box->EditButton()->SetVisible(false);

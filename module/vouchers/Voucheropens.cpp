@@ -86,7 +86,8 @@ void TVoucherOpen::Prepare(int mode) {
   ADOQuery->SQL()->SetText("SELECT * FROM QM_A_VOUCHER\nWHERE Inc = " + IntToStr(Inc) + "\nORDER BY Id");
   if (OnOpenDataSet(ADOQuery))
     for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
-      VoucherList->Items()->Add(ADOQuery->FieldByName("Id")->AsString() + " " + ADOQuery->FieldByName("Name")->AsString());
+      VoucherList->Items()->Add(ADOQuery->FieldByName("Id")->AsString() + " " +
+                                ADOQuery->FieldByName("Name")->AsString());
   ADOQuery->Close();
   // 3. The first kind is chosen; a single kind needs no Tab stop.
   VoucherList->SetTabStop(VoucherList->Items()->Count() > 1);
@@ -109,7 +110,8 @@ void TVoucherOpen::VoucherListChange(TObject*) {
     int firstOpen = -1;
     if (OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty())
       firstOpen = KindLockPeriod(ADOQuery->FieldByName("LockYear")->AsInteger(),
-                                 ADOQuery->FieldByName("LockMonth")->AsInteger()) + 1;
+                                 ADOQuery->FieldByName("LockMonth")->AsInteger()) +
+                  1;
     else if (OpenYear < 1990)
       firstOpen = KindLockPeriod(0, 0) + 1;  // nothing read yet: a kind never locked
     ADOQuery->Close();
@@ -164,8 +166,8 @@ void TVoucherOpen::MonthListChange(TObject*) {
   // 3. The counters of the kind in that month; the period goes in as numbers.
   int year = StrToIntDef(YearList->Text(), 0);
   int month = StrToIntDef(MonthList->Text(), 0);
-  ADOQuery->SQL()->SetText("SELECT * FROM QM_A_NUMBER\nWHERE Inc = " + IntToStr(Inc) + "\nAND Id = :Id\nAND IsYear = " +
-                           IntToStr(year) + "\nAND IsMonth = " + IntToStr(month));
+  ADOQuery->SQL()->SetText("SELECT * FROM QM_A_NUMBER\nWHERE Inc = " + IntToStr(Inc) +
+                           "\nAND Id = :Id\nAND IsYear = " + IntToStr(year) + "\nAND IsMonth = " + IntToStr(month));
   ADOQuery->Parameters()->ParamByName("Id")->Value = KindCode();
   ADOQuery->Open();
   // 4. The counters shown; the number is chosen only in query mode.
@@ -198,9 +200,7 @@ void TVoucherOpen::VouNumberChange(TObject*) {
   int edit = Counter(LabelEdit), keep = Counter(LabelKeep);
   bool ok = false;
   switch (Mode) {
-    case 1:
-      ok = number == edit + 1;
-      break;
+    case 1: ok = number == edit + 1; break;
     case 2:
       // An entered voucher waits to be posted.
       ok = number <= edit && number == keep + 1;
@@ -209,8 +209,7 @@ void TVoucherOpen::VouNumberChange(TObject*) {
       ok = VoucherList->ItemIndex() >= 0 && YearList->ItemIndex() >= 0 && MonthList->ItemIndex() >= 0 && number > 0 &&
            number <= edit;
       break;
-    default:
-      break;
+    default: break;
   }
   BtnOk->SetEnabled(ok);
 }

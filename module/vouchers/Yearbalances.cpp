@@ -7,8 +7,8 @@
 #include "frame/Launchers.h"
 #include "frame/Transactions.h"
 #include "rtl/DateTime.h"
-#include "rtl/Format.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Format.h"
 #include "shared/Querylines.h"
 #include "shared/Scopeguards.h"
 #include "vouchers/Lockperiods.h"
@@ -54,7 +54,8 @@ void TYearBalance::FormCreate(TObject* Sender) {
   _YearBalanceOpen = OpenDialog;
   TYearBalanceOpen* dialog = OpenDialog;
   // 4. The years that hold balances, 5. and this year.
-  SetLines(ADOQuery, {"SELECT DISTINCT IsYear FROM QM_A_BALANCE", "WHERE Inc = " + IntToStr(OnGetInc()), "ORDER BY IsYear"});
+  SetLines(ADOQuery,
+           {"SELECT DISTINCT IsYear FROM QM_A_BALANCE", "WHERE Inc = " + IntToStr(OnGetInc()), "ORDER BY IsYear"});
   if (OnOpenDataSet(ADOQuery))
     for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
       dialog->YearList->Items()->Add(IntToStr(ADOQuery->FieldByName("IsYear")->AsInteger()));
@@ -91,7 +92,8 @@ bool TYearBalance::ReadAccountList(int year, std::vector<AnsiString>& accounts) 
   TCloseOnExit close(ADOQuery);
   if (!OnOpenDataSet(ADOQuery)) return false;
   for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next())
-    if (!ADOQuery->FieldByName("Amount")->AsCurrency().IsZero() || !ADOQuery->FieldByName("Quantity")->AsCurrency().IsZero())
+    if (!ADOQuery->FieldByName("Amount")->AsCurrency().IsZero() ||
+        !ADOQuery->FieldByName("Quantity")->AsCurrency().IsZero())
       accounts.push_back(ADOQuery->FieldByName("Item")->AsString());
   return true;
 }
@@ -122,11 +124,12 @@ void TYearBalance::OpenClick() {
   GridDataSet->Close();
   // 5. Rows with an amount or a quantity.
   if (carry)
-    SetLines(TransQuery, {"SELECT Item, Sub_Id, Sec_Id, Curr_Id, Qty_12 AS Quantity, Amt_12 AS Amount",
-                          "FROM QM_A_BALANCE", "WHERE IsYear = " + IntToStr(Year - 1), "AND (Amt_12 <> 0 OR Qty_12 <> 0)"});
+    SetLines(TransQuery,
+             {"SELECT Item, Sub_Id, Sec_Id, Curr_Id, Qty_12 AS Quantity, Amt_12 AS Amount", "FROM QM_A_BALANCE",
+              "WHERE IsYear = " + IntToStr(Year - 1), "AND (Amt_12 <> 0 OR Qty_12 <> 0)"});
   else
-    SetLines(TransQuery, {"SELECT Item, Sub_Id, Sec_Id, Curr_Id, Qty_0 AS Quantity, Amt_0 AS Amount", "FROM QM_A_BALANCE",
-                          "WHERE IsYear = " + IntToStr(Year), "AND (Amt_0 <> 0 OR Qty_0 <> 0)"});
+    SetLines(TransQuery, {"SELECT Item, Sub_Id, Sec_Id, Curr_Id, Qty_0 AS Quantity, Amt_0 AS Amount",
+                          "FROM QM_A_BALANCE", "WHERE IsYear = " + IntToStr(Year), "AND (Amt_0 <> 0 OR Qty_0 <> 0)"});
   TransQuery->SQL()->Add("AND Inc = " + IntToStr(OnGetInc()));
   TransQuery->SQL()->Add("ORDER BY Item, Sub_Id, Sec_Id, Curr_Id");
 

@@ -432,7 +432,8 @@ AnsiString TZELDataEdit::TakeTypedQuantity(const AnsiString& typed) {
     if (GridDataSet->FieldByName("DBAmount")->AsCurrency().IsZero() &&
         GridDataSet->FieldByName("CRAmount")->AsCurrency().IsZero()) {
       const bool credit = DBAmountColumn->ReadOnly();
-      if (!SumTakes(credit ? CRSumItem : DBSumItem, Currency(), amount)) return "数量乘汇率的金额过大, 合计会超出金额的范围";
+      if (!SumTakes(credit ? CRSumItem : DBSumItem, Currency(), amount))
+        return "数量乘汇率的金额过大, 合计会超出金额的范围";
       GridDataSet->FieldByName(credit ? "CRAmount" : "DBAmount")->SetAsCurrency(amount);
     }
     if (GridDataSet->FieldByName("Macro_Id")->AsInteger() != 0) GridDataSet->FieldByName("Macro_Id")->SetAsInteger(0);
@@ -444,7 +445,7 @@ AnsiString TZELDataEdit::TakeTypedQuantity(const AnsiString& typed) {
 }
 
 void TZELDataEdit::DataGridAMountUpdateData(TObject* Sender, AnsiString& Text, Variant& Value, bool& UseText,
-                                             bool& Handled) {
+                                            bool& Handled) {
   // The field is written here, never again by the grid.
   Handled = true;
   // 1. The voucher has changed, whatever is taken.

@@ -106,8 +106,7 @@ class TZELDataEdit : public TUserForm {
   void DataGridColEnter(TObject* Sender);
   void DataGridKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void DataGridMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void DataGridDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
-                              TGridDrawState State);
+  void DataGridDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawState State);
   void DataGridDrawFooterCell(TObject* Sender, int DataCol, int Row, TColumnEh* Column, const TRect& Rect,
                               TGridDrawState State);
 

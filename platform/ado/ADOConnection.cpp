@@ -1,7 +1,6 @@
-#include "ado/ADODB.h"
-
 #include <algorithm>
 
+#include "ado/ADODB.h"
 #include "rtl/Exceptions.h"
 
 TADOConnection::TADOConnection(TComponent* AOwner) : TComponent(AOwner) {}
@@ -13,8 +12,7 @@ TADOConnection::~TADOConnection() {
   if (FDriver) {
     try {
       if (FDriver->InTransaction()) FDriver->Rollback();
-    } catch (...) {
-    }
+    } catch (...) {}
   }
 }
 

@@ -68,8 +68,10 @@ void TCustomADODataSet::CommandChanged(const AnsiString& text) {
   Close();
   FInMemory = false;
   // Without ParamCheck the old parameters belonged to another statement; the code makes its own.
-  if (ParamCheck) FParameters.ParseSQL(text, true);
-  else FParameters.Clear();
+  if (ParamCheck)
+    FParameters.ParseSQL(text, true);
+  else
+    FParameters.Clear();
 }
 
 adodriver::ResultSet TCustomADODataSet::RunCommand(const AnsiString& text) {

@@ -84,10 +84,29 @@ bool Scan(std::string_view s, std::vector<Pair>& pairs) {
 bool IsSecretKey(const AnsiString& key) { return key == "pwd" || key.Pos("password") > 0; }
 
 // The keys the drivers read (lower case).
-const char* const KnownKeys[] = {
-    "provider", "data source", "host", "server", "hostname", "address", "port", "database", "initial catalog",
-    "dbname", "user id", "uid", "user", "username", "user name", "password", "pwd", "schema", "search path",
-    "connect timeout", "connection timeout", "timeout", "pooling"};
+const char* const KnownKeys[] = {"provider",
+                                 "data source",
+                                 "host",
+                                 "server",
+                                 "hostname",
+                                 "address",
+                                 "port",
+                                 "database",
+                                 "initial catalog",
+                                 "dbname",
+                                 "user id",
+                                 "uid",
+                                 "user",
+                                 "username",
+                                 "user name",
+                                 "password",
+                                 "pwd",
+                                 "schema",
+                                 "search path",
+                                 "connect timeout",
+                                 "connection timeout",
+                                 "timeout",
+                                 "pooling"};
 
 bool IsKnownKey(const AnsiString& key) {
   for (const char* known : KnownKeys)
@@ -216,10 +235,14 @@ AnsiString TypeText(const AnsiString& kind, const char* fieldTypeName) {
   };
   // Flags are SMALLINT on both servers: the statements of the system compare them with 0 and 1.
   static const Entry entries[] = {
-      {"ftString", "VARCHAR", "VARCHAR"},     {"ftInteger", "INTEGER", "INTEGER"},
-      {"ftSmallint", "SMALLINT", "SMALLINT"}, {"ftWord", "INTEGER", "INTEGER"},
-      {"ftBoolean", "SMALLINT", "SMALLINT"},  {"ftCurrency", "MONEY", "NUMERIC(19,4)"},
-      {"ftFloat", "REAL", "DOUBLE PRECISION"}, {"ftDateTime", "TIMESTAMP", "TIMESTAMP"},
+      {"ftString", "VARCHAR", "VARCHAR"},
+      {"ftInteger", "INTEGER", "INTEGER"},
+      {"ftSmallint", "SMALLINT", "SMALLINT"},
+      {"ftWord", "INTEGER", "INTEGER"},
+      {"ftBoolean", "SMALLINT", "SMALLINT"},
+      {"ftCurrency", "MONEY", "NUMERIC(19,4)"},
+      {"ftFloat", "REAL", "DOUBLE PRECISION"},
+      {"ftDateTime", "TIMESTAMP", "TIMESTAMP"},
       {"ftMemo", "TEXT", "TEXT"},
   };
   if (!fieldTypeName) return AnsiString();

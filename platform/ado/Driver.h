@@ -15,9 +15,9 @@ namespace adodriver {
 enum class ColumnKind { Integer, Float, Money, Text, Memo, DateTime, Unknown };
 
 struct Column {
-  AnsiString Name;       // as the server reports it (PostgreSQL folds unquoted names to lower case)
+  AnsiString Name;  // as the server reports it (PostgreSQL folds unquoted names to lower case)
   ColumnKind Kind = ColumnKind::Unknown;
-  int Size = 0;          // declared length of a text column, 0 when none
+  int Size = 0;  // declared length of a text column, 0 when none
 };
 
 struct ResultSet {

@@ -23,7 +23,8 @@ AnsiString TParameters::ParseSQL(const AnsiString& sql, bool doCreate) {
     // SQL after its values were set.
     std::vector<std::unique_ptr<TParameter>> items;
     for (const AnsiString& name : adosql::ParameterNames(sql)) {
-      auto old = std::find_if(FItems.begin(), FItems.end(), [&](const auto& p) { return p && SameText(p->Name, name); });
+      auto old =
+          std::find_if(FItems.begin(), FItems.end(), [&](const auto& p) { return p && SameText(p->Name, name); });
       if (old != FItems.end()) {
         items.push_back(std::move(*old));
         items.back()->Name = name;

@@ -65,8 +65,8 @@ std::string NumberPlaceholders(std::string_view sql, bool number, int& count, bo
     if (c == '\'' || c == '"') {
       // E'…' strings take backslash escapes; elsewhere a doubled quote is the only escape, which
       // this scan reads as a literal closed and opened again.
-      bool backslashes = c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e') &&
-                         (i < 2 || !IsIdentifierChar(sql[i - 2]));
+      bool backslashes =
+          c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e') && (i < 2 || !IsIdentifierChar(sql[i - 2]));
       size_t j = i + 1;
       while (j < n && sql[j] != c) j += (backslashes && sql[j] == '\\') ? 2 : 1;
       copyTo(std::min(n, j + 1));
@@ -262,7 +262,8 @@ class PostgresConnection final : public Connection {
       conn_ = nullptr;
       throw EDatabaseError("Cannot connect to " + where_ + ": " + message);
     }
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     try {
       PrepareSession();
     } catch (...) {
@@ -299,8 +300,7 @@ class PostgresConnection final : public Connection {
         // One quiet retry on a new session, when nothing of the caller's can be lost by it: no
         // transaction of the caller's was open there, and the statement either only reads, or
         // came inside a transaction begun with it, or the server ended the session before it ran.
-        bool harmless = !serverTransaction &&
-                        (begun || lost.EndedByServer || adosql::LeadingWord(sql) == "SELECT");
+        bool harmless = !serverTransaction && (begun || lost.EndedByServer || adosql::LeadingWord(sql) == "SELECT");
         if (retried || !harmless || !Reconnect()) ConnectionLost(serverTransaction || begun, lost.Message);
         retried = true;
       }
@@ -361,9 +361,7 @@ class PostgresConnection final : public Connection {
     Run("RELEASE SAVEPOINT " + SavepointName(name));
   }
 
-  bool TableExists(const AnsiString& table) override {
-    return !Execute(FindTableSql, {table, table}).Rows.empty();
-  }
+  bool TableExists(const AnsiString& table) override { return !Execute(FindTableSql, {table, table}).Rows.empty(); }
 
   std::vector<AnsiString> TableNames() override {
     std::vector<AnsiString> names;
@@ -580,8 +578,8 @@ class PostgresConnection final : public Connection {
     static const char* const sessionWords[] = {"SET", "RESET", "LISTEN", "PREPARE", "DECLARE", "LOAD", "DO"};
     for (const char* w : sessionWords)
       if (word == w) sessionChanged_ = true;
-    if (usedTemporary_ || upper.find("SET_CONFIG") != AnsiString::npos ||
-        upper.find("ADVISORY") != AnsiString::npos || upper.find("LO_") != AnsiString::npos)
+    if (usedTemporary_ || upper.find("SET_CONFIG") != AnsiString::npos || upper.find("ADVISORY") != AnsiString::npos ||
+        upper.find("LO_") != AnsiString::npos)
       sessionChanged_ = true;
   }
 
@@ -609,7 +607,7 @@ class PostgresConnection final : public Connection {
   // its place in the statement gives it. NULL has no text.
   struct Request {
     std::string Text;
-    bool Several = false;       // more than one statement: only the simple protocol takes them
+    bool Several = false;  // more than one statement: only the simple protocol takes them
     std::vector<bool> Null;
     std::vector<AnsiString> Values;
     std::vector<Oid> Types;
@@ -777,10 +775,11 @@ class PostgresConnection final : public Connection {
       }
       execAt = send.Commands++;
       if (kept)
-        send.Ok = send.Ok && PQsendQueryPrepared(conn_, kept->Name.c_str(), n, values.data(), lengths.data(), nullptr, 0);
+        send.Ok =
+            send.Ok && PQsendQueryPrepared(conn_, kept->Name.c_str(), n, values.data(), lengths.data(), nullptr, 0);
       else
-        send.Ok = send.Ok && PQsendQueryParams(conn_, q.Text.c_str(), n, q.Types.data(), values.data(),
-                                               lengths.data(), nullptr, 0);
+        send.Ok = send.Ok && PQsendQueryParams(conn_, q.Text.c_str(), n, q.Types.data(), values.data(), lengths.data(),
+                                               nullptr, 0);
       if (savepoint) send.Plain("RELEASE SAVEPOINT zel_statement");
       send.Ok = send.Ok && PQpipelineSync(conn_);
       if (!send.Ok) {
@@ -880,16 +879,16 @@ class PostgresConnection final : public Connection {
 
   PGconn* conn_ = nullptr;
   AnsiString schema_;
-  AnsiString where_;     // the server, for messages
+  AnsiString where_;                 // the server, for messages
   LostTransaction lostTransaction_;  // set when the server ended a transaction that the caller still holds
-  KeptStatements<Prepared> prepared_{MaxPrepared};      // by statement text and parameter types
+  KeptStatements<Prepared> prepared_{MaxPrepared};  // by statement text and parameter types
   unsigned long long preparedNames_ = 0;
-  std::map<AnsiString, std::vector<AnsiString>> keys_;    // key columns by table, lower case
+  std::map<AnsiString, std::vector<AnsiString>> keys_;  // key columns by table, lower case
   std::string fingerprint_;  // of the search path's tables when the keys were last known good
   bool usedTemporary_ = false;
-  bool sessionChanged_ = false;     // a statement may have left something in the session for the next user
-  bool fingerprintPending_ = false; // reused without a reset: the next statement compares the tables
-  bool beginPending_ = false;       // BEGIN waits for the transaction's first statement
+  bool sessionChanged_ = false;      // a statement may have left something in the session for the next user
+  bool fingerprintPending_ = false;  // reused without a reset: the next statement compares the tables
+  bool beginPending_ = false;        // BEGIN waits for the transaction's first statement
   bool reconnecting_ = false;
 };
 

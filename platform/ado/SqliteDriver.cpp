@@ -1,14 +1,14 @@
 #include "ado/SqliteDriver.h"
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <cctype>
 #include <string_view>
 #include <unordered_map>
 
@@ -251,8 +251,7 @@ ColumnKind KindOfDeclaredType(const char* declared, int& size) {
     return ColumnKind::Text;
   }
   if (ContainsWord(decl, "TEXT") || ContainsWord(decl, "CLOB")) return ColumnKind::Memo;
-  if (ContainsWord(decl, "REAL") || ContainsWord(decl, "FLOA") || ContainsWord(decl, "DOUB"))
-    return ColumnKind::Float;
+  if (ContainsWord(decl, "REAL") || ContainsWord(decl, "FLOA") || ContainsWord(decl, "DOUB")) return ColumnKind::Float;
   if (ContainsWord(decl, "NUMERIC") || ContainsWord(decl, "DECIMAL"))
     return DeclaredNumber(decl, true) > 4 ? ColumnKind::Float : ColumnKind::Money;
   return ColumnKind::Unknown;
@@ -310,8 +309,7 @@ Variant ToVariant(const RawValue& v, ColumnKind kind) {
     case ColumnKind::Integer:
       if (v.Type == SQLITE_INTEGER) return Variant(v.Int);
       if (v.Type == SQLITE_FLOAT) {
-        if (v.Real == std::trunc(v.Real) && std::fabs(v.Real) < 9.2e18)
-          return Variant(static_cast<long long>(v.Real));
+        if (v.Real == std::trunc(v.Real) && std::fabs(v.Real) < 9.2e18) return Variant(static_cast<long long>(v.Real));
         return Variant(v.Real);
       }
       {
@@ -378,16 +376,15 @@ class SqliteConnection final : public Connection {
     // The first read of the file: a file that is not a database fails here and not at a later
     // statement. A commit of the books is durable: WAL with a full sync at every commit.
     if (sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        !ApplySessionSettings())
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK || !ApplySessionSettings())
       FailOpen(path);
     file_ = IdentifyFile(path);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     static int totalTag = 1;
     if (sqlite3_create_window_function(db_, "sum", 1, flags, nullptr, SumStep, SumFinal, SumValue, SumInverse,
                                        nullptr) != SQLITE_OK ||
-        sqlite3_create_window_function(db_, "total", 1, flags, &totalTag, SumStep, SumFinal, SumValue,
-                                       SumInverse, nullptr) != SQLITE_OK)
+        sqlite3_create_window_function(db_, "total", 1, flags, &totalTag, SumStep, SumFinal, SumValue, SumInverse,
+                                       nullptr) != SQLITE_OK)
       FailOpen(path);
   }
 
@@ -434,9 +431,8 @@ class SqliteConnection final : public Connection {
           Step(stmt.get(), params, nextParam, result);
       }
       if (nextParam != params.size())
-        throw EDatabaseError("The statement takes " + IntToStr(static_cast<long long>(nextParam)) +
-                             " parameters but " + IntToStr(static_cast<long long>(params.size())) +
-                             " values were given");
+        throw EDatabaseError("The statement takes " + IntToStr(static_cast<long long>(nextParam)) + " parameters but " +
+                             IntToStr(static_cast<long long>(params.size())) + " values were given");
       if (!createdTable.IsEmpty()) CheckReferencedTables(createdTable);
       if (savepoint) RunKept(release_, "RELEASE zel_statement");
       return result;
@@ -550,7 +546,8 @@ class SqliteConnection final : public Connection {
   std::vector<AnsiString> TableNames() override {
     std::vector<AnsiString> names;
     for (const auto& row :
-         Execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name", {}).Rows)
+         Execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name", {})
+             .Rows)
       names.push_back(row[0].AsString());
     return names;
   }
@@ -603,7 +600,8 @@ class SqliteConnection final : public Connection {
   // Temporary objects and pragmas set outlive the statement that made them.
   void NoteSessionEffects(const AnsiString& sql) {
     AnsiString word = adosql::LeadingWord(sql);
-    if ((word == "PRAGMA" && sql.find('=') != AnsiString::npos) || word == "ATTACH" || word == "DETACH" || UpperCase(sql).find("TEMP") != AnsiString::npos)
+    if ((word == "PRAGMA" && sql.find('=') != AnsiString::npos) || word == "ATTACH" || word == "DETACH" ||
+        UpperCase(sql).find("TEMP") != AnsiString::npos)
       sessionChanged_ = true;
   }
 
@@ -728,9 +726,7 @@ class SqliteConnection final : public Connection {
     }
   }
 
-  void CheckTransactionUsable() const {
-    lostTransaction_.CheckUsable();
-  }
+  void CheckTransactionUsable() const { lostTransaction_.CheckUsable(); }
 
   void UndoStatement() {
     if (!InTransaction()) return;
@@ -850,14 +846,14 @@ class SqliteConnection final : public Connection {
 
   sqlite3* db_ = nullptr;
   AnsiString path_;
-  FileIdentity file_;  // the file as opened, to tell a replaced file at reuse
+  FileIdentity file_;                                        // the file as opened, to tell a replaced file at reuse
   KeptStatements<Statement> statements_{MaxKeptStatements};  // by statement text
   Statement savepoint_, release_, rollbackTo_;
-  std::map<AnsiString, std::vector<AnsiString>> keys_;  // by table, lower case
-  long long keysVersion_ = -2;                          // the schema version the keys were read at
+  std::map<AnsiString, std::vector<AnsiString>> keys_;       // by table, lower case
+  long long keysVersion_ = -2;                               // the schema version the keys were read at
   unsigned long long transactions_ = 0, keysCheckedIn_ = 0;  // transactions begun; the one that last checked
-  bool schemaTouched_ = false;                          // this connection ran DDL since that check
-  bool sessionChanged_ = false;  // temporary objects or pragmas that the next user must not meet
+  bool schemaTouched_ = false;                               // this connection ran DDL since that check
+  bool sessionChanged_ = false;      // temporary objects or pragmas that the next user must not meet
   LostTransaction lostTransaction_;  // set when the engine rolled back a transaction the caller still holds
 };
 

@@ -179,8 +179,8 @@ AnsiString UpdatableTable(const AnsiString& sql) {
   for (size_t i = 1; i < t.size(); ++i) {
     const Token& k = t[i];
     if (k.Depth > 0 || !k.Word || k.Quoted) continue;
-    if (k.Text == "DISTINCT" || k.Text == "UNION" || k.Text == "INTERSECT" || k.Text == "EXCEPT" ||
-        k.Text == "GROUP" || k.Text == "HAVING" || k.Text == "JOIN" || k.Text == "INTO" || k.Text == "WINDOW")
+    if (k.Text == "DISTINCT" || k.Text == "UNION" || k.Text == "INTERSECT" || k.Text == "EXCEPT" || k.Text == "GROUP" ||
+        k.Text == "HAVING" || k.Text == "JOIN" || k.Text == "INTO" || k.Text == "WINDOW")
       return AnsiString();
     if (k.Text == "FROM" && from == 0) from = i;
   }

@@ -361,8 +361,10 @@ void TDataSet::CheckBrowseMode() {
   if (!Editing()) return;
   UpdateRecord();
   if (!Editing()) return;
-  if (FModified) Post();
-  else Cancel();
+  if (FModified)
+    Post();
+  else
+    Cancel();
 }
 
 bool TDataSet::CheckOperation(const std::function<void()>& operation, const TDataSetErrorEvent& errorEvent) {

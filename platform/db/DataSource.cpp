@@ -62,7 +62,8 @@ void TDataSource::DataEvent(TDataEvent event, long long info) {
     case deDataSetScroll:
     case deLayoutChange:
       if (OnDataChange) {
-        TField* field = event == deFieldChange && FDataSet ? FDataSet->Fields()->Fields(static_cast<int>(info)) : nullptr;
+        TField* field =
+            event == deFieldChange && FDataSet ? FDataSet->Fields()->Fields(static_cast<int>(info)) : nullptr;
         TDataChangeEvent handler = OnDataChange;
         handler(this, field);
       }

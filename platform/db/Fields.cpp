@@ -81,7 +81,8 @@ Variant TField::Convert(const Variant& value) const {
       long long lo = std::numeric_limits<long long>::min(), hi = std::numeric_limits<long long>::max();
       if (FDataType == ftSmallint) lo = -32768, hi = 32767;
       if (FDataType == ftWord) lo = 0, hi = 65535;
-      if (FDataType == ftInteger || FDataType == ftAutoInc) lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+      if (FDataType == ftInteger || FDataType == ftAutoInc)
+        lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
       if (v < lo || v > hi)
         throw EDatabaseError(IntToStr(v) + " is not a valid value for field '" + DisplayName() +
                              "'. The allowed range is " + IntToStr(lo) + " to " + IntToStr(hi));

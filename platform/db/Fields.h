@@ -103,20 +103,48 @@ class TField : public TObject {
 
 // The class library's field classes, so that ClassName and casts answer as there; the behaviour
 // lives in TField by DataType.
-class TStringField : public TField { using TField::TField; };
-class TMemoField : public TField { using TField::TField; };
-class TSmallintField : public TField { using TField::TField; };
-class TIntegerField : public TField { using TField::TField; };
-class TWordField : public TField { using TField::TField; };
-class TLargeintField : public TField { using TField::TField; };
-class TAutoIncField : public TField { using TField::TField; };
-class TBooleanField : public TField { using TField::TField; };
-class TFloatField : public TField { using TField::TField; };
-class TCurrencyField : public TField { using TField::TField; };
-class TBCDField : public TField { using TField::TField; };
-class TDateField : public TField { using TField::TField; };
-class TTimeField : public TField { using TField::TField; };
-class TDateTimeField : public TField { using TField::TField; };
+class TStringField : public TField {
+  using TField::TField;
+};
+class TMemoField : public TField {
+  using TField::TField;
+};
+class TSmallintField : public TField {
+  using TField::TField;
+};
+class TIntegerField : public TField {
+  using TField::TField;
+};
+class TWordField : public TField {
+  using TField::TField;
+};
+class TLargeintField : public TField {
+  using TField::TField;
+};
+class TAutoIncField : public TField {
+  using TField::TField;
+};
+class TBooleanField : public TField {
+  using TField::TField;
+};
+class TFloatField : public TField {
+  using TField::TField;
+};
+class TCurrencyField : public TField {
+  using TField::TField;
+};
+class TBCDField : public TField {
+  using TField::TField;
+};
+class TDateField : public TField {
+  using TField::TField;
+};
+class TTimeField : public TField {
+  using TField::TField;
+};
+class TDateTimeField : public TField {
+  using TField::TField;
+};
 
 std::unique_ptr<TField> CreateField(TDataSet* dataSet, const TFieldDef& def, int index);
 

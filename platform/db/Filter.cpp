@@ -42,7 +42,9 @@ class Parser {
     throw EDatabaseError("Filter expression incorrectly formatted: " + what + " in \"" + FText + "\"");
   }
 
-  bool IsKeyword(const char* word) const { return FTok.kind == Token::Name && !FQuotedName && SameText(FTok.text, word); }
+  bool IsKeyword(const char* word) const {
+    return FTok.kind == Token::Name && !FQuotedName && SameText(FTok.text, word);
+  }
 
   void Advance() {
     FQuotedName = false;
@@ -158,9 +160,12 @@ class Parser {
       case Token::Number: {
         Variant text(FTok.text);
         Currency c;
-        if (FTok.text.find('.') == std::string::npos) value = text.AsInt64();
-        else if (Currency::TryParse(FTok.text, c)) value = c;
-        else value = text.AsDouble();
+        if (FTok.text.find('.') == std::string::npos)
+          value = text.AsInt64();
+        else if (Currency::TryParse(FTok.text, c))
+          value = c;
+        else
+          value = text.AsDouble();
         break;
       }
       case Token::Name:

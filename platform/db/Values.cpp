@@ -11,11 +11,16 @@ Kind KindOf(const Variant& v) {
   return std::visit(
       [](const auto& x) -> Kind {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, long long> || std::is_same_v<T, bool>) return Kind::Int;
-        else if constexpr (std::is_same_v<T, Currency>) return Kind::Money;
-        else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, TDateTime>) return Kind::Real;
-        else if constexpr (std::is_same_v<T, AnsiString>) return Kind::Text;
-        else return Kind::Other;
+        if constexpr (std::is_same_v<T, long long> || std::is_same_v<T, bool>)
+          return Kind::Int;
+        else if constexpr (std::is_same_v<T, Currency>)
+          return Kind::Money;
+        else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, TDateTime>)
+          return Kind::Real;
+        else if constexpr (std::is_same_v<T, AnsiString>)
+          return Kind::Text;
+        else
+          return Kind::Other;
       },
       v.Value);
 }
@@ -71,7 +76,8 @@ int CompareValues(const Variant& a, const Variant& b) {
       int c = a.AsString().compare(b.AsString());
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    return ka == Kind::Text ? CompareNumbers(number, KindOf(number), b, kb) : CompareNumbers(a, ka, number, KindOf(number));
+    return ka == Kind::Text ? CompareNumbers(number, KindOf(number), b, kb)
+                            : CompareNumbers(a, ka, number, KindOf(number));
   }
   return CompareNumbers(a, ka, b, kb);
 }

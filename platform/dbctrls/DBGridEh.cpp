@@ -412,10 +412,8 @@ AnsiString TDBGridEh::FooterText(int dataCol, int footerRow) const {
   if (!footer) return AnsiString();
   AnsiString fieldName = footer->FieldName().IsEmpty() ? column->FieldName() : footer->FieldName();
   switch (footer->ValueType()) {
-    case fvtNon:
-      return AnsiString();
-    case fvtStaticText:
-      return footer->Value();
+    case fvtNon: return AnsiString();
+    case fvtStaticText: return footer->Value();
     case fvtSum:
     case fvtAvg: {
       if (!FSumList->Active() || !Active()) return AnsiString();
@@ -436,8 +434,7 @@ AnsiString TDBGridEh::FooterText(int dataCol, int footerRow) const {
       TField* field = DataSet()->FindField(fieldName);
       return field ? field->DisplayText() : AnsiString();
     }
-    case fvtRecNo:
-      return Active() && !DataSet()->IsEmpty() ? AnsiString(DataSet()->RecNo()) : AnsiString();
+    case fvtRecNo: return Active() && !DataSet()->IsEmpty() ? AnsiString(DataSet()->RecNo()) : AnsiString();
   }
   return AnsiString();
 }

@@ -449,16 +449,11 @@ bool TDBGridEh::WantsKey(WORD key, TShiftState) const {
     case VK_END:
     case VK_INSERT:
     case VK_DELETE:
-    case VK_F2:
-      return true;
-    case VK_TAB:
-      return FOptions.Contains(dgTabs);
-    case VK_RETURN:
-      return FEditorMode || FOptionsEh.Contains(dghEnterAsTab);
-    case VK_ESCAPE:
-      return FEditorMode || FDataLink->Editing();
-    default:
-      return false;
+    case VK_F2: return true;
+    case VK_TAB: return FOptions.Contains(dgTabs);
+    case VK_RETURN: return FEditorMode || FOptionsEh.Contains(dghEnterAsTab);
+    case VK_ESCAPE: return FEditorMode || FDataLink->Editing();
+    default: return false;
   }
 }
 
@@ -471,21 +466,15 @@ void TDBGridEh::DefaultKeyDown(WORD& key, TShiftState shift) {
     return -1;
   };
   switch (key) {
-    case VK_UP:
-      PriorRow();
-      break;
+    case VK_UP: PriorRow(); break;
     case VK_DOWN:
       if (shift.Contains(ssAlt))
         PressEditButton();
       else
         NextRow(true);
       break;
-    case VK_PRIOR:
-      MoveRow(-std::max(VisibleRowCount(), 1), false);
-      break;
-    case VK_NEXT:
-      MoveRow(std::max(VisibleRowCount(), 1), false);
-      break;
+    case VK_PRIOR: MoveRow(-std::max(VisibleRowCount(), 1), false); break;
+    case VK_NEXT: MoveRow(std::max(VisibleRowCount(), 1), false); break;
     case VK_HOME:
       CommitEditor();
       if (ctrl && Active()) {
@@ -545,8 +534,7 @@ void TDBGridEh::DefaultKeyDown(WORD& key, TShiftState shift) {
     case VK_DELETE:
       if (ctrl) DeleteCurrent();
       break;
-    default:
-      return;
+    default: return;
   }
 }
 

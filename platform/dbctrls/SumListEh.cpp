@@ -10,12 +10,9 @@ AnsiString TDBSum::FieldName() const {
 
 TGroupOperation TDBSum::GroupOperation() const {
   switch (FFooter->ValueType()) {
-    case fvtAvg:
-      return goAvg;
-    case fvtCount:
-      return goCount;
-    default:
-      return goSum;
+    case fvtAvg: return goAvg;
+    case fvtCount: return goCount;
+    default: return goSum;
   }
 }
 

@@ -48,12 +48,18 @@ constexpr int xlContinuous = 1, xlDash = -4115, xlDot = -4118, xlDouble = -4119,
 constexpr int LedgerDouble = 9;
 constexpr int xlHairline = 1, xlThin = 2, xlMedium = -4138, xlThick = 4;
 const LineKind LineKinds[] = {
-    {"hair", xlContinuous, xlHairline},        {"thin", xlContinuous, xlThin},
-    {"medium", xlContinuous, xlMedium},        {"thick", xlContinuous, xlThick},
-    {"dashed", xlDash, xlThin},                {"mediumDashed", xlDash, xlMedium},
-    {"dotted", xlDot, xlThin},                 {"dashDot", xlDashDot, xlThin},
-    {"mediumDashDot", xlDashDot, xlMedium},    {"dashDotDot", xlDashDotDot, xlThin},
-    {"mediumDashDotDot", xlDashDotDot, xlMedium}, {"slantDashDot", xlSlantDashDot, xlMedium},
+    {"hair", xlContinuous, xlHairline},
+    {"thin", xlContinuous, xlThin},
+    {"medium", xlContinuous, xlMedium},
+    {"thick", xlContinuous, xlThick},
+    {"dashed", xlDash, xlThin},
+    {"mediumDashed", xlDash, xlMedium},
+    {"dotted", xlDot, xlThin},
+    {"dashDot", xlDashDot, xlThin},
+    {"mediumDashDot", xlDashDot, xlMedium},
+    {"dashDotDot", xlDashDotDot, xlThin},
+    {"mediumDashDotDot", xlDashDotDot, xlMedium},
+    {"slantDashDot", xlSlantDashDot, xlMedium},
     {"double", xlDouble, xlThick},
 };
 
@@ -147,7 +153,8 @@ class Border : public TAutomationObject {
     if (Cells.Empty) return;
     auto book = FSheet->Book();
     for (int r = Cells.Rect.Top; r <= Cells.Rect.Bottom; ++r)
-      for (int c = Cells.Rect.Left; c <= Cells.Rect.Right; ++c) book->Data->SetCellEdge(FSheet->Data(), r, c, Cells.Edge, style);
+      for (int c = Cells.Rect.Left; c <= Cells.Rect.Right; ++c)
+        book->Data->SetCellEdge(FSheet->Data(), r, c, Cells.Edge, style);
     book->Saved = false;
   }
 
@@ -194,7 +201,8 @@ class Range : public TAutomationObject, public std::enable_shared_from_this<Rang
     auto book = FSheet->Book();
     xlsx::Sheet& data = FSheet->Data();
     std::vector<std::pair<int, int>> inside;
-    for (auto it = data.Cells.lower_bound({Rect.Top, 0}); it != data.Cells.end() && it->first.first <= Rect.Bottom; ++it)
+    for (auto it = data.Cells.lower_bound({Rect.Top, 0}); it != data.Cells.end() && it->first.first <= Rect.Bottom;
+         ++it)
       if (Rect.Contains(it->first.first, it->first.second)) inside.push_back(it->first);
     for (auto [r, c] : inside) book->Data->ClearCell(data, r, c);
     book->Saved = false;
@@ -226,7 +234,9 @@ class Sheets : public TAutomationObject {
     }
     Unknown("Sheets", name);
   }
-  void SetProperty(const AnsiString& name, const std::vector<Variant>&, const Variant&) override { Unknown("Sheets", name); }
+  void SetProperty(const AnsiString& name, const std::vector<Variant>&, const Variant&) override {
+    Unknown("Sheets", name);
+  }
   Variant Invoke(const AnsiString& name, const std::vector<Variant>& args) override { return GetProperty(name, args); }
 
  private:
@@ -331,7 +341,9 @@ Variant Sheet::GetProperty(const AnsiString& name, const std::vector<Variant>& a
   Unknown("Worksheet", name);
 }
 
-void Sheet::SetProperty(const AnsiString& name, const std::vector<Variant>&, const Variant&) { Unknown("Worksheet", name); }
+void Sheet::SetProperty(const AnsiString& name, const std::vector<Variant>&, const Variant&) {
+  Unknown("Worksheet", name);
+}
 
 Variant Sheet::Invoke(const AnsiString& name, const std::vector<Variant>& args) {
   if (Is(name, "Activate") || Is(name, "Select")) {
@@ -376,7 +388,8 @@ AnsiString Workbook::Name() const {
 void Workbook::Close() {
   Data.reset();
   Sheets.clear();
-  if (auto app = App.lock()) std::erase_if(app->Books, [this](const std::shared_ptr<Workbook>& b) { return b.get() == this; });
+  if (auto app = App.lock())
+    std::erase_if(app->Books, [this](const std::shared_ptr<Workbook>& b) { return b.get() == this; });
 }
 
 Variant Workbook::GetProperty(const AnsiString& name, const std::vector<Variant>& args) {

@@ -112,7 +112,8 @@ struct Styles {
     }
     for (xmlNode* f : Children(Child(root, "fills"), "fill")) {
       xmlNode* p = Child(f, "patternFill");
-      Fills.push_back(p && Attr(p, "patternType") == "solid" ? static_cast<int>(Colour(Child(p, "fgColor"), 0xFFFFFF)) : -1);
+      Fills.push_back(p && Attr(p, "patternType") == "solid" ? static_cast<int>(Colour(Child(p, "fgColor"), 0xFFFFFF))
+                                                             : -1);
     }
     for (xmlNode* b : Children(Child(root, "borders"), "border")) {
       BorderDef d;
@@ -203,8 +204,10 @@ std::vector<std::string> Sections(const std::string& format) {
       ++i;
       continue;
     }
-    if (ch == ';' && !quoted) out.emplace_back();
-    else out.back() += ch;
+    if (ch == ';' && !quoted)
+      out.emplace_back();
+    else
+      out.back() += ch;
   }
   return out;
 }
@@ -256,8 +259,10 @@ std::string ApplySection(const std::string& section, double v, bool minus) {
   std::string fracPat = dot == std::string::npos ? "" : pattern.substr(dot + 1);
   int decimals = 0, optional = 0;
   for (char ch : fracPat) {
-    if (ch == '0') ++decimals;
-    else if (ch == '#' || ch == '?') ++decimals, ++optional;
+    if (ch == '0')
+      ++decimals;
+    else if (ch == '#' || ch == '?')
+      ++decimals, ++optional;
   }
   bool group = intPat.find(',') != std::string::npos;
   int minInt = static_cast<int>(std::count(intPat.begin(), intPat.end(), '0'));
@@ -310,13 +315,13 @@ double WidthPoints(double chars) { return std::floor(chars * 7 + 0.5) * 0.75; }
 std::pair<double, double> Paper(int code) {
   const double mm = 72 / 25.4;
   switch (code) {
-    case 1: return {612, 792};              // Letter
-    case 5: return {612, 1008};             // Legal
-    case 8: return {297 * mm, 420 * mm};    // A3
-    case 11: return {148 * mm, 210 * mm};   // A5
-    case 12: return {257 * mm, 364 * mm};   // B4 (JIS)
-    case 13: return {182 * mm, 257 * mm};   // B5 (JIS)
-    default: return {210 * mm, 297 * mm};   // A4
+    case 1: return {612, 792};             // Letter
+    case 5: return {612, 1008};            // Legal
+    case 8: return {297 * mm, 420 * mm};   // A3
+    case 11: return {148 * mm, 210 * mm};  // A5
+    case 12: return {257 * mm, 364 * mm};  // B4 (JIS)
+    case 13: return {182 * mm, 257 * mm};  // B5 (JIS)
+    default: return {210 * mm, 297 * mm};  // A4
   }
 }
 
@@ -353,8 +358,10 @@ std::vector<TSheetPage> LayoutSheet(const xlsx::Book& constBook, int sheetIndex)
     for (int c = lo; c <= hi && c <= lo + 1024; ++c) g.ColWidth[c] = w;
   }
   for (auto& [r, row] : sheet.Rows) {
-    if (Attr(row, "hidden") == "1") g.RowHeight[r] = 0;
-    else if (HasAttr(row, "ht")) g.RowHeight[r] = Num(row, "ht", g.DefaultRowHeight);
+    if (Attr(row, "hidden") == "1")
+      g.RowHeight[r] = 0;
+    else if (HasAttr(row, "ht"))
+      g.RowHeight[r] = Num(row, "ht", g.DefaultRowHeight);
   }
 
   std::vector<xlsx::CellRect> merges;
@@ -453,8 +460,10 @@ std::vector<TSheetPage> LayoutSheet(const xlsx::Book& constBook, int sheetIndex)
       xlsx::CellRect band{r0, c0, r1, c1};
 
       if (gridLines) {
-        for (int c = c0; c <= c1 + 1; ++c) page.Lines.push_back({X0(c), Y0(r0), X0(c), Y0(r1 + 1), TSheetLineStyle::Hair, 0xC0C0C0});
-        for (int r = r0; r <= r1 + 1; ++r) page.Lines.push_back({X0(c0), Y0(r), X0(c1 + 1), Y0(r), TSheetLineStyle::Hair, 0xC0C0C0});
+        for (int c = c0; c <= c1 + 1; ++c)
+          page.Lines.push_back({X0(c), Y0(r0), X0(c), Y0(r1 + 1), TSheetLineStyle::Hair, 0xC0C0C0});
+        for (int r = r0; r <= r1 + 1; ++r)
+          page.Lines.push_back({X0(c0), Y0(r), X0(c1 + 1), Y0(r), TSheetLineStyle::Hair, 0xC0C0C0});
       }
 
       // The cells of the band that the sheet holds, row by row.
@@ -473,7 +482,8 @@ std::vector<TSheetPage> LayoutSheet(const xlsx::Book& constBook, int sheetIndex)
         xlsx::CellRect box = m ? *m : xlsx::CellRect{r, c, r, c};
         double bx = X0(box.Left), by = Y0(box.Top), bw = X0(box.Right + 1) - bx, bh = Y0(box.Bottom + 1) - by;
 
-        if (origin && static_cast<size_t>(xf.Fill) < styles.Fills.size() && styles.Fills[static_cast<size_t>(xf.Fill)] >= 0)
+        if (origin && static_cast<size_t>(xf.Fill) < styles.Fills.size() &&
+            styles.Fills[static_cast<size_t>(xf.Fill)] >= 0)
           page.Fills.push_back({bx, by, bw, bh, static_cast<unsigned>(styles.Fills[static_cast<size_t>(xf.Fill)])});
 
         if (static_cast<size_t>(xf.Border) < styles.Borders.size()) {
@@ -501,16 +511,23 @@ std::vector<TSheetPage> LayoutSheet(const xlsx::Book& constBook, int sheetIndex)
         text.Font = styles.FontAt(xf.Font);
         text.Font.Size *= scale;
         bool number = value.Type() == varDouble;
-        if (number) text.Text = FormatNumber(styles.Format(xf.NumFmt), value.AsDouble());
-        else if (value.Type() == varBoolean) text.Text = value.AsBool() ? "TRUE" : "FALSE";
-        else text.Text = value.AsString();
+        if (number)
+          text.Text = FormatNumber(styles.Format(xf.NumFmt), value.AsDouble());
+        else if (value.Type() == varBoolean)
+          text.Text = value.AsBool() ? "TRUE" : "FALSE";
+        else
+          text.Text = value.AsString();
         if (text.Text.IsEmpty()) continue;
         const std::string& h = xf.HAlign;
         text.HAlign = h == "center" || h == "centerContinuous" || h == "distributed" ? TSheetHAlign::Center
                       : h == "right"                                                 ? TSheetHAlign::Right
-                      : h.empty() || h == "general" ? (number ? TSheetHAlign::Right : value.Type() == varBoolean ? TSheetHAlign::Center : TSheetHAlign::Left)
-                                                    : TSheetHAlign::Left;
-        text.VAlign = xf.VAlign == "top" ? TSheetVAlign::Top : xf.VAlign == "center" ? TSheetVAlign::Center : TSheetVAlign::Bottom;
+                      : h.empty() || h == "general"                                  ? (number                       ? TSheetHAlign::Right
+                                                                                        : value.Type() == varBoolean ? TSheetHAlign::Center
+                                                                                                                     : TSheetHAlign::Left)
+                                                                                     : TSheetHAlign::Left;
+        text.VAlign = xf.VAlign == "top"      ? TSheetVAlign::Top
+                      : xf.VAlign == "center" ? TSheetVAlign::Center
+                                              : TSheetVAlign::Bottom;
         text.Wrap = xf.Wrap;
         // A text that is neither merged nor wrapped runs on over empty neighbours, as on screen.
         if (!m && !text.Wrap && !number) {

@@ -89,7 +89,7 @@ struct TSheetLine {
 };
 struct TSheetPage {
   double Width = 595.3, Height = 841.9;  // the paper, in points (A4 portrait by default)
-  double Scale = 1;                       // the sheet's scale on the paper (already applied below)
+  double Scale = 1;                      // the sheet's scale on the paper (already applied below)
   std::vector<TSheetFill> Fills;
   std::vector<TSheetLine> Lines;
   std::vector<TSheetText> Texts;

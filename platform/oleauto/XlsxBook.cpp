@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <filesystem>
+#include <string_view>
 #include <tuple>
 
 #include "rtl/Exceptions.h"
@@ -171,8 +171,8 @@ void RemoveChildren(xmlNode* node, std::initializer_list<const char*> names) {
 
 // The rank of a border element; children of <border> stand in this order.
 int EdgeRank(const char* name) {
-  static constexpr std::string_view order[] = {"start",    "left",     "end",       "right", "top",
-                                               "bottom",   "diagonal", "vertical", "horizontal"};
+  static constexpr std::string_view order[] = {"start",  "left",     "end",      "right",     "top",
+                                               "bottom", "diagonal", "vertical", "horizontal"};
   for (int i = 0; i < 9; ++i)
     if (order[i] == name) return i;
   return 9;
@@ -363,7 +363,8 @@ std::unique_ptr<Book> Book::Open(const std::string& path) {
       const std::string* bytes = part(t);
       XmlDoc sst = bytes ? ParseXml(*bytes) : nullptr;
       if (!sst) Fail("共享字符串部分已损坏");
-      for (xmlNode* si : Children(xmlDocGetRootElement(sst.get()), "si")) book->SharedStrings.push_back(StringItemText(si));
+      for (xmlNode* si : Children(xmlDocGetRootElement(sst.get()), "si"))
+        book->SharedStrings.push_back(StringItemText(si));
     }
     if (EndsWith(type, "/theme")) {
       if (const std::string* bytes = part(t)) book->FTheme = ParseXml(*bytes);
@@ -437,8 +438,10 @@ xmlNode* Book::RowNode(Sheet& sheet, int row, bool create) {
   xmlNode* node = xmlNewDocNode(sheet.Doc.get(), sheet.SheetData->ns, X("row"), nullptr);
   xmlNewProp(node, X("r"), X(std::to_string(row).c_str()));
   auto next = sheet.Rows.upper_bound(row);
-  if (next != sheet.Rows.end()) xmlAddPrevSibling(next->second, node);
-  else xmlAddChild(sheet.SheetData, node);
+  if (next != sheet.Rows.end())
+    xmlAddPrevSibling(next->second, node);
+  else
+    xmlAddChild(sheet.SheetData, node);
   sheet.Rows[row] = node;
   return node;
 }
@@ -461,8 +464,10 @@ xmlNode* Book::CellNode(Sheet& sheet, int row, int column, bool create) {
         style = Attr(col, "style");
   if (!style.empty() && style != "0") xmlNewProp(node, X("s"), X(style.c_str()));
   auto next = sheet.Cells.upper_bound({row, column});
-  if (next != sheet.Cells.end() && next->first.first == row) xmlAddPrevSibling(next->second, node);
-  else xmlAddChild(rowNode, node);
+  if (next != sheet.Cells.end() && next->first.first == row)
+    xmlAddPrevSibling(next->second, node);
+  else
+    xmlAddChild(rowNode, node);
   sheet.Cells[{row, column}] = node;
   return node;
 }
@@ -516,17 +521,11 @@ void Book::SetCellValue(Sheet& sheet, int row, int column, const Variant& value)
       xmlSetProp(c, X("t"), X("b"));
       xmlNewChild(c, c->ns, X("v"), X(value.AsBool() ? "1" : "0"));
       break;
-    case varCurrency:
-      xmlNewChild(c, c->ns, X("v"), X(value.AsCurrency().ToString().c_str()));
-      break;
+    case varCurrency: xmlNewChild(c, c->ns, X("v"), X(value.AsCurrency().ToString().c_str())); break;
     case varInteger:
-    case varInt64:
-      xmlNewChild(c, c->ns, X("v"), X(std::to_string(value.AsInt64()).c_str()));
-      break;
+    case varInt64: xmlNewChild(c, c->ns, X("v"), X(std::to_string(value.AsInt64()).c_str())); break;
     case varDouble:
-    case varDate:
-      xmlNewChild(c, c->ns, X("v"), X(NumberText(value.AsDouble()).c_str()));
-      break;
+    case varDate: xmlNewChild(c, c->ns, X("v"), X(NumberText(value.AsDouble()).c_str())); break;
     default: Fail("单元格不能保存这种值");
   }
   sheet.Changed = true;
@@ -569,8 +568,10 @@ int Book::StyleWithEdge(int xf, Edge edge, const std::string& style) {
         after = n;
         break;
       }
-    if (after) xmlAddPrevSibling(after, element);
-    else xmlAddChild(border, element);
+    if (after)
+      xmlAddPrevSibling(after, element);
+    else
+      xmlAddChild(border, element);
   }
   if (style.empty()) {
     xmlUnsetProp(element, X("style"));
@@ -623,8 +624,10 @@ void Book::SetActiveSheet(int index) {
   if (!views) {
     views = xmlNewDocNode(FWorkbook.get(), root->ns, X("bookViews"), nullptr);
     // bookViews stands before sheets.
-    if (xmlNode* sheets = Child(root, "sheets")) xmlAddPrevSibling(sheets, views);
-    else xmlAddChild(root, views);
+    if (xmlNode* sheets = Child(root, "sheets"))
+      xmlAddPrevSibling(sheets, views);
+    else
+      xmlAddChild(root, views);
   }
   xmlNode* view = Child(views, "workbookView");
   if (!view) view = xmlNewChild(views, root->ns, X("workbookView"), nullptr);
@@ -634,9 +637,12 @@ void Book::SetActiveSheet(int index) {
     Sheet& s = SheetAt(i);
     xmlNode* sheetView = Child(Child(xmlDocGetRootElement(s.Doc.get()), "sheetViews"), "sheetView");
     if (!sheetView) continue;
-    if (i == index) xmlSetProp(sheetView, X("tabSelected"), X("1"));
-    else if (HasAttr(sheetView, "tabSelected")) xmlUnsetProp(sheetView, X("tabSelected"));
-    else continue;
+    if (i == index)
+      xmlSetProp(sheetView, X("tabSelected"), X("1"));
+    else if (HasAttr(sheetView, "tabSelected"))
+      xmlUnsetProp(sheetView, X("tabSelected"));
+    else
+      continue;
     s.Changed = true;
   }
   FActiveTab = index;

@@ -28,8 +28,7 @@ __attribute__((visibility("default"))) void CloseOleExcel(Variant* excel, bool* 
   if (!excel) return;
   try {
     CloseSpreadsheet(*excel);
-  } catch (...) {
-  }
+  } catch (...) {}
   *excel = Variant();
 }
 }

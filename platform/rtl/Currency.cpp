@@ -86,8 +86,7 @@ Currency::Currency(double v) {
   if (!exp.empty() && exp.front() == '+') exp.remove_prefix(1);
   std::from_chars(exp.data(), exp.data() + exp.size(), exponent);
   exponent -= static_cast<int>(digits.size()) - 1;
-  if (!ScaleDigits(digits, exponent, v < 0, Val))
-    throw EOverflow("Floating point value is out of the currency range");
+  if (!ScaleDigits(digits, exponent, v < 0, Val)) throw EOverflow("Floating point value is out of the currency range");
 }
 
 bool Currency::TryParse(const AnsiString& text, Currency& out) {

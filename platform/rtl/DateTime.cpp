@@ -72,8 +72,9 @@ TDateTime SystemNow() {
   std::time_t secs = static_cast<std::time_t>(ms / 1000);
   std::tm local{};
   localtime_r(&secs, &local);
-  TDateTime date = EncodeDate(static_cast<unsigned short>(local.tm_year + 1900),
-                              static_cast<unsigned short>(local.tm_mon + 1), static_cast<unsigned short>(local.tm_mday));
+  TDateTime date =
+      EncodeDate(static_cast<unsigned short>(local.tm_year + 1900), static_cast<unsigned short>(local.tm_mon + 1),
+                 static_cast<unsigned short>(local.tm_mday));
   TDateTime time = EncodeTime(static_cast<unsigned short>(local.tm_hour), static_cast<unsigned short>(local.tm_min),
                               static_cast<unsigned short>(local.tm_sec > 59 ? 59 : local.tm_sec),
                               static_cast<unsigned short>(ms % 1000));
@@ -148,8 +149,8 @@ bool TDateTime::TryParseIso(const AnsiString& text, TDateTime& out) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   size_t at = 0;
   int y = 0, m = 0, d = 0, h = 0, n = 0, sec = 0, ms = 0;
-  if (!ReadNumber(s, at, 4, y) || at >= s.size() || s[at++] != '-' || !ReadNumber(s, at, 2, m) ||
-      at >= s.size() || s[at++] != '-' || !ReadNumber(s, at, 2, d))
+  if (!ReadNumber(s, at, 4, y) || at >= s.size() || s[at++] != '-' || !ReadNumber(s, at, 2, m) || at >= s.size() ||
+      s[at++] != '-' || !ReadNumber(s, at, 2, d))
     return false;
   if (at < s.size()) {
     if (s[at] != ' ' && s[at] != 'T') return false;
@@ -173,7 +174,8 @@ bool TDateTime::TryParseIso(const AnsiString& text, TDateTime& out) {
     }
   }
   TDateTime date;
-  if (!TryEncodeDate(static_cast<unsigned short>(y), static_cast<unsigned short>(m), static_cast<unsigned short>(d), date))
+  if (!TryEncodeDate(static_cast<unsigned short>(y), static_cast<unsigned short>(m), static_cast<unsigned short>(d),
+                     date))
     return false;
   if (h > 23 || n > 59 || sec > 59) return false;
   out = TDateTime(date.Val + EncodeTime(static_cast<unsigned short>(h), static_cast<unsigned short>(n),

@@ -99,10 +99,10 @@ std::vector<std::string> SplitSections(const std::string& fmt) {
 
 // Where the digit placeholders of a section put the number.
 struct Layout {
-  int WholePlaces = 0;   // placeholders before the decimal point
-  int Decimals = 0;      // placeholders after it
-  int MinWhole = 0;      // whole digits shown even when zero
-  int MinDecimals = 0;   // decimals shown even when zero
+  int WholePlaces = 0;  // placeholders before the decimal point
+  int Decimals = 0;     // placeholders after it
+  int MinWhole = 0;     // whole digits shown even when zero
+  int MinDecimals = 0;  // decimals shown even when zero
   bool Thousands = false;
 };
 
@@ -142,7 +142,8 @@ std::string Apply(const std::string& section, const Layout& l, const Decimal& d,
   std::string whole = d.Whole;
   size_t lead = whole.find_first_not_of('0');
   whole.erase(0, lead == std::string::npos ? whole.size() : lead);
-  if (whole.size() < static_cast<size_t>(l.MinWhole)) whole.insert(0, static_cast<size_t>(l.MinWhole) - whole.size(), '0');
+  if (whole.size() < static_cast<size_t>(l.MinWhole))
+    whole.insert(0, static_cast<size_t>(l.MinWhole) - whole.size(), '0');
   std::string fraction = d.Fraction;
   while (fraction.size() > static_cast<size_t>(l.MinDecimals) && fraction.back() == '0') fraction.pop_back();
 

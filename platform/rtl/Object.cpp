@@ -9,8 +9,7 @@
 AnsiString TObject::ClassName() const {
   const char* mangled = typeid(*this).name();
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                   std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   AnsiString name = status == 0 && demangled ? AnsiString(demangled.get()) : AnsiString(mangled);
   // Classes in a namespace answer with their own name only.
   auto colon = name.rfind("::");

@@ -292,7 +292,9 @@ void TStrings::SetDelimitedWith(const AnsiString& text, char delimiter, char quo
 
 AnsiString TStrings::DelimitedText() const { return DelimitedWith(Delimiter, QuoteChar, StrictDelimiter); }
 
-void TStrings::SetDelimitedText(const AnsiString& text) { SetDelimitedWith(text, Delimiter, QuoteChar, StrictDelimiter); }
+void TStrings::SetDelimitedText(const AnsiString& text) {
+  SetDelimitedWith(text, Delimiter, QuoteChar, StrictDelimiter);
+}
 
 AnsiString TStrings::CommaText() const { return DelimitedWith(',', '"', false); }
 
@@ -365,7 +367,8 @@ void TStringList::Sort() {
 }
 
 bool TStringList::Find(const AnsiString& s, int& index) const {
-  auto at = std::lower_bound(Entries.begin(), Entries.end(), s, [](const Entry& e, const AnsiString& v) { return e.Text < v; });
+  auto at = std::lower_bound(Entries.begin(), Entries.end(), s,
+                             [](const Entry& e, const AnsiString& v) { return e.Text < v; });
   index = static_cast<int>(at - Entries.begin());
   return at != Entries.end() && at->Text == s;
 }

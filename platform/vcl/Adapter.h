@@ -20,11 +20,11 @@ class TComponentAdapter {
   virtual void BoundsChanged() {}   // Left, Top, Width, Height (also after alignment)
   virtual void VisibleChanged() {}  // Visible; for a popup menu: Popup was called
   virtual void EnabledChanged() {}
-  virtual void ColorChanged() {}    // Color or Font
-  virtual void ItemsChanged() {}    // lines, items, menu entries
-  virtual void StateChanged() {}    // checked, down, item index, read-only, selection, style, hint ...
-  virtual void Invalidate() {}      // paint again (the component's canvas)
-  virtual void FocusChanged() {}    // the component got or lost the keyboard focus
+  virtual void ColorChanged() {}  // Color or Font
+  virtual void ItemsChanged() {}  // lines, items, menu entries
+  virtual void StateChanged() {}  // checked, down, item index, read-only, selection, style, hint ...
+  virtual void Invalidate() {}    // paint again (the component's canvas)
+  virtual void FocusChanged() {}  // the component got or lost the keyboard focus
   virtual void ParentChanged() {}
   // The component is being destroyed: drop the widget and do not read the component any more.
   // The adapter itself is deleted right after.

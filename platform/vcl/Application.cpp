@@ -43,21 +43,16 @@ bool IsDialogKey(WORD key) {
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:
-    case VK_DOWN:
-      return true;
-    default:
-      return false;
+    case VK_DOWN: return true;
+    default: return false;
   }
 }
 
 int DefaultAnswer(const TMessageRecord& message) {
   switch (message.Kind) {
-    case mkShowMessage:
-      return mrOk;
-    case mkMessageDlg:
-      return MessageDlgDefaultAnswer(message.Buttons);
-    default:
-      return MessageBoxDefaultAnswer(message.Flags);
+    case mkShowMessage: return mrOk;
+    case mkMessageDlg: return MessageDlgDefaultAnswer(message.Buttons);
+    default: return MessageBoxDefaultAnswer(message.Flags);
   }
 }
 
@@ -74,40 +69,23 @@ char KeyToChar(WORD key, TShiftState shift) {
   if (key >= '0' && key <= '9') return upper ? ")!@#$%^&*("[key - '0'] : static_cast<char>(key);
   if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return static_cast<char>('0' + key - VK_NUMPAD0);
   switch (key) {
-    case VK_SPACE:
-      return ' ';
-    case VK_RETURN:
-      return '\r';
-    case VK_ESCAPE:
-      return 27;
-    case VK_TAB:
-      return '\t';
-    case VK_BACK:
-      return 8;
-    case VK_MULTIPLY:
-      return '*';
-    case VK_ADD:
-      return '+';
-    case VK_SUBTRACT:
-      return '-';
-    case VK_DECIMAL:
-      return '.';
-    case VK_DIVIDE:
-      return '/';
-    case VK_OEM_1:
-      return upper ? ':' : ';';
-    case VK_OEM_PLUS:
-      return upper ? '+' : '=';
-    case VK_OEM_COMMA:
-      return upper ? '<' : ',';
-    case VK_OEM_MINUS:
-      return upper ? '_' : '-';
-    case VK_OEM_PERIOD:
-      return upper ? '>' : '.';
-    case VK_OEM_2:
-      return upper ? '?' : '/';
-    default:
-      return 0;
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_ESCAPE: return 27;
+    case VK_TAB: return '\t';
+    case VK_BACK: return 8;
+    case VK_MULTIPLY: return '*';
+    case VK_ADD: return '+';
+    case VK_SUBTRACT: return '-';
+    case VK_DECIMAL: return '.';
+    case VK_DIVIDE: return '/';
+    case VK_OEM_1: return upper ? ':' : ';';
+    case VK_OEM_PLUS: return upper ? '+' : '=';
+    case VK_OEM_COMMA: return upper ? '<' : ',';
+    case VK_OEM_MINUS: return upper ? '_' : '-';
+    case VK_OEM_PERIOD: return upper ? '>' : '.';
+    case VK_OEM_2: return upper ? '?' : '/';
+    default: return 0;
   }
 }
 
@@ -328,21 +306,14 @@ void TApplication::DeliverKey(const TKeyMessage& message) {
   switch (message.Key) {
     case VK_SHIFT:
     case VK_LSHIFT:
-    case VK_RSHIFT:
-      FShiftDown = !message.Up;
-      break;
+    case VK_RSHIFT: FShiftDown = !message.Up; break;
     case VK_CONTROL:
     case VK_LCONTROL:
-    case VK_RCONTROL:
-      FControlDown = !message.Up;
-      break;
+    case VK_RCONTROL: FControlDown = !message.Up; break;
     case VK_MENU:
     case VK_LMENU:
-    case VK_RMENU:
-      FAltDown = !message.Up;
-      break;
-    default:
-      break;
+    case VK_RMENU: FAltDown = !message.Up; break;
+    default: break;
   }
   TCustomForm* form = Screen->ActiveForm();
   if (!form) return;

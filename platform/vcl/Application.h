@@ -24,10 +24,10 @@ struct TMessageRecord {
   TMessageKind Kind = mkMessageBox;
   AnsiString Text;
   AnsiString Caption;
-  UINT Flags = MB_OK;                 // MessageBox, and the box of an exception
-  TMsgDlgType DlgType = mtCustom;     // MessageDlg
-  TMsgDlgButtons Buttons;             // MessageDlg
-  int Answer = 0;                     // IDOK ... for MessageBox, mrOk ... for MessageDlg
+  UINT Flags = MB_OK;              // MessageBox, and the box of an exception
+  TMsgDlgType DlgType = mtCustom;  // MessageDlg
+  TMsgDlgButtons Buttons;          // MessageDlg
+  int Answer = 0;                  // IDOK ... for MessageBox, mrOk ... for MessageDlg
 };
 
 using TMessageHook = std::function<int(const TMessageRecord& Message)>;

@@ -24,20 +24,11 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
       ModalResult = mrNo;
       SetCancel(true);
       break;
-    case bkAbort:
-      ModalResult = mrAbort;
-      break;
-    case bkRetry:
-      ModalResult = mrRetry;
-      break;
-    case bkIgnore:
-      ModalResult = mrIgnore;
-      break;
-    case bkAll:
-      ModalResult = mrAll;
-      break;
-    default:
-      break;
+    case bkAbort: ModalResult = mrAbort; break;
+    case bkRetry: ModalResult = mrRetry; break;
+    case bkIgnore: ModalResult = mrIgnore; break;
+    case bkAll: ModalResult = mrAll; break;
+    default: break;
   }
   Notify(&TComponentAdapter::StateChanged);
 }

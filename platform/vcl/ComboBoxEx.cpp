@@ -118,26 +118,17 @@ TComboBoxEx::~TComboBoxEx() = default;
 
 TComboBoxExStyle TComboBoxEx::Style() const {
   switch (TCustomComboBox::Style()) {
-    case csSimple:
-      return csExSimple;
-    case csDropDownList:
-      return csExDropDownList;
-    default:
-      return csExDropDown;
+    case csSimple: return csExSimple;
+    case csDropDownList: return csExDropDownList;
+    default: return csExDropDown;
   }
 }
 
 void TComboBoxEx::SetStyle(TComboBoxExStyle style) {
   switch (style) {
-    case csExSimple:
-      TCustomComboBox::SetStyle(csSimple);
-      break;
-    case csExDropDownList:
-      TCustomComboBox::SetStyle(csDropDownList);
-      break;
-    case csExDropDown:
-      TCustomComboBox::SetStyle(csDropDown);
-      break;
+    case csExSimple: TCustomComboBox::SetStyle(csSimple); break;
+    case csExDropDownList: TCustomComboBox::SetStyle(csDropDownList); break;
+    case csExDropDown: TCustomComboBox::SetStyle(csDropDown); break;
   }
 }
 

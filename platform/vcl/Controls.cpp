@@ -531,16 +531,11 @@ void TWinControl::AlignControls(TRect rect) {
       if (c->Visible() && c->Align() == align) side.push_back(c);
     std::stable_sort(side.begin(), side.end(), [align](const TControl* a, const TControl* b) {
       switch (align) {
-        case alTop:
-          return a->Top() < b->Top();
-        case alBottom:
-          return a->Top() + a->Height() > b->Top() + b->Height();
-        case alLeft:
-          return a->Left() < b->Left();
-        case alRight:
-          return a->Left() + a->Width() > b->Left() + b->Width();
-        default:
-          return false;
+        case alTop: return a->Top() < b->Top();
+        case alBottom: return a->Top() + a->Height() > b->Top() + b->Height();
+        case alLeft: return a->Left() < b->Left();
+        case alRight: return a->Left() + a->Width() > b->Left() + b->Width();
+        default: return false;
       }
     });
     for (TControl* c : side) {
@@ -563,9 +558,7 @@ void TWinControl::AlignControls(TRect rect) {
           c->SetAlignedBounds(Bounds(rect.Right - c->Width(), rect.Top, c->Width(), rect.Height()));
           rect.Right -= width;
           break;
-        default:
-          c->SetAlignedBounds(rect);
-          break;
+        default: c->SetAlignedBounds(rect); break;
       }
     }
   }

@@ -4,30 +4,18 @@
 
 int MessageDlgButtonResult(TMsgDlgBtn button) {
   switch (button) {
-    case mbYes:
-      return mrYes;
-    case mbNo:
-      return mrNo;
-    case mbOK:
-      return mrOk;
-    case mbCancel:
-      return mrCancel;
-    case mbAbort:
-      return mrAbort;
-    case mbRetry:
-      return mrRetry;
-    case mbIgnore:
-      return mrIgnore;
-    case mbAll:
-      return mrAll;
-    case mbNoToAll:
-      return mrNoToAll;
-    case mbYesToAll:
-      return mrYesToAll;
-    case mbClose:
-      return mrClose;
-    default:
-      return mrNone;
+    case mbYes: return mrYes;
+    case mbNo: return mrNo;
+    case mbOK: return mrOk;
+    case mbCancel: return mrCancel;
+    case mbAbort: return mrAbort;
+    case mbRetry: return mrRetry;
+    case mbIgnore: return mrIgnore;
+    case mbAll: return mrAll;
+    case mbNoToAll: return mrNoToAll;
+    case mbYesToAll: return mrYesToAll;
+    case mbClose: return mrClose;
+    default: return mrNone;
   }
 }
 
@@ -41,16 +29,11 @@ int MessageDlgDefaultAnswer(TMsgDlgButtons buttons) {
 
 AnsiString MessageDlgCaption(TMsgDlgType DlgType) {
   switch (DlgType) {
-    case mtWarning:
-      return "Warning";
-    case mtError:
-      return "Error";
-    case mtInformation:
-      return "Information";
-    case mtConfirmation:
-      return "Confirm";
-    default:
-      return Application ? Application->Title : AnsiString();
+    case mtWarning: return "Warning";
+    case mtError: return "Error";
+    case mtInformation: return "Information";
+    case mtConfirmation: return "Confirm";
+    default: return Application ? Application->Title : AnsiString();
   }
 }
 

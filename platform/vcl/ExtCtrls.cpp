@@ -92,9 +92,7 @@ void TBevel::Paint() {
   int bottom = Height() - 1;
   switch (FShape) {
     case bsBox:
-    case bsFrame:
-      canvas->FrameRect(ClientRect());
-      break;
+    case bsFrame: canvas->FrameRect(ClientRect()); break;
     case bsTopLine:
       canvas->MoveTo(0, 0);
       canvas->LineTo(right, 0);
@@ -111,8 +109,7 @@ void TBevel::Paint() {
       canvas->MoveTo(right, 0);
       canvas->LineTo(right, bottom);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -207,12 +204,8 @@ void TLabeledEdit::PlaceLabel() {
   if (!FEditLabel) return;
   TBoundLabel* l = FEditLabel;
   switch (FLabelPosition) {
-    case lpAbove:
-      l->SetBounds(Left(), Top() - l->Height() - FLabelSpacing, l->Width(), l->Height());
-      break;
-    case lpBelow:
-      l->SetBounds(Left(), Top() + Height() + FLabelSpacing, l->Width(), l->Height());
-      break;
+    case lpAbove: l->SetBounds(Left(), Top() - l->Height() - FLabelSpacing, l->Width(), l->Height()); break;
+    case lpBelow: l->SetBounds(Left(), Top() + Height() + FLabelSpacing, l->Width(), l->Height()); break;
     case lpLeft:
       l->SetBounds(Left() - l->Width() - FLabelSpacing, Top() + (Height() - l->Height()) / 2, l->Width(), l->Height());
       break;
@@ -260,20 +253,11 @@ TControl* TSplitter::FindResized() const {
     if (c == this || !c->Visible() || c->Align() != Align()) continue;
     bool adjacent = false;
     switch (Align()) {
-      case alLeft:
-        adjacent = c->Left() + c->Width() == Left();
-        break;
-      case alRight:
-        adjacent = c->Left() == Left() + Width();
-        break;
-      case alTop:
-        adjacent = c->Top() + c->Height() == Top();
-        break;
-      case alBottom:
-        adjacent = c->Top() == Top() + Height();
-        break;
-      default:
-        break;
+      case alLeft: adjacent = c->Left() + c->Width() == Left(); break;
+      case alRight: adjacent = c->Left() == Left() + Width(); break;
+      case alTop: adjacent = c->Top() + c->Height() == Top(); break;
+      case alBottom: adjacent = c->Top() == Top() + Height(); break;
+      default: break;
     }
     if (adjacent) return c;
   }
@@ -285,20 +269,11 @@ void TSplitter::UserDrag(int delta) {
     TControl* c = FindResized();
     if (!c) return;
     switch (Align()) {
-      case alLeft:
-        c->SetWidth(std::max(c->Width() + delta, MinSize));
-        break;
-      case alRight:
-        c->SetWidth(std::max(c->Width() - delta, MinSize));
-        break;
-      case alTop:
-        c->SetHeight(std::max(c->Height() + delta, MinSize));
-        break;
-      case alBottom:
-        c->SetHeight(std::max(c->Height() - delta, MinSize));
-        break;
-      default:
-        return;
+      case alLeft: c->SetWidth(std::max(c->Width() + delta, MinSize)); break;
+      case alRight: c->SetWidth(std::max(c->Width() - delta, MinSize)); break;
+      case alTop: c->SetHeight(std::max(c->Height() + delta, MinSize)); break;
+      case alBottom: c->SetHeight(std::max(c->Height() - delta, MinSize)); break;
+      default: return;
     }
     if (OnMoved) OnMoved(this);
   });

@@ -27,7 +27,8 @@ TCustomForm* GetParentForm(const TControl* control) {
 
 TCustomForm* ValidParentForm(const TControl* control) {
   TCustomForm* form = GetParentForm(control);
-  if (!form) throw EInvalidOperation("Control '" + (control ? control->Name() : AnsiString()) + "' has no parent window");
+  if (!form)
+    throw EInvalidOperation("Control '" + (control ? control->Name() : AnsiString()) + "' has no parent window");
   return form;
 }
 
@@ -164,12 +165,8 @@ void TCustomForm::ApplyPosition() {
   TCustomForm* main = Application->MainForm();
   switch (Position) {
     case poScreenCenter:
-    case poDesktopCenter:
-      centreOn(screen);
-      break;
-    case poMainFormCenter:
-      centreOn(main && main != this ? ScreenRect(main) : screen);
-      break;
+    case poDesktopCenter: centreOn(screen); break;
+    case poMainFormCenter: centreOn(main && main != this ? ScreenRect(main) : screen); break;
     case poOwnerFormCenter: {
       auto owner = dynamic_cast<TCustomForm*>(Owner());
       if (owner && owner != this)
@@ -178,8 +175,7 @@ void TCustomForm::ApplyPosition() {
         centreOn(main && main != this ? ScreenRect(main) : screen);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -384,17 +380,10 @@ void TCustomForm::Close() {
     return;
   }
   switch (action) {
-    case caHide:
-      Hide();
-      break;
-    case caMinimize:
-      SetWindowState(wsMinimized);
-      break;
-    case caFree:
-      Release();
-      break;
-    default:
-      break;
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    case caFree: Release(); break;
+    default: break;
   }
 }
 
@@ -407,8 +396,7 @@ namespace {
 
 TCustomForm* FrameOf(TCustomForm* form) {
   if (!form) return nullptr;
-  return form->FormStyle() == fsMDIChild && Application->MainForm() &&
-                 Application->MainForm()->FormStyle() == fsMDIForm
+  return form->FormStyle() == fsMDIChild && Application->MainForm() && Application->MainForm()->FormStyle() == fsMDIForm
              ? Application->MainForm()
              : form;
 }

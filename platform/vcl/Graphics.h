@@ -164,9 +164,9 @@ enum TCanvasOperationKind { coFillRect, coFrameRect, coRectangle, coTextOut, coT
 // One drawing call with the state it was drawn in.
 struct TCanvasOperation {
   TCanvasOperationKind Kind = coFillRect;
-  TRect Rect;     // FillRect, FrameRect, Rectangle, TextRect (the clip)
-  TPoint Point;   // TextOut, TextRect: where the text starts; MoveTo, LineTo: the end point
-  TPoint From;    // LineTo: where the line starts
+  TRect Rect;    // FillRect, FrameRect, Rectangle, TextRect (the clip)
+  TPoint Point;  // TextOut, TextRect: where the text starts; MoveTo, LineTo: the end point
+  TPoint From;   // LineTo: where the line starts
   AnsiString Text;
   TColor BrushColor = clWhite;
   TBrushStyle BrushStyle = bsSolid;

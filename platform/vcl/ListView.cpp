@@ -353,20 +353,11 @@ void TListView::DefaultKeyDown(WORD& key, TShiftState) {
   int current = FFocused ? FFocused->Index() : -1;
   int next = current;
   switch (key) {
-    case VK_UP:
-      next = current <= 0 ? 0 : current - 1;
-      break;
-    case VK_DOWN:
-      next = current < 0 ? 0 : std::min(current + 1, count - 1);
-      break;
-    case VK_HOME:
-      next = 0;
-      break;
-    case VK_END:
-      next = count - 1;
-      break;
-    default:
-      return;
+    case VK_UP: next = current <= 0 ? 0 : current - 1; break;
+    case VK_DOWN: next = current < 0 ? 0 : std::min(current + 1, count - 1); break;
+    case VK_HOME: next = 0; break;
+    case VK_END: next = count - 1; break;
+    default: return;
   }
   if (next != current || !Selected()) SetSelected(FItems->Item(next));
 }

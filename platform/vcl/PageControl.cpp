@@ -274,18 +274,10 @@ TRect TPageControl::DisplayRect() const {
   int tabs = FTabHeight > 0 ? FTabHeight : DefaultTabHeight;
   TRect r = ClientRect();
   switch (FTabPosition) {
-    case tpTop:
-      r.Top += tabs;
-      break;
-    case tpBottom:
-      r.Bottom -= tabs;
-      break;
-    case tpLeft:
-      r.Left += tabs;
-      break;
-    case tpRight:
-      r.Right -= tabs;
-      break;
+    case tpTop: r.Top += tabs; break;
+    case tpBottom: r.Bottom -= tabs; break;
+    case tpLeft: r.Left += tabs; break;
+    case tpRight: r.Right -= tabs; break;
   }
   if (r.Right < r.Left) r.Right = r.Left;
   if (r.Bottom < r.Top) r.Bottom = r.Top;

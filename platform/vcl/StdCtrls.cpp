@@ -52,12 +52,9 @@ int LineEnd(const AnsiString& s, int pos) {
 
 AnsiString ApplyCase(const AnsiString& s, TEditCharCase charCase) {
   switch (charCase) {
-    case ecUpperCase:
-      return UpperCase(s);
-    case ecLowerCase:
-      return LowerCase(s);
-    default:
-      return s;
+    case ecUpperCase: return UpperCase(s);
+    case ecLowerCase: return LowerCase(s);
+    default: return s;
   }
 }
 
@@ -207,7 +204,9 @@ void TCustomEdit::SetSelLength(int length) {
   Select(start, start + std::max(length, 0));
 }
 
-AnsiString TCustomEdit::SelText() const { return Text().substr(static_cast<size_t>(SelStart()), static_cast<size_t>(SelLength())); }
+AnsiString TCustomEdit::SelText() const {
+  return Text().substr(static_cast<size_t>(SelStart()), static_cast<size_t>(SelLength()));
+}
 
 void TCustomEdit::SetSelText(const AnsiString& text) {
   int start = SelStart();
@@ -301,12 +300,8 @@ void TCustomEdit::DefaultKeyDown(WORD& key, TShiftState shift) {
       else
         moveTo(NextPosition(text, FCaret));
       break;
-    case VK_HOME:
-      moveTo(MultiLine() && !shift.Contains(ssCtrl) ? LineStart(text, FCaret) : 0);
-      break;
-    case VK_END:
-      moveTo(MultiLine() && !shift.Contains(ssCtrl) ? LineEnd(text, FCaret) : text.Length());
-      break;
+    case VK_HOME: moveTo(MultiLine() && !shift.Contains(ssCtrl) ? LineStart(text, FCaret) : 0); break;
+    case VK_END: moveTo(MultiLine() && !shift.Contains(ssCtrl) ? LineEnd(text, FCaret) : text.Length()); break;
     case VK_DELETE:
       if (extend) {
         CutToClipboard();
@@ -321,8 +316,7 @@ void TCustomEdit::DefaultKeyDown(WORD& key, TShiftState shift) {
       else if (shift.Contains(ssCtrl))
         CopyToClipboard();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -345,8 +339,7 @@ void TCustomEdit::DefaultKeyPress(char& key) {
       if (SelLength() == 0) Select(PreviousPosition(Text(), FCaret), FCaret);
       ReplaceSelection(AnsiString());
       return;
-    default:
-      break;
+    default: break;
   }
   if (static_cast<unsigned char>(key) < 32 || FReadOnly) return;
   AnsiString fitted = Fit(AnsiString(key));
@@ -510,15 +503,9 @@ void TCustomCheckBox::SetState(TCheckBoxState state) {
 
 void TCustomCheckBox::Toggle() {
   switch (FState) {
-    case cbUnchecked:
-      SetState(cbChecked);
-      break;
-    case cbChecked:
-      SetState(AllowGrayed ? cbGrayed : cbUnchecked);
-      break;
-    default:
-      SetState(cbUnchecked);
-      break;
+    case cbUnchecked: SetState(cbChecked); break;
+    case cbChecked: SetState(AllowGrayed ? cbGrayed : cbUnchecked); break;
+    default: SetState(cbUnchecked); break;
   }
 }
 
@@ -682,12 +669,8 @@ void TCustomComboBox::DefaultKeyDown(WORD& key, TShiftState shift) {
   if (shift.Contains(ssAlt) || FItems->Count() == 0) return;
   int next = FItemIndex;
   switch (key) {
-    case VK_UP:
-      next = std::max(FItemIndex - 1, 0);
-      break;
-    case VK_DOWN:
-      next = std::min(FItemIndex + 1, FItems->Count() - 1);
-      break;
+    case VK_UP: next = std::max(FItemIndex - 1, 0); break;
+    case VK_DOWN: next = std::min(FItemIndex + 1, FItems->Count() - 1); break;
     case VK_HOME:
       if (FStyle == csDropDownList) next = 0;
       break;
@@ -695,11 +678,8 @@ void TCustomComboBox::DefaultKeyDown(WORD& key, TShiftState shift) {
       if (FStyle == csDropDownList) next = FItems->Count() - 1;
       break;
     case VK_RETURN:
-    case VK_ESCAPE:
-      CloseUp();
-      return;
-    default:
-      return;
+    case VK_ESCAPE: CloseUp(); return;
+    default: return;
   }
   if (next != FItemIndex) ChooseByUser(next);
 }

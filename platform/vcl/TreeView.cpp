@@ -251,16 +251,10 @@ void TTreeNode::MoveTo(TTreeNode* destination, TNodeAttachMode mode) {
   int index = 0;
   switch (mode) {
     case naAdd:
-    case naAddChild:
-      index = parent->Count();
-      break;
+    case naAddChild: index = parent->Count(); break;
     case naAddFirst:
-    case naAddChildFirst:
-      index = 0;
-      break;
-    case naInsert:
-      index = destination ? parent->IndexOf(destination) : parent->Count();
-      break;
+    case naAddChildFirst: index = 0; break;
+    case naInsert: index = destination ? parent->IndexOf(destination) : parent->Count(); break;
   }
   Attach(parent, index);
   if (oldParent) oldParent->ChildrenRemoved();
@@ -584,10 +578,8 @@ bool TTreeView::WantsKey(WORD key, TShiftState) const {
     case VK_HOME:
     case VK_END:
     case VK_PRIOR:
-    case VK_NEXT:
-      return true;
-    default:
-      return false;
+    case VK_NEXT: return true;
+    default: return false;
   }
 }
 
@@ -609,12 +601,8 @@ void TTreeView::DefaultKeyDown(WORD& key, TShiftState) {
       else if (at + 1 != nodes.end())
         SetSelected(*(at + 1));
       break;
-    case VK_HOME:
-      SetSelected(nodes.front());
-      break;
-    case VK_END:
-      SetSelected(nodes.back());
-      break;
+    case VK_HOME: SetSelected(nodes.front()); break;
+    case VK_END: SetSelected(nodes.back()); break;
     case VK_LEFT:
       if (!current) break;
       if (current->Expanded())
@@ -635,7 +623,6 @@ void TTreeView::DefaultKeyDown(WORD& key, TShiftState) {
     case VK_SUBTRACT:
       if (current) current->Collapse(false);
       break;
-    default:
-      return;
+    default: return;
   }
 }

@@ -151,10 +151,8 @@ bool TTrackBar::WantsKey(WORD key, TShiftState) const {
     case VK_PRIOR:
     case VK_NEXT:
     case VK_HOME:
-    case VK_END:
-      return true;
-    default:
-      return false;
+    case VK_END: return true;
+    default: return false;
   }
 }
 
@@ -162,26 +160,13 @@ void TTrackBar::DefaultKeyDown(WORD& key, TShiftState) {
   // As the system control: Right and Down go towards the maximum.
   switch (key) {
     case VK_LEFT:
-    case VK_UP:
-      SetPosition(FPosition - LineSize);
-      break;
+    case VK_UP: SetPosition(FPosition - LineSize); break;
     case VK_RIGHT:
-    case VK_DOWN:
-      SetPosition(FPosition + LineSize);
-      break;
-    case VK_PRIOR:
-      SetPosition(FPosition - PageSize);
-      break;
-    case VK_NEXT:
-      SetPosition(FPosition + PageSize);
-      break;
-    case VK_HOME:
-      SetPosition(FMin);
-      break;
-    case VK_END:
-      SetPosition(FMax);
-      break;
-    default:
-      break;
+    case VK_DOWN: SetPosition(FPosition + LineSize); break;
+    case VK_PRIOR: SetPosition(FPosition - PageSize); break;
+    case VK_NEXT: SetPosition(FPosition + PageSize); break;
+    case VK_HOME: SetPosition(FMin); break;
+    case VK_END: SetPosition(FMax); break;
+    default: break;
   }
 }

@@ -59,8 +59,8 @@ xmlDocPtr Parse(const AnsiString& text, size_t maxSize) {
   xmlSetGenericErrorFunc(nullptr, Quiet);
   // No network, no external entity or DTD loading (neither DTDLOAD nor NOENT is set), no messages
   // on the terminal (the error is kept in the context), CDATA read as text.
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA |
-                      XML_PARSE_NOBLANKS;
+  const int options =
+      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS;
   xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, nullptr, options);
   const bool documentType = tDocumentTypeSeen;
   AnsiString error;
@@ -98,8 +98,7 @@ TXMLNode* TXMLNodeList::Nodes(int index) const {
 
 TXMLNode* TXMLNodeList::FindNode(const AnsiString& name) const {
   for (xmlNodePtr child = AsNode(FOwner->FNode)->children; child; child = child->next)
-    if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, X(name)) == 0)
-      return FOwner->FDocument->Wrap(child);
+    if (child->type == XML_ELEMENT_NODE && xmlStrcmp(child->name, X(name)) == 0) return FOwner->FDocument->Wrap(child);
   return nullptr;
 }
 
@@ -226,8 +225,8 @@ void TXMLDocument::LoadFromFile(const AnsiString& fileName) {
   std::streamoff size = in.tellg();
   if (size < 0) throw EXMLDocError("文件无法读取: " + fileName);
   if (static_cast<unsigned long long>(size) > MaxInputSize)
-    throw EXMLDocError("XML 文档太大: " + fileName + " 有 " + AnsiString(static_cast<long long>(size)) + " 字节, 最多 " +
-                       AnsiString(static_cast<long long>(MaxInputSize)) + " 字节");
+    throw EXMLDocError("XML 文档太大: " + fileName + " 有 " + AnsiString(static_cast<long long>(size)) +
+                       " 字节, 最多 " + AnsiString(static_cast<long long>(MaxInputSize)) + " 字节");
   in.seekg(0, std::ios::beg);
   AnsiString text(static_cast<size_t>(size), '\0');
   if (!in.read(text.data(), size)) throw EXMLDocError("文件无法读取: " + fileName);

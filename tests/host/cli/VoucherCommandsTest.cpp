@@ -34,18 +34,27 @@ class VoucherCommands : public zeltest::BothServers {
     zelhost::HostDatabase host(db.ConnectionString());
     for (int inc : {1, 2}) {
       Variant i(inc);
-      host.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '1001', '现金', 0, 0, 0)", {i});
-      host.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '1002', '银行存款', 2, 0, 0)", {i});
-      host.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '5501', '管理费用', 0, 1, 0)", {i});
+      host.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '1001', '现金', 0, 0, 0)",
+                   {i});
+      host.Execute(
+          "INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '1002', '银行存款', 2, 0, 0)", {i});
+      host.Execute(
+          "INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '5501', '管理费用', 0, 1, 0)", {i});
       host.Execute("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (?, '5501', 'D01', '办公费')", {i});
       host.Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (?, 'RMB', '人民币', 1)", {i});
       host.Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (?, 'USD', '美元', 0)", {i});
       // Locked at last December (the kind's default), so January and February of this year are open.
-      host.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, LockYear, LockMonth) "
-                   "VALUES (?, '01', '收款凭证', '收', 0, 0, 0)",
-                   {i});
+      host.Execute(
+          "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, LockYear, LockMonth) "
+          "VALUES (?, '01', '收款凭证', '收', 0, 0, 0)",
+          {i});
     }
-    year = std::to_string(1900 + []() { time_t t = time(nullptr); tm local{}; localtime_r(&t, &local); return local.tm_year; }());
+    year = std::to_string(1900 + []() {
+      time_t t = time(nullptr);
+      tm local{};
+      localtime_r(&t, &local);
+      return local.tm_year;
+    }());
   }
   void TearDown() override {
     if (!folder.empty()) std::filesystem::remove_all(folder);
@@ -70,10 +79,14 @@ class VoucherCommands : public zeltest::BothServers {
     return file;
   }
   std::string Voucher(int month, const char* summary, const char* amount) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Voucher><Year>" + year + "</Year><Month>" + std::to_string(month) +
-           "</Month><Day>3</Day><Code>01</Code><Excerpta>" + summary + "</Excerpta><Records>"
-           "<R><Item>1002...USD</Item><Quantity>2</Quantity><Amount>" + amount + "</Amount></R>"
-           "<R><Item>5501.D01</Item><Symbol>1</Symbol><Amount>" + amount + "</Amount></R></Records></Voucher>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Voucher><Year>" + year + "</Year><Month>" +
+           std::to_string(month) + "</Month><Day>3</Day><Code>01</Code><Excerpta>" + summary +
+           "</Excerpta><Records>"
+           "<R><Item>1002...USD</Item><Quantity>2</Quantity><Amount>" +
+           amount +
+           "</Amount></R>"
+           "<R><Item>5501.D01</Item><Symbol>1</Symbol><Amount>" +
+           amount + "</Amount></R></Records></Voucher>";
   }
 
   std::string exe, folder, year;
@@ -81,11 +94,13 @@ class VoucherCommands : public zeltest::BothServers {
 
 TEST_P(VoucherCommands, ExportImportIntoAnotherAccountSetAndExportAgain) {
   const std::string clerk = "clerk password 1\\n";
-  auto [code, text] = Run(clerk, "import-voucher '" + Write("v1.xml", Voucher(1, "一月收款", "12.5")) + "' --inc 1 --user clerk");
+  auto [code, text] =
+      Run(clerk, "import-voucher '" + Write("v1.xml", Voucher(1, "一月收款", "12.5")) + "' --inc 1 --user clerk");
   ASSERT_EQ(code, 0) << text;
   EXPECT_NE(text.find("已导入, 凭证号 1"), std::string::npos) << text;
   EXPECT_EQ(text.find("clerk password"), std::string::npos);
-  std::tie(code, text) = Run(clerk, "import-voucher '" + Write("v2.xml", Voucher(2, "二月收款 €", "1000")) + "' --inc 1 --user clerk");
+  std::tie(code, text) =
+      Run(clerk, "import-voucher '" + Write("v2.xml", Voucher(2, "二月收款 €", "1000")) + "' --inc 1 --user clerk");
   ASSERT_EQ(code, 0) << text;
 
   const std::string list = folder + "/list.xml";
@@ -118,14 +133,17 @@ TEST_P(VoucherCommands, RefusalsAreReportedAndStoreNothing) {
   std::string bad = Voucher(1, "不平", "5");
   bad.replace(bad.rfind("<Amount>5"), 9, "<Amount>4");
   auto strip = [](std::string s) { return s.substr(s.find("<Voucher>")); };
-  std::string file = Write("list.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><RootElement>" + strip(good) + strip(bad) +
-                                           "</RootElement>");
+  std::string file = Write("list.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><RootElement>" + strip(good) +
+                                           strip(bad) + "</RootElement>");
   auto [code, text] = Run(clerk, "import-voucher '" + file + "' --inc 1 --user clerk");
   EXPECT_EQ(code, 1) << text;
   EXPECT_NE(text.find("第 1 张凭证 (" + year + "年1月 类别 01): 已导入, 凭证号 1"), std::string::npos) << text;
-  EXPECT_NE(text.find("第 2 张凭证 (" + year + "年1月 类别 01): 没有导入: XML 凭证没有导入: 借贷不平衡"), std::string::npos) << text;
+  EXPECT_NE(text.find("第 2 张凭证 (" + year + "年1月 类别 01): 没有导入: XML 凭证没有导入: 借贷不平衡"),
+            std::string::npos)
+      << text;
 
-  std::tie(code, text) = Run("viewer password\\n", "import-voucher '" + Write("v.xml", good) + "' --inc 1 --user viewer");
+  std::tie(code, text) =
+      Run("viewer password\\n", "import-voucher '" + Write("v.xml", good) + "' --inc 1 --user viewer");
   EXPECT_EQ(code, 1);
   EXPECT_NE(text.find("Edit"), std::string::npos) << text;
   std::tie(code, text) = Run("wrong password\\n", "import-voucher '" + Write("v.xml", good) + "' --inc 1 --user clerk");
@@ -141,8 +159,8 @@ TEST_P(VoucherCommands, RefusalsAreReportedAndStoreNothing) {
 }
 
 TEST_P(VoucherCommands, ShowPrintsTheVoucherAndStoresNothing) {
-  auto [code, text] = Run("clerk password 1\\n", "show-voucher '" + Write("v.xml", Voucher(2, "预览", "7.25")) +
-                                                     "' --inc 1 --user clerk");
+  auto [code, text] = Run("clerk password 1\\n",
+                          "show-voucher '" + Write("v.xml", Voucher(2, "预览", "7.25")) + "' --inc 1 --user clerk");
   ASSERT_EQ(code, 0) << text;
   EXPECT_NE(text.find("收款凭证"), std::string::npos) << text;
   EXPECT_NE(text.find("第 1 号"), std::string::npos) << text;

@@ -1,16 +1,16 @@
 // The command-line administration: setting up, users, rights and account sets, with passwords
 // read from a password source and never from the command line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
-#include <unistd.h>
 #include <sstream>
-#include <sys/stat.h>
 
+#include "ado/Driver.h"
 #include "core/AccountSets.h"
 #include "core/Admin.h"
-#include "ado/Driver.h"
 #include "core/Users.h"
 #include "rtl/Exceptions.h"
 #include "support/db/TestDatabase.h"
@@ -161,15 +161,22 @@ TEST_F(Admin, AdministrationNeedsAnAdministratorsLogon) {
     std::deque<AnsiString> Answers;
     const char* Message;
   } cases[] = {
-      {"a new password for the administrator", {"user", "passwd", "admin"}, {"guessed", "taken over"}, "用户名或口令错误"},
+      {"a new password for the administrator",
+       {"user", "passwd", "admin"},
+       {"guessed", "taken over"},
+       "用户名或口令错误"},
       {"an administrator added", {"user", "add", "intruder", "--admin"}, {"", "intruder password"}, "用户名或口令错误"},
       {"a right granted", {"grant", "clerk", "Keep", "Delete"}, {"wrong password"}, "用户名或口令错误"},
       {"a right revoked", {"revoke", "clerk", "Edit"}, {"wrong password"}, "用户名或口令错误"},
       {"an account set added", {"incs", "add", "别的"}, {"wrong password"}, "用户名或口令错误"},
       {"the users listed", {"user", "list"}, {}, "没有读到口令"},
-      {"a user who is no administrator", {"grant", "clerk", "Keep", "--user", "clerk"}, {"clerk password"},
+      {"a user who is no administrator",
+       {"grant", "clerk", "Keep", "--user", "clerk"},
+       {"clerk password"},
        "不是管理员"},
-      {"an unknown logon name", {"user", "passwd", "admin", "--user", "ghost"}, {"admin password", "x password"},
+      {"an unknown logon name",
+       {"user", "passwd", "admin", "--user", "ghost"},
+       {"admin password", "x password"},
        "用户名或口令错误"},
       {"a second administrator through init", {"init", "intruder"}, {"intruder password"}, "已经初始化"},
   };
@@ -217,8 +224,10 @@ TEST(DataFolder, IsItsOwnersOnly) {
   std::string previous = saved ? saved : "";
   setenv("XDG_DATA_HOME", home.c_str(), 1);
   AnsiString connection = ResolveConnectionString(CommandLine{});
-  if (saved) setenv("XDG_DATA_HOME", previous.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  if (saved)
+    setenv("XDG_DATA_HOME", previous.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(SqliteFileOf(connection), home + "/zel/zel.db");
   EXPECT_EQ(ModeOf(home + "/zel"), 0700);
   std::filesystem::remove_all(home);
@@ -251,9 +260,8 @@ TEST_F(Admin, ArgumentsFoldersAndKeysAreCheckedBeforeTheDatabase) {
     std::vector<std::string> Words;
     const char* Usage;
   } cases[] = {
-      {{"user"}, "user add 用户名"},        {{"user", "add"}, "user add 用户名"},
-      {{"grant", "clerk"}, "grant 用户名"}, {{"revoke"}, "revoke 用户名"},
-      {{"incs", "add"}, "incs | incs add"},
+      {{"user"}, "user add 用户名"}, {{"user", "add"}, "user add 用户名"}, {{"grant", "clerk"}, "grant 用户名"},
+      {{"revoke"}, "revoke 用户名"}, {{"incs", "add"}, "incs | incs add"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.Words), 2) << c.Words[0];
@@ -264,9 +272,10 @@ TEST_F(Admin, ArgumentsFoldersAndKeysAreCheckedBeforeTheDatabase) {
   out.str("");
   err.str("");
   AdminContext context{out, err, passwords, nullptr};
-  EXPECT_EQ(RunAdminCommand(ParseCommandLine({"--database", "Provider=SQLite;Data Source=/no/such/folder/zel.db", "incs"}),
-                            context),
-            1);
+  EXPECT_EQ(
+      RunAdminCommand(ParseCommandLine({"--database", "Provider=SQLite;Data Source=/no/such/folder/zel.db", "incs"}),
+                      context),
+      1);
   EXPECT_NE(err.str().find("文件夹不存在: /no/such/folder"), std::string::npos) << err.str();
 
   passwords.Answers = {"admin password"};

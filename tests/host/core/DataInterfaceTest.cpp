@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "accounts/Iteminterfaces.h"
 #include "core/Admin.h"
 #include "core/FirstStart.h"
 #include "core/Headless.h"
 #include "core/Host.h"
 #include "core/MainForm.h"
-#include "accounts/Iteminterfaces.h"
 #include "core/ReportCellForm.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
@@ -55,8 +55,10 @@ class DataInterfaceTest : public zeltest::BothServers {
     Balance(1, "1122", "02", "-80", "-50", "30");
     Balance(2, "1001", "", "7", "7", "0");
     for (auto [rec, item, sub, credit, amount] :
-         {std::tuple{1, "1001", "", 0, "20.5"}, std::tuple{2, "1122", "01", 1, "-50"}, std::tuple{3, "1122", "02", 0, "30"}})
-      Sql("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, Sub_Id, Curr_Id, "
+         {std::tuple{1, "1001", "", 0, "20.5"}, std::tuple{2, "1122", "01", 1, "-50"},
+          std::tuple{3, "1122", "02", 0, "30"}})
+      Sql("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, Sub_Id, "
+          "Curr_Id, "
           "Credit, Amount, Keeped) VALUES (1, 2008, 3, '01', 1, '3.01.1', ?, '收款', ?, ?, 'RMB', ?, ?, 1)",
           {Variant(rec), Variant(item), Variant(sub), Variant(credit), Variant(Currency::Parse(amount))});
   }
@@ -68,7 +70,9 @@ class DataInterfaceTest : public zeltest::BothServers {
     AnsiString set = "Amt_0 = ?, Amt_1 = ?, Amt_2 = ?";
     for (int m = 3; m <= 12; ++m) set += ", Amt_" + IntToStr(m) + " = ?";
     std::vector<Variant> v{Variant(inc), Variant(AnsiString(item) + "." + sub + "."), Variant(item), Variant(sub)};
-    Sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id) VALUES (?, 2008, ?, ?, ?, '', 'RMB')", v);
+    Sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id) VALUES (?, 2008, ?, ?, ?, '', "
+        "'RMB')",
+        v);
     std::vector<Variant> amounts;
     for (int m = 0; m <= 12; ++m) amounts.emplace_back(Currency::Parse(m < 3 ? opening : march));
     amounts.emplace_back(Currency::Parse(debit));
@@ -91,16 +95,20 @@ class DataInterfaceTest : public zeltest::BothServers {
 };
 
 TEST_P(DataInterfaceTest, ReportValueReadsTheCellFromLinesOrAFile) {
-  ASSERT_EQ(Run({"report-value", "--inc", "1", "--year", "2008", "--months", "1-3", "0,1001", "0,1122"}), 0) << err.str();
+  ASSERT_EQ(Run({"report-value", "--inc", "1", "--year", "2008", "--months", "1-3", "0,1001", "0,1122"}), 0)
+      << err.str();
   EXPECT_EQ(out.str(), "320.50\n");  // 120.5 + 250 - 50
-  ASSERT_EQ(Run({"report-value", "--inc", "1", "--year", "2008", "--months", "3", "2,1122", "61,1001"}), 0) << err.str();
+  ASSERT_EQ(Run({"report-value", "--inc", "1", "--year", "2008", "--months", "3", "2,1122", "61,1001"}), 0)
+      << err.str();
   EXPECT_EQ(out.str(), "229.50\n");  // the debit row 250, less March's turnover 20.5
-  ASSERT_EQ(Run({"report-value", "--inc", "1", "--year", "2008", "--months", "3-3", "--counter", "1001", "108,1122"}), 0)
+  ASSERT_EQ(Run({"report-value", "--inc", "1", "--year", "2008", "--months", "3-3", "--counter", "1001", "108,1122"}),
+            0)
       << err.str();
   EXPECT_EQ(out.str(), "-20.00\n");  // flow of the voucher that has a cash line: -50 + 30
 
   std::string file = std::string(zelhost::ExecutableFolder()) + "/cell-" + zeltest::ServerName(GetParam()) + ".txt";
-  std::ofstream(file) << "\xEF\xBB\xBF" << "0,1001\r\n96,1001\r\n";
+  std::ofstream(file) << "\xEF\xBB\xBF"
+                      << "0,1001\r\n96,1001\r\n";
   ASSERT_EQ(Run({"report-value", "--inc", "1", "--year", "2008", "--months", "1-3", "--file", file, "--all-incs"}), 0)
       << err.str();
   EXPECT_EQ(out.str(), "234.50\n");  // both sets: 120.5 + 7, and their openings 100 + 7
@@ -110,7 +118,8 @@ TEST_P(DataInterfaceTest, ReportValueReadsTheCellFromLinesOrAFile) {
 // A cell file is read as a stream up to its limit: a larger file, or a device without end, is
 // refused with a short message, and a line of the file shows in a message only cut.
 TEST_P(DataInterfaceTest, ACellFileBeyondItsLimitIsRefusedUnread) {
-  std::string file = std::string(zelhost::ExecutableFolder()) + "/large-cell-" + zeltest::ServerName(GetParam()) + ".txt";
+  std::string file =
+      std::string(zelhost::ExecutableFolder()) + "/large-cell-" + zeltest::ServerName(GetParam()) + ".txt";
   std::filesystem::remove(file);
   std::ofstream(file) << "0,1001\n";
   std::filesystem::resize_file(file, zelhost::MaxCellFileBytes + 1);
@@ -262,7 +271,8 @@ TEST_P(DataInterfaceTest, ReportCellWindowProposesTheOpenPeriodAndChoosesACodeIn
   };
   for (const Case& c : {Case{2008, 4, "2008", "5"}, Case{2005, 6, "2008", "1"}, Case{2008, 0, "2008", "1"}}) {
     SCOPED_TRACE(c.LockYear * 100 + c.LockMonth);
-    Sql("UPDATE QM_A_VOUCHER SET LockYear = ?, LockMonth = ? WHERE Inc = 1", {Variant(c.LockYear), Variant(c.LockMonth)});
+    Sql("UPDATE QM_A_VOUCHER SET LockYear = ?, LockMonth = ? WHERE Inc = 1",
+        {Variant(c.LockYear), Variant(c.LockMonth)});
     auto* window = Create<TReportCellForm>(w.MainForm, w.Host, w.TheModule);
     window->Show();
     EXPECT_EQ(window->YearEdit->Text(), c.Year);

@@ -13,10 +13,10 @@ TEST(HostFiles, MasksMatchWithoutCaseAndLongerExtensions) {
     const char* Mask;
     bool Matches;
   } cases[] = {
-      {"总帐.xls", "*.XLS", true},       {"总帐.XLSX", "*.xls", true},  {"a.xlsx", "*.XLS", true},
-      {"a.xls.bak", "*.XLS", false},     {"a.xl", "*.XLS", false},      {"axls", "*.XLS", false},
-      {"a.xlsx", "*.XLSX", true},        {"a.xlsxx", "*.XLSX", false},  {"v1.xls", "v?.xls", true},
-      {"v12.xls", "v?.xls", false},      {"v12.xlsx", "v*.xls", true},  {"readme", "*", true},
+      {"总帐.xls", "*.XLS", true},   {"总帐.XLSX", "*.xls", true}, {"a.xlsx", "*.XLS", true},
+      {"a.xls.bak", "*.XLS", false}, {"a.xl", "*.XLS", false},     {"axls", "*.XLS", false},
+      {"a.xlsx", "*.XLSX", true},    {"a.xlsxx", "*.XLSX", false}, {"v1.xls", "v?.xls", true},
+      {"v12.xls", "v?.xls", false},  {"v12.xlsx", "v*.xls", true}, {"readme", "*", true},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.Name, c.Mask), c.Matches) << c.Name << " " << c.Mask;
 }

@@ -10,9 +10,9 @@
 #include "ado/ADODB.h"
 #include "core/FirstStart.h"
 #include "core/Host.h"
-#include "core/SpreadsheetServices.h"
 #include "core/MainForm.h"
 #include "core/ModuleLibrary.h"
+#include "core/SpreadsheetServices.h"
 #include "frame/Userforms.h"
 #include "rtl/Strings.h"
 #include "support/db/TestDatabase.h"
@@ -123,9 +123,7 @@ class HostServices : public zeltest::BothServers {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   }
-  TUserForm* NewScreen() {
-    return module->Library().Require<TNewUserFormFunc>("NewUserForm")(mainForm);
-  }
+  TUserForm* NewScreen() { return module->Library().Require<TNewUserFormFunc>("NewUserForm")(mainForm); }
   void LogOn(const char* user, const char* password, int inc = 1) {
     ASSERT_EQ(host->Logon(user, password, inc), LogonResult::Ok);
   }
@@ -145,10 +143,9 @@ TEST_P(HostServices, HookFillsEveryServiceTheModuleCalls) {
                 s->OnToolButton && s->OnProgress && s->OnApplyStyle && s->OnGetInc && s->OnGetSubtitle &&
                 s->OnGetIncList && s->OnGetLogonName && s->OnCheckRight && s->OnShowError && s->OnGetTitle &&
                 s->OnGetConnection && s->OnGetDatabaseKind && s->OnTableExists && s->OnOpenDataSet &&
-                s->OnGetFieldTypeName && s->OnFieldAsBool && s->OnReadSetting && s->OnWriteSetting &&
-                s->OnSelectInc && s->OnRunThread && s->OnLoopStep && s->OnCheckTemplate && s->OnLoadLibrary &&
-                s->OnListFiles && s->OnListModules && s->OnPrintGrid && s->OnOpenExcel && s->OnExcelPreview &&
-                s->OnExcelClose;
+                s->OnGetFieldTypeName && s->OnFieldAsBool && s->OnReadSetting && s->OnWriteSetting && s->OnSelectInc &&
+                s->OnRunThread && s->OnLoopStep && s->OnCheckTemplate && s->OnLoadLibrary && s->OnListFiles &&
+                s->OnListModules && s->OnPrintGrid && s->OnOpenExcel && s->OnExcelPreview && s->OnExcelClose;
   EXPECT_TRUE(filled);
   EXPECT_EQ(s->OnGetInc(), 1);
   EXPECT_EQ(s->OnGetLogonName(), "clerk");
@@ -179,7 +176,7 @@ TEST_P(HostServices, HookFillsEveryServiceTheModuleCalls) {
   EXPECT_FALSE(s->OnTableExists("QM_A_NOTHING"));
   EXPECT_FALSE(s->OnGetFieldTypeName(ftInteger).IsEmpty());
   EXPECT_EQ(s->OnGetIncList(false), "1");
-  EXPECT_EQ(s->OnGetIncList(true), "1,3");  // the sets this user may use
+  EXPECT_EQ(s->OnGetIncList(true), "1,3");                    // the sets this user may use
   EXPECT_TRUE(s->OnOpenExcel("a.xlsx", "Sheet1").IsEmpty());  // no such template
   delete s;
   EXPECT_EQ(host->Entry(s), nullptr);  // forgotten with the screen
@@ -283,8 +280,7 @@ TEST_P(HostServices, SelectIncOffersTheOtherUsableSetsAndConnectsTheQuery) {
 
 TEST_P(HostServices, TemplatesAndLibrariesStayInTheirFolders) {
   LogOn("admin", "admin password");
-  for (const char* name : {"总帐.XLS", "readme.txt", "b.xls.bak"})
-    std::ofstream(folder / "templates" / name) << "x";
+  for (const char* name : {"总帐.XLS", "readme.txt", "b.xls.bak"}) std::ofstream(folder / "templates" / name) << "x";
   std::filesystem::copy_file(ExecutableFolder() + "/templates/记帐凭证.xlsx", folder / "templates" / "凭证.xlsx");
   std::filesystem::create_directories(folder / "templates" / "dir.xls");
   // A link, not a copy: a second copy of a loaded library would be a second set of its globals.
@@ -383,9 +379,9 @@ TEST_P(HostServices, CommandsReachOnlyButtonsTheScreenEnabled) {
   for (int b = tbOpen; b <= tbFont; ++b) EXPECT_FALSE(host->SendCommand(s, static_cast<TUserToolBar>(b)));
   EXPECT_TRUE(s->Received.empty());
 
-  const TUserToolBar buttons[] = {tbOpen, tbSave, tbErase, tbRefresh, tbAppend, tbInsert,
+  const TUserToolBar buttons[] = {tbOpen,   tbSave,   tbErase,   tbRefresh, tbAppend, tbInsert,
                                   tbCancel, tbDelete, tbPrinter, tbPreview, tbFont};
-  const char* commands[] = {"Open", "Save", "Erase", "Refresh", "Append", "Insert",
+  const char* commands[] = {"Open",   "Save",   "Erase",   "Refresh", "Append", "Insert",
                             "Cancel", "Delete", "Printer", "Preview", "Font"};
   for (size_t i = 0; i < std::size(buttons); ++i) {
     s->OnToolButton(s, buttons[i], true);

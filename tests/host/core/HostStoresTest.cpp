@@ -11,10 +11,10 @@
 #include "core/Passwords.h"
 #include "core/Settings.h"
 #include "core/SpreadsheetServices.h"
-#include "oleauto/Spreadsheet.h"
-#include "rtl/Strings.h"
 #include "core/Users.h"
+#include "oleauto/Spreadsheet.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Strings.h"
 #include "support/db/TestDatabase.h"
 
 namespace {
@@ -54,9 +54,11 @@ TEST_P(HostStores, TablesOfOtherProgramsAreFound) {
   host->Execute("CREATE TABLE invoices (id INTEGER)");
   host->Execute("CREATE TABLE QM_B_ORDER (id INTEGER)");
   std::vector<AnsiString> foreign = ForeignTables(*host, moduleTables);
-  std::sort(foreign.begin(), foreign.end(), [](const AnsiString& a, const AnsiString& b) { return UpperCase(a) < UpperCase(b); });
+  std::sort(foreign.begin(), foreign.end(),
+            [](const AnsiString& a, const AnsiString& b) { return UpperCase(a) < UpperCase(b); });
   ASSERT_EQ(foreign.size(), 2u);
-  EXPECT_TRUE(SameText(foreign[0], "invoices") && SameText(foreign[1], "QM_B_ORDER")) << foreign[0] << " " << foreign[1];
+  EXPECT_TRUE(SameText(foreign[0], "invoices") && SameText(foreign[1], "QM_B_ORDER"))
+      << foreign[0] << " " << foreign[1];
   EXPECT_NE(ForeignTablesProblem({"invoices"}).Pos("invoices"), 0);
 }
 
@@ -111,17 +113,18 @@ TEST_P(HostStores, LogonChecksNamePasswordAndAccountSet) {
     LogonResult Expected;
   } cases[] = {
       {"admin", AdminPassword, 1, LogonResult::Ok},
-      {"admin", AdminPassword, 2, LogonResult::Ok},          // an administrator uses every set
+      {"admin", AdminPassword, 2, LogonResult::Ok},  // an administrator uses every set
       {"admin", "correct horse 2", 1, LogonResult::WrongPassword},
       {"admin", "", 1, LogonResult::WrongPassword},
       {"Admin", AdminPassword, 1, LogonResult::UnknownUser},  // names are exact
       {"nobody", AdminPassword, 1, LogonResult::UnknownUser},
       {"张三", "zhangsan pass", 1, LogonResult::Ok},
-      {"张三", "zhangsan pass", 2, LogonResult::NoAccess},    // no right granted there
+      {"张三", "zhangsan pass", 2, LogonResult::NoAccess},  // no right granted there
       {"张三", "zhangsan pass", 9, LogonResult::UnknownAccountSet},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CheckLogon(users, sets, c.Name, c.Password, c.Inc), c.Expected) << c.Name << " " << c.Password << " " << c.Inc;
+    EXPECT_EQ(CheckLogon(users, sets, c.Name, c.Password, c.Inc), c.Expected)
+        << c.Name << " " << c.Password << " " << c.Inc;
   // Unknown names and wrong passwords read alike.
   EXPECT_EQ(LogonMessage(LogonResult::UnknownUser), LogonMessage(LogonResult::WrongPassword));
 }

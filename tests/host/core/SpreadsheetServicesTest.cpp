@@ -45,7 +45,9 @@ class SpreadsheetServicesTest : public ::testing::Test {
     services.reset();
     std::filesystem::remove_all(folder);
   }
-  static int OpenBooks(const Variant& app) { return app.OlePropertyGet("Workbooks").OlePropertyGet("Count").AsInteger(); }
+  static int OpenBooks(const Variant& app) {
+    return app.OlePropertyGet("Workbooks").OlePropertyGet("Count").AsInteger();
+  }
 
   std::filesystem::path folder;
   PreviewUi ui;
@@ -82,7 +84,8 @@ TEST_F(SpreadsheetServicesTest, OpenExcelOpensAtTheSheetAndTheNextOpenClosesIt) 
   EXPECT_EQ(OpenBooks(second), 0);
   EXPECT_EQ(services->HeldCount(), 0);
 
-  for (const char* bad : {"坏.xlsx", "没有.xlsx", "../凭证.xlsx"}) EXPECT_TRUE(services->OpenExcel(bad, "").IsEmpty()) << bad;
+  for (const char* bad : {"坏.xlsx", "没有.xlsx", "../凭证.xlsx"})
+    EXPECT_TRUE(services->OpenExcel(bad, "").IsEmpty()) << bad;
   EXPECT_TRUE(services->OpenExcel("凭证.xlsx", "没有这页").IsEmpty());
   EXPECT_EQ(services->HeldCount(), 0);
 }
@@ -108,9 +111,7 @@ TEST_F(SpreadsheetServicesTest, PreviewHandsTheWorkbookToThePreviewWindow) {
 TEST_F(SpreadsheetServicesTest, EachThreadKeepsItsOwnWorkbook) {
   Variant mine = services->OpenExcel("凭证.xlsx", "");
   Variant theirs;
-  std::thread worker([&] {
-    theirs = services->OpenExcel("凭证.xlsx", "");
-  });
+  std::thread worker([&] { theirs = services->OpenExcel("凭证.xlsx", ""); });
   worker.join();
   EXPECT_EQ(services->HeldCount(), 2);
   services->Close();
@@ -125,7 +126,8 @@ TEST_F(SpreadsheetServicesTest, ShippedTemplatesAreCopiedWithoutOverwritingTheUs
   std::filesystem::create_directories(to);
   std::ofstream(to / "总帐.xlsx") << "the user's own";
   std::vector<std::string> copied = CopyShippedTemplates(ExecutableFolder() + "/templates", to.string());
-  EXPECT_EQ(copied, (std::vector<std::string>{"多栏式明细帐.xlsx", "数量金额明细帐.xlsx", "明细帐.xlsx", "记帐凭证.xlsx"}));
+  EXPECT_EQ(copied,
+            (std::vector<std::string>{"多栏式明细帐.xlsx", "数量金额明细帐.xlsx", "明细帐.xlsx", "记帐凭证.xlsx"}));
   std::ifstream in(to / "总帐.xlsx");
   std::string kept;
   std::getline(in, kept);

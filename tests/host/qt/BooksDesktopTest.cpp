@@ -21,8 +21,8 @@
 #include "dbctrls/GridColumnsEh.h"
 #include "host/qt/DesktopSupport.h"
 #include "qt/GridPrint.h"
-#include "qt/SheetPreview.h"
 #include "qt/MainWindow.h"
+#include "qt/SheetPreview.h"
 #include "vouchers/Zelopendialogs.h"
 
 namespace {
@@ -41,7 +41,8 @@ class BooksDesktopTest : public DesktopTest {
     data->Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'RMB', '人民币', 1)");
     data->Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'USD', '美元', 0)");
     data->Execute(
-        "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', '记', 2008, 0)");
+        "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', '记', "
+        "2008, 0)");
   }
   void Account(const char* id, const char* name, bool sub = false, bool sec = false) {
     data->Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name, IsSub, IsSec, Ledger) VALUES (1, ?, ?, ?, ?, 0)",
@@ -102,9 +103,10 @@ TEST_F(BooksDesktopTest, TrialBalanceOfAChosenMonthWithItsFooters) {
   Balance("4001", "", "", "RMB", "-5800.00", "-900.25");
 
   // The posted line of January makes 2008 a year of the period dialog.
-  data->Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, "
-                "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped) "
-                "VALUES (1, 2008, 1, 5, '01', 1, '1.01.1', 1, '收款', '1001', '', '', 'RMB', 0, 1200.50, 1)");
+  data->Execute(
+      "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, "
+      "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped) "
+      "VALUES (1, 2008, 1, 5, '01', 1, '1.01.1', 1, '收款', '1001', '', '', 'RMB', 0, 1200.50, 1)");
 
   auto* screen = dynamic_cast<TTrialTable*>(OpenFromMenu("TrialTableForm"));
   ASSERT_NE(screen, nullptr);
@@ -169,7 +171,8 @@ TEST_F(BooksDesktopTest, TrialBalanceOfAChosenMonthWithItsFooters) {
     EXPECT_GE(heights[word], zelqt::SmallestPrintPoints) << word;
   }
   EXPECT_GT(heights["试算平衡表"], heights["库存现金"]);
-  std::system(("pdftoppm -r 60 -png -f 1 -l 1 '" + pdfs[0].string() + "' '" + ShotFolder() + "/zelhost-trial-print'").c_str());
+  std::system(
+      ("pdftoppm -r 60 -png -f 1 -l 1 '" + pdfs[0].string() + "' '" + ShotFolder() + "/zelhost-trial-print'").c_str());
 
   // The preview shows the same pages in the host's own window, in Chinese, and its 打印 button
   // prints them where the setting says, without a dialog.
@@ -196,9 +199,11 @@ TEST_F(BooksDesktopTest, DetailTotalsCrossTableOfAnAccountChosenByKey) {
   Account("1001", "库存现金");
   Account("6602", "管理费用", true, true);
   for (auto [id, name] : {std::pair{"P1", "项目一"}, std::pair{"P2", "项目二"}})
-    data->Execute("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (1, '6602', ?, ?)", {Variant(id), Variant(name)});
+    data->Execute("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (1, '6602', ?, ?)",
+                  {Variant(id), Variant(name)});
   for (auto [id, name] : {std::pair{"D1", "行政部"}, std::pair{"D2", "销售部"}})
-    data->Execute("INSERT INTO QM_A_SECTION (Inc, Item, Id, Name) VALUES (1, '6602', ?, ?)", {Variant(id), Variant(name)});
+    data->Execute("INSERT INTO QM_A_SECTION (Inc, Item, Id, Name) VALUES (1, '6602', ?, ?)",
+                  {Variant(id), Variant(name)});
   Balance("1001", "", "", "RMB", "5000.00", "-200.60");
   Balance("6602", "P1", "D1", "RMB", "0", "100.00");
   Balance("6602", "P1", "D1", "USD", "0", "40.00");
@@ -246,16 +251,19 @@ TEST_F(BooksDesktopTest, DetailAmountsAndBalancesOfACustomerAccount) {
   Account("1001", "库存现金");
   Account("1122", "应收账款", true);
   for (auto [id, name] : {std::pair{"C01", "甲公司"}, std::pair{"C02", "乙公司"}})
-    data->Execute("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (1, '1122', ?, ?)", {Variant(id), Variant(name)});
+    data->Execute("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (1, '1122', ?, ?)",
+                  {Variant(id), Variant(name)});
   Balance("1001", "", "", "RMB", "5000.00", "0");
   Balance("1122", "C01", "", "RMB", "1000.00", "-300.25");
   Balance("1122", "C02", "", "RMB", "-200.00", "150.00");
-  data->Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, "
-                "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped) VALUES "
-                "(1, 2008, 1, 5, '01', 1, '1.01.1', 1, '收回货款', '1122', 'C01', '', 'RMB', 1, -300.25, 1)");
-  data->Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, "
-                "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped) VALUES "
-                "(1, 2008, 1, 9, '01', 2, '1.01.2', 1, '销售', '1122', 'C02', '', 'RMB', 0, 150.00, 1)");
+  data->Execute(
+      "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, "
+      "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped) VALUES "
+      "(1, 2008, 1, 5, '01', 1, '1.01.1', 1, '收回货款', '1122', 'C01', '', 'RMB', 1, -300.25, 1)");
+  data->Execute(
+      "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, "
+      "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped) VALUES "
+      "(1, 2008, 1, 9, '01', 2, '1.01.2', 1, '销售', '1122', 'C02', '', 'RMB', 0, 150.00, 1)");
   auto chooseCustomers = [](TZELDetailOpen* dialog) {
     auto* accounts = WidgetOf<QComboBox>(dialog->ItemList);
     ASSERT_NE(accounts, nullptr);

@@ -47,8 +47,10 @@ class ClosingScreens : public DeskWork {
           QTest::mouseClick(b, Qt::LeftButton);
           return;
         }
-      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-      else modal->close();
+      if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+      else
+        modal->close();
     });
     answer->start();
     QList<QMdiSubWindow*> before = Window()->MdiArea()->subWindowList();

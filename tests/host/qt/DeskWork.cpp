@@ -1,5 +1,7 @@
 #include "host/qt/DeskWork.h"
 
+#include <sys/wait.h>
+
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -7,15 +9,13 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QToolBar>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 
@@ -211,7 +211,9 @@ void DeskWork::TypeIntoCell(TDBGridEh* grid, int col, int row, const QString& te
       if (e->isVisible()) editor = e;
     EXPECT_NE(editor, nullptr) << "no editor over the cell";
     if (editor) {
-      EXPECT_TRUE(editor->text().endsWith(text)) << "editor shows \"" << editor->text().toStdString() << "\" after typing \"" << text.toStdString() << "\", the grid holds \"" << grid->EditorText() << "\"";
+      EXPECT_TRUE(editor->text().endsWith(text))
+          << "editor shows \"" << editor->text().toStdString() << "\" after typing \"" << text.toStdString()
+          << "\", the grid holds \"" << grid->EditorText() << "\"";
       EXPECT_GE(editor->width(), editor->fontMetrics().horizontalAdvance(editor->text()))
           << "the editor cuts " << editor->text().toStdString();
     }

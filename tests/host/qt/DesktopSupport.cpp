@@ -1,6 +1,7 @@
 #include "host/qt/DesktopSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
-#include <unistd.h>
 
 #include "core/ModuleLibrary.h"
 #include "qt/Desktop.h"
@@ -68,8 +68,10 @@ void WhenModal(std::function<void(QWidget*)> act, QWidget* other) {
     QTimer::singleShot(5000, [left] {
       if (!left || !left->isVisible()) return;
       ADD_FAILURE() << "a modal window stayed open: " << left->windowTitle().toStdString();
-      if (auto* dialog = qobject_cast<QDialog*>(left.data())) dialog->reject();
-      else left->close();
+      if (auto* dialog = qobject_cast<QDialog*>(left.data()))
+        dialog->reject();
+      else
+        left->close();
     });
   });
   timer->start();
@@ -130,7 +132,8 @@ std::map<std::string, double> PdfWordHeights(const std::string& pdf) {
   char buf[4096];
   for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
   pclose(p);
-  static const std::regex word(R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+  static const std::regex word(
+      R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
   for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator(); ++it)
     heights.emplace((*it)[3].str(), std::stod((*it)[2].str()) - std::stod((*it)[1].str()));
   return heights;

@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWidget>
-
 #include <functional>
 #include <map>
 #include <memory>

@@ -1,6 +1,7 @@
 // The desktop host under Qt's offscreen platform: first start, logon, the module's menu, screens
 // shown through the adapters, commands, dialogs, printing, progress, and a screenshot of the window.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,8 +22,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -30,18 +29,19 @@
 #include <functional>
 #include <thread>
 
-#include "ado/ADODB.h"
-#include "core/Host.h"
-#include "core/Users.h"
-#include "core/ModuleLibrary.h"
 #include "accounts/Changeitems.h"
 #include "accounts/Currencycodes.h"
 #include "accounts/Itemedits.h"
 #include "accounts/Setenvionments.h"
-#include "vouchers/Voucherformats.h"
+#include "ado/ADODB.h"
 #include "books/Detailledgeropens.h"
 #include "books/Detailledgers.h"
 #include "books/Generalledgers.h"
+#include "core/Host.h"
+#include "core/ModuleLibrary.h"
+#include "core/Users.h"
+#include "db/DataSource.h"
+#include "dbctrls/DBGridEh.h"
 #include "frame/Userforms.h"
 #include "host/qt/DesktopSupport.h"
 #include "qt/Adapters.h"
@@ -54,12 +54,11 @@
 #include "qt/WidgetAdapter.h"
 #include "support/db/TestDatabase.h"
 #include "vcl/Application.h"
-#include "db/DataSource.h"
-#include "dbctrls/DBGridEh.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/ImgList.h"
-#include "vcl/TreeView.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/TreeView.h"
+#include "vouchers/Voucherformats.h"
 #include "vouchers/Voucheropens.h"
 #include "vouchers/Voucherquerys.h"
 
@@ -170,7 +169,6 @@ class TGridScreen : public TUserForm {
   TDBGridEh* Grid;
 };
 
-
 TEST_F(DesktopTest, LogsOnBuildsTheMenuAndShowsAScreenThroughTheAdapters) {
   StartAndLogOn();
   MainWindow* window = desktop->Window();
@@ -183,7 +181,8 @@ TEST_F(DesktopTest, LogsOnBuildsTheMenuAndShowsAScreenThroughTheAdapters) {
   ASSERT_NE(window->ScreenAction("SetEnvionmentForm"), nullptr);
   EXPECT_EQ(window->ScreenAction("SetEnvionmentForm")->text(), "ZEL 财务模块设置...");
   EXPECT_TRUE(window->MenuByTitle("系统(&S)")->actions().contains(window->ScreenAction("SetEnvionmentForm")));
-  for (const char* tables : {"QM_A_ITEM", "QM_A_BOOKS", "SYS_INC"}) EXPECT_TRUE(desktop->Database()->TableExists(tables));
+  for (const char* tables : {"QM_A_ITEM", "QM_A_BOOKS", "SYS_INC"})
+    EXPECT_TRUE(desktop->Database()->TableExists(tables));
 
   auto* screen = Create<TProbeScreen>(desktop->MainForm());
   screen->Show();
@@ -404,7 +403,8 @@ TEST_F(DesktopTest, PrintsToPdfAndShowsCancellableProgress) {
   ASSERT_EQ(pdfs.size(), 1u);
   std::string name = pdfs[0].filename().string();
   EXPECT_EQ(name.rfind("科目代码表 2008 年 ", 0), 0u) << name;
-  EXPECT_TRUE(std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; })) << name;
+  EXPECT_TRUE(std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }))
+      << name;
   EXPECT_GT(std::filesystem::file_size(pdfs[0]), 500u);
 
   screen->OnProgress(screen, -3);
@@ -433,8 +433,10 @@ TEST_F(DesktopTest, EachScreenOfTheModuleOpensFromItsMenu) {
   QTimer dismiss;
   dismiss.setInterval(50);
   QObject::connect(&dismiss, &QTimer::timeout, [] {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-    else if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+      dialog->reject();
+    else if (QWidget* modal = QApplication::activeModalWidget())
+      modal->close();
   });
   dismiss.start();
   int opened = 0;
@@ -575,7 +577,8 @@ TEST_F(DesktopTest, ARefusedCurrencyWaitsForItsCorrectionWhileTheUserLooksAtRate
   ASSERT_NE(tree, nullptr);
   // The adapter may build its items anew after a change: each is looked up when it is clicked.
   ASSERT_EQ(tree->topLevelItem(0)->childCount(), 2);
-  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)->child(1)).center());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                    tree->visualItemRect(tree->topLevelItem(0)->child(1)).center());
   QApplication::processEvents();
   ASSERT_EQ(screen->CurrentGrid, screen->RateGrid);
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
@@ -694,21 +697,26 @@ TEST_F(DesktopTest, PrintsAndPreviewsAVoucherThroughItsTemplate) {
   TDateTime today = EncodeDate(2008, 6, 15);
   TDateTime::SetClock([today] { return today; });
   StartAndLogOn();
-  ASSERT_TRUE(std::filesystem::exists(ShotFolder() + "/templates/记帐凭证.xlsx")) << "shipped templates are put in place";
+  ASSERT_TRUE(std::filesystem::exists(ShotFolder() + "/templates/记帐凭证.xlsx"))
+      << "shipped templates are put in place";
 
   zelhost::HostDatabase& data = *desktop->Database();
   data.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, '5501', '管理费用')");
   data.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, '2121', '应付帐款')");
   data.Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'RMB', '人民币', 1)");
-  data.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, ItemList, LockYear, LockMonth, FormatFile, "
-               "FormatSheet) VALUES (1, '01', '转帐凭证', '转', 0, '', 2008, 3, '记帐凭证.xlsx', '记帐凭证')");
-  data.Execute("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES (1, '01', 2008, 4, 1, 0, 0)");
+  data.Execute(
+      "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, ItemList, LockYear, LockMonth, FormatFile, "
+      "FormatSheet) VALUES (1, '01', '转帐凭证', '转', 0, '', 2008, 3, '记帐凭证.xlsx', '记帐凭证')");
+  data.Execute(
+      "INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES (1, '01', 2008, 4, 1, "
+      "0, 0)");
   for (int rec = 1; rec <= 2; ++rec)
-    data.Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, Excerpta, "
-                 "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped) VALUES "
-                 "(1, 2008, 4, 12, '01', 1, '4.01.1', ?, '李四', '购办公用品', ?, '', '', 'RMB', ?, 0, ?, 2, 'admin', 0)",
-                 {Variant(rec), Variant(rec == 1 ? "5501" : "2121"), Variant(rec - 1),
-                  Variant(rec == 1 ? Currency::Parse("3456.78") : -Currency::Parse("3456.78"))});
+    data.Execute(
+        "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, Excerpta, "
+        "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped) VALUES "
+        "(1, 2008, 4, 12, '01', 1, '4.01.1', ?, '李四', '购办公用品', ?, '', '', 'RMB', ?, 0, ?, 2, 'admin', 0)",
+        {Variant(rec), Variant(rec == 1 ? "5501" : "2121"), Variant(rec - 1),
+         Variant(rec == 1 ? Currency::Parse("3456.78") : -Currency::Parse("3456.78"))});
 
   MainWindow* window = desktop->Window();
   window->resize(1100, 700);
@@ -792,13 +800,16 @@ TEST_F(DesktopTest, PrintsAndPreviewsAVoucherThroughItsTemplate) {
 // with an opening of 500 each in 2008: what the ledger tests' books start from.
 void AddCashAndBankWithOpenings(zelhost::HostDatabase* data) {
   data->Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'RMB', '人民币', 1)");
-  data->Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', '记', 2008, 0)");
+  data->Execute(
+      "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', '记', "
+      "2008, 0)");
   for (const char* item : {"1001", "1002"}) {
     data->Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger) VALUES (1, ?, ?, 0)",
                   {Variant(item), Variant(AnsiString(item) == "1001" ? "现金" : "银行存款")});
-    data->Execute("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0) "
-                  "VALUES (1, 2008, ?, ?, '', '', 'RMB', 500)",
-                  {Variant(item), Variant(item)});
+    data->Execute(
+        "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0) "
+        "VALUES (1, 2008, ?, ?, '', '', 'RMB', 500)",
+        {Variant(item), Variant(item)});
   }
 }
 
@@ -812,10 +823,11 @@ TEST_F(DesktopTest, OpensTheDetailLedgerOfAnAccountAndShowsItsBook) {
   zelhost::HostDatabase* data = desktop->Database();
   AddCashAndBankWithOpenings(data);
   for (int i = 1; i <= 3; ++i)
-    data->Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, "
-                  "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped) "
-                  "VALUES (1, 2008, 1, ?, '01', ?, ?, 1, '存入现金', '1002', '', '', 'RMB', 0, 100, 1)",
-                  {Variant(i + 3), Variant(i), Variant("1.01." + IntToStr(i))});
+    data->Execute(
+        "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, "
+        "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Amount, Keeped) "
+        "VALUES (1, 2008, 1, ?, '01', ?, ?, 1, '存入现金', '1002', '', '', 'RMB', 0, 100, 1)",
+        {Variant(i + 3), Variant(i), Variant("1.01." + IntToStr(i))});
 
   QAction* entry = window->ScreenAction("DetailLedgerForm");
   ASSERT_NE(entry, nullptr);
@@ -884,8 +896,9 @@ TEST_F(DesktopTest, OpensTheGeneralLedgerAndShowsTheBookOfAnAccount) {
   QApplication::processEvents();
   zelhost::HostDatabase* data = desktop->Database();
   AddCashAndBankWithOpenings(data);
-  data->Execute("INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, IsDay, Sum_No, Vou_Id, Begin_No, End_No, Item, "
-                "DBAmount, CRAmount, Original) VALUES (1, 2008, 2, 10, 1, '01', 1, 3, '1002', 300, 20, 3)");
+  data->Execute(
+      "INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, IsDay, Sum_No, Vou_Id, Begin_No, End_No, Item, "
+      "DBAmount, CRAmount, Original) VALUES (1, 2008, 2, 10, 1, '01', 1, 3, '1002', 300, 20, 3)");
 
   QAction* entry = window->ScreenAction("GeneralLedgerForm");
   ASSERT_NE(entry, nullptr);
@@ -954,7 +967,8 @@ TEST_F(DesktopTest, OpensTheGeneralLedgerAndShowsTheBookOfAnAccount) {
     ASSERT_NE(files, nullptr);
     files->setFocus();
     QTest::keyClick(files, Qt::Key_Home);
-    for (int i = 0; i < 10 && settings->GeneralFileName->Text() != "明细帐.xlsx"; ++i) QTest::keyClick(files, Qt::Key_Down);
+    for (int i = 0; i < 10 && settings->GeneralFileName->Text() != "明细帐.xlsx"; ++i)
+      QTest::keyClick(files, Qt::Key_Down);
     ASSERT_EQ(settings->GeneralFileName->Text(), "明细帐.xlsx");
     EXPECT_EQ(settings->GeneralSheet->Text(), "明细帐");
     EXPECT_EQ(WidgetOf<QComboBox>(settings->GeneralSheet)->count(), 1);
@@ -978,10 +992,12 @@ TEST_F(DesktopTest, ARefusedAmountInTheVoucherGridSaysWhyInTheStatusBar) {
   StartAndLogOn();
   auto data = desktop->Database();
   data->Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsClass, IsBasic) VALUES (1, 'RMB', '人民币', 0, 1)", {});
-  data->Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name, IsClass, IsSub, IsSec, Ledger) VALUES (1, '1001', '现金', 0, 0, 0, 0)",
-               {});
-  data->Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ItemRule, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', 0, 0, 0)",
-               {});
+  data->Execute(
+      "INSERT INTO QM_A_ITEM (Inc, Id, Name, IsClass, IsSub, IsSec, Ledger) VALUES (1, '1001', '现金', 0, 0, 0, 0)",
+      {});
+  data->Execute(
+      "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ItemRule, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', 0, 0, 0)",
+      {});
   MainWindow* window = desktop->Window();
   window->resize(1100, 700);
   window->ScreenAction("VoucherEditForm")->trigger();

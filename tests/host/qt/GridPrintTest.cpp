@@ -41,7 +41,7 @@ TEST(GridPrint, TablesFitThePageWidthInTextOfAtLeastEightPoints) {
     int Columns, Rows;
     QString Cell;
     bool Landscape;
-    double Points;      // the table's text size (0: below 9, not below 8)
+    double Points;  // the table's text size (0: below 9, not below 8)
     size_t MinPages;
   };
   const Case cases[] = {
@@ -53,7 +53,8 @@ TEST(GridPrint, TablesFitThePageWidthInTextOfAtLeastEightPoints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    std::vector<TSheetPage> pages = PrintTablePages(Table(c.Columns, c.Rows, c.Cell), "试算平衡表\r\n2008 年 2 月份", "");
+    std::vector<TSheetPage> pages =
+        PrintTablePages(Table(c.Columns, c.Rows, c.Cell), "试算平衡表\r\n2008 年 2 月份", "");
     ASSERT_GE(pages.size(), c.MinPages);
     for (const TSheetPage& page : pages) {
       EXPECT_EQ(page.Width > page.Height, c.Landscape);
@@ -75,9 +76,11 @@ TEST(GridPrint, TablesFitThePageWidthInTextOfAtLeastEightPoints) {
       EXPECT_GT(titles, 0) << "the column titles head every page";
       EXPECT_NEAR(right - left, page.Width - 72, 0.5) << "as wide as the page between its margins";
       // Every page is numbered, and carries the title's two lines.
+      EXPECT_TRUE(std::any_of(page.Texts.begin(), page.Texts.end(), [&](const TSheetText& t) {
+        return Q(t.Text) == QString("第 %1 页, 共 %2 页").arg(&page - &pages[0] + 1).arg(pages.size());
+      }));
       EXPECT_TRUE(std::any_of(page.Texts.begin(), page.Texts.end(),
-                              [&](const TSheetText& t) { return Q(t.Text) == QString("第 %1 页, 共 %2 页").arg(&page - &pages[0] + 1).arg(pages.size()); }));
-      EXPECT_TRUE(std::any_of(page.Texts.begin(), page.Texts.end(), [](const TSheetText& t) { return Q(t.Text) == "2008 年 2 月份"; }));
+                              [](const TSheetText& t) { return Q(t.Text) == "2008 年 2 月份"; }));
     }
   }
 }

@@ -1,16 +1,8 @@
 // The desktop's main road as a new user walks it, only through the Qt widgets: first start, the
 // chart of accounts, the home currency, a voucher kind, vouchers entered, a reviewer who logs on in
 // the same run and posts them, and the balances in the database equal to the vouchers.
-#include <QApplication>
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
@@ -25,22 +17,25 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
-#include <QTabBar>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 
 #include "accounts/Currencycodes.h"
 #include "accounts/Itemedits.h"
 #include "accounts/Vouchercodes.h"
-#include "vouchers/Voucheredits.h"
-#include "vouchers/Voucherkeeps.h"
-#include "vouchers/Voucherquerys.h"
-#include "vouchers/Itemsumtables.h"
-#include "vouchers/Yearbalances.h"
-#include "books/Trialtables.h"
-#include "books/Generalledgers.h"
 #include "books/Detailledgers.h"
+#include "books/Generalledgers.h"
+#include "books/Trialtables.h"
 #include "dbctrls/DBGridEh.h"
 #include "host/qt/DeskWork.h"
 #include "host/qt/DesktopSupport.h"
@@ -50,6 +45,11 @@
 #include "qt/PrinterSetup.h"
 #include "qt/WidgetAdapter.h"
 #include "vcl/Application.h"
+#include "vouchers/Itemsumtables.h"
+#include "vouchers/Voucheredits.h"
+#include "vouchers/Voucherkeeps.h"
+#include "vouchers/Voucherquerys.h"
+#include "vouchers/Yearbalances.h"
 
 namespace desktoptest {
 namespace {
@@ -294,8 +294,8 @@ class MainRoad : public DeskWork {
       QRect r = label->rect();
       for (QWidget* w = label; w != window && w->parentWidget(); w = w->parentWidget()) {
         r.translate(w->pos());
-        EXPECT_TRUE(w->parentWidget()->rect().contains(r)) << "label \"" << label->text().toStdString()
-                                                           << "\" is clipped by its container";
+        EXPECT_TRUE(w->parentWidget()->rect().contains(r))
+            << "label \"" << label->text().toStdString() << "\" is clipped by its container";
       }
     }
   }
@@ -389,8 +389,12 @@ class MainRoad : public DeskWork {
 TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
   StartAsAdministrator();
   FailOnMessages();
-  EnterAccounts({{"1001", "现金"}, {"1002", "银行存款"}, {"1122", "应收帐款"}, {"2202", "应付帐款"},
-                 {"6001", "主营业务收入"}, {"6602", "管理费用"}});
+  EnterAccounts({{"1001", "现金"},
+                 {"1002", "银行存款"},
+                 {"1122", "应收帐款"},
+                 {"2202", "应付帐款"},
+                 {"6001", "主营业务收入"},
+                 {"6602", "管理费用"}});
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM QM_A_ITEM WHERE Inc = 1").AsInteger(), 6);
   Shot("chart-of-accounts");
   ExpectNoLabelCut(WidgetAdapter::Of(Window()->ActiveScreen())->Widget());
@@ -466,7 +470,8 @@ TEST_P(MainRoad, AccountsKindVouchersAndASecondUserWhoPostsThem) {
 
   // The balances are the vouchers' sums, account by account.
   auto balance = [this](const char* item) {
-    return Scalar(AnsiString("SELECT SUM(Amt_1) FROM QM_A_BALANCE WHERE Inc = 1 AND Item = '") + item + "'").AsCurrency();
+    return Scalar(AnsiString("SELECT SUM(Amt_1) FROM QM_A_BALANCE WHERE Inc = 1 AND Item = '") + item + "'")
+        .AsCurrency();
   };
   EXPECT_EQ(balance("1001"), Currency(21));
   EXPECT_EQ(balance("1002"), Currency::Parse("252.50"));
@@ -486,8 +491,8 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   StartAsAdministrator();
   FailOnMessages();
   const int year = QDate::currentDate().year() - 1;
-  EnterAccounts({{"1001", "现金"}, {"1002", "银行存款"}, {"4001", "实收资本"}, {"6001", "主营业务收入"},
-                 {"6602", "管理费用"}});
+  EnterAccounts(
+      {{"1001", "现金"}, {"1002", "银行存款"}, {"4001", "实收资本"}, {"6001", "主营业务收入"}, {"6602", "管理费用"}});
   EnterCurrency("RMB", "人民币");
   EnterKind("01", "记帐凭证", year);
   EXPECT_EQ(Scalar("SELECT LockYear FROM QM_A_VOUCHER WHERE Inc = 1 AND Id = '01'").AsInteger(), year);
@@ -637,8 +642,10 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
     QComboBox* years = nullptr;
     QComboBox* months = nullptr;
     for (QComboBox* box : dialog->findChildren<QComboBox*>())
-      if (box->findText(QString::number(year)) >= 0) years = box;
-      else if (box->count() <= 12 && box->findText(QString::number(month)) >= 0) months = box;
+      if (box->findText(QString::number(year)) >= 0)
+        years = box;
+      else if (box->count() <= 12 && box->findText(QString::number(month)) >= 0)
+        months = box;
     ASSERT_NE(years, nullptr) << "the year list does not offer " << year;
     ASSERT_NE(months, nullptr);
     EXPECT_EQ(years->currentText(), QString::number(year)) << "the period dialog opens on the books' year";
@@ -653,7 +660,8 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
       << "the window names the month it shows";
   Shot("month-trial-balance");
   std::vector<std::string> lines = ExpectReadablePrint(
-      PrintToPdf(folder), {"1001", "现金", "1000.00", "5000.00", "6000.00", "500.00", "300.00", "120.50", "5179.50", "920.50"});
+      PrintToPdf(folder),
+      {"1001", "现金", "1000.00", "5000.00", "6000.00", "500.00", "300.00", "120.50", "5179.50", "920.50"});
   EXPECT_EQ(LineWith(lines, "银行存款"), "1002 银行存款 5000.00 0.00 300.00 120.50 5179.50 0.00");
   EXPECT_EQ(LineWith(lines, "合"), "5 合 计 6000.00 6000.00 920.50 920.50 6500.00 6500.00");
   CloseByItsButton(trial);
@@ -668,7 +676,8 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   EXPECT_EQ(general->LabelItems->Caption(), "1001 现金");
   Shot("month-general-ledger-book");
   // The ledgers write their amounts as plain decimals into the template.
-  lines = ExpectReadablePrint(PrintToPdf(folder), {"1001", "现金", "上", "1000", "记帐凭证", "500", "300", "1200", "本"});
+  lines =
+      ExpectReadablePrint(PrintToPdf(folder), {"1001", "现金", "上", "1000", "记帐凭证", "500", "300", "1200", "本"});
   EXPECT_EQ(LineWith(lines, "上 年"), "1 1 上 年 结 转 借 1000");
   EXPECT_EQ(LineWith(lines, "记帐凭证"), "1 1 1 记帐凭证 1 - 3 号 2 500 300 借 1200");
   EXPECT_EQ(LineWith(lines, "本月合计"), "1 31 本月合计 500 300");
@@ -688,7 +697,8 @@ TEST_P(MainRoad, AMonthFromAnEmptyDatabaseToPrintedBooks) {
   EXPECT_EQ(detail->LabelItems->Caption(), "1001 现金");
   EXPECT_EQ(detail->LedgerTable->RecordCount(), 4) << "brought forward, the two vouchers, the month's total";
   Shot("month-detail-ledger-book");
-  lines = ExpectReadablePrint(PrintToPdf(folder), {"1001", "现金", "上", "1000", "收现金", "500", "存现", "300", "1200", "本"});
+  lines = ExpectReadablePrint(PrintToPdf(folder),
+                              {"1001", "现金", "上", "1000", "收现金", "500", "存现", "300", "1200", "本"});
   EXPECT_EQ(LineWith(lines, "收现金"), "1 1 记帐 1 收现金 500");
   EXPECT_EQ(LineWith(lines, "存现"), "1 1 记帐 2 存现 300 借 1200");
   EXPECT_EQ(LineWith(lines, "本月合计"), "1 31 本月合计 500 300");
@@ -787,8 +797,10 @@ TEST_P(MainRoad, AVoucherWhoseNumberWasTakenMeanwhileSaysWhereItWentIn) {
   Press(tbSave);
   EXPECT_EQ(notice.toStdString(), "第 1 号凭证已被其他用户录入, 本凭证已存为第 2 号");
   EXPECT_EQ(first->Vou_No, 3) << "the screen moves on to the next new number";
-  EXPECT_EQ(Scalar("SELECT Vou_No FROM QM_A_BOOKS WHERE Inc = 1 AND Excerpta = '先开的' AND Rec_No = 1").AsInteger(), 2);
-  EXPECT_EQ(Scalar("SELECT Vou_No FROM QM_A_BOOKS WHERE Inc = 1 AND Excerpta = '先存的' AND Rec_No = 1").AsInteger(), 1);
+  EXPECT_EQ(Scalar("SELECT Vou_No FROM QM_A_BOOKS WHERE Inc = 1 AND Excerpta = '先开的' AND Rec_No = 1").AsInteger(),
+            2);
+  EXPECT_EQ(Scalar("SELECT Vou_No FROM QM_A_BOOKS WHERE Inc = 1 AND Excerpta = '先存的' AND Rec_No = 1").AsInteger(),
+            1);
 }
 
 // A screen whose voucher was typed and not saved asks before it closes: "否" keeps it open with
@@ -880,8 +892,8 @@ TEST_P(MainRoad, TheWindowKeepsItsSizeAndTheLogonProposesTheLastUser) {
   // The file names who works with the books here: its owner's only.
   QFileInfo settings(QSettings("zel", "zelhost").fileName());
   ASSERT_TRUE(settings.exists());
-  EXPECT_EQ(settings.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                      QFileDevice::WriteOther),
+  EXPECT_EQ(settings.permissions() &
+                (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
             QFileDevice::Permissions());
 }
 

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-
 #include <filesystem>
 #include <fstream>
 
@@ -21,8 +20,8 @@
 #include "accounts/Iteminterfaces.h"
 #include "core/FirstStart.h"
 #include "core/ReportCellForm.h"
-#include "qt/Desktop.h"
 #include "host/qt/DesktopSupport.h"
+#include "qt/Desktop.h"
 #include "qt/Dialogs.h"
 #include "qt/MainWindow.h"
 #include "qt/WidgetAdapter.h"
@@ -68,9 +67,10 @@ TEST(ReportCellWindow, DefinedByKeyReadAndSavedFromTheDesktop) {
   books.Execute("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (1, '1122', '01', '华东公司')");
   books.Execute("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (1, '1122', '02', '华北公司')");
   for (auto [sub, amount] : {std::pair{"01", "250.25"}, std::pair{"02", "-50"}})
-    books.Execute("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_3) "
-                  "VALUES (1, 2008, ?, '1122', ?, '', 'RMB', ?)",
-                  {Variant(AnsiString("1122.") + sub + "."), Variant(sub), Variant(Currency::Parse(amount))});
+    books.Execute(
+        "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_3) "
+        "VALUES (1, 2008, ?, '1122', ?, '', 'RMB', ?)",
+        {Variant(AnsiString("1122.") + sub + "."), Variant(sub), Variant(Currency::Parse(amount))});
 
   QTimer logon;
   logon.setInterval(20);
@@ -142,7 +142,8 @@ TEST(ReportCellWindow, DefinedByKeyReadAndSavedFromTheDesktop) {
   for (QTreeWidgetItemIterator it(tree); *it; ++it)
     if ((*it)->text(0) == "02 华北公司") north = *it;
   ASSERT_NE(north, nullptr);
-  tree->window()->grab().save(QString::fromStdString(zelhost::ExecutableFolder() + "/../screenshots/zelhost-report-picker.png"));
+  tree->window()->grab().save(
+      QString::fromStdString(zelhost::ExecutableFolder() + "/../screenshots/zelhost-report-picker.png"));
   QRect place = tree->visualItemRect(north);
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, place.center());
   QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, place.center());

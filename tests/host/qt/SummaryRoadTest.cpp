@@ -3,8 +3,6 @@
 // through the Qt widgets (menu, toolbar, dialog buttons, grid cells by mouse and keys).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <filesystem>
 
 #include "core/ModuleLibrary.h"
 #include "dbctrls/DBGridEh.h"
@@ -151,16 +150,19 @@ TEST_F(SummaryRoad, SummarisesAMonthAndEntersTheYearsOpenings) {
   Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, '2121', '应付帐款')");
   Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, '5501', '管理费用')");
   Sql("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'RMB', '人民币', 1)");
-  Sql("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', '记', ?, ?)",
+  Sql("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', '记', ?, "
+      "?)",
       {Variant(month == 1 ? year - 1 : year), Variant(month == 1 ? 12 : month - 1)});
-  Sql("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES (1, '01', ?, ?, 3, 3, 0)",
+  Sql("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES (1, '01', ?, ?, 3, 3, "
+      "0)",
       {Variant(year), Variant(month)});
   const char* lines[][3] = {{"5501", "120.50", "1001"}, {"5501", "80", "2121"}, {"1001", "300", "2121"}};
   for (int n = 1; n <= 3; ++n)
     for (int side = 0; side < 2; ++side) {
       Currency amount = Currency::Parse(lines[n - 1][1]);
       Sql("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, Excerpta, "
-          "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped, Keep_Man) VALUES (1, ?, "
+          "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped, Keep_Man) VALUES (1, "
+          "?, "
           "?, ?, '01', ?, '', ?, '', '费用', ?, '', '', 'RMB', ?, 0, ?, 0, 'admin', 1, 'admin')",
           {Variant(year), Variant(month), Variant(n), Variant(n), Variant(side + 1),
            Variant(lines[n - 1][side == 0 ? 0 : 2]), Variant(side), Variant(side == 0 ? amount : -amount)});
@@ -184,7 +186,8 @@ TEST_F(SummaryRoad, SummarisesAMonthAndEntersTheYearsOpenings) {
   Press(tbSave);
   EXPECT_FALSE(Window()->CommandAction(tbSave)->isEnabled());
   EXPECT_TRUE(Window()->CommandAction(tbErase)->isEnabled());
-  auto sums = desktop->Database()->Execute("SELECT Item, DBAmount, CRAmount, Original FROM QM_A_GENERAL ORDER BY Item").Rows;
+  auto sums =
+      desktop->Database()->Execute("SELECT Item, DBAmount, CRAmount, Original FROM QM_A_GENERAL ORDER BY Item").Rows;
   ASSERT_EQ(sums.size(), 3u);
   EXPECT_EQ(sums[0][1].AsCurrency(), Currency(300));
   EXPECT_EQ(sums[0][2].AsCurrency(), Currency::Parse("120.50"));
@@ -269,9 +272,10 @@ TEST_F(SummaryRoad, OpeningsOfAnEarlierYearTypedIntoTheYearBox) {
   EXPECT_FALSE(openings->DataGrid->ReadOnly());
   ASSERT_NO_FATAL_FAILURE(TypeOpenings(openings, "700"));
   Press(tbSave);
-  EXPECT_EQ(Scalar("SELECT Amt_12 FROM QM_A_BALANCE WHERE Inc = 1 AND IsYear = ? AND Item = '1001'", {Variant(lastYear)})
-                .AsCurrency(),
-            Currency(700));
+  EXPECT_EQ(
+      Scalar("SELECT Amt_12 FROM QM_A_BALANCE WHERE Inc = 1 AND IsYear = ? AND Item = '1001'", {Variant(lastYear)})
+          .AsCurrency(),
+      Currency(700));
   Application->MessageHook = nullptr;
 }
 

@@ -206,8 +206,9 @@ TEST_F(TemplatesDesktopTest, StoresATemplateWithItsToolbarButtonAndReadsItIntoAn
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0][0].AsString(), "JZ01");
   EXPECT_EQ(stored[0][1].AsString(), "结转管理费用");
-  EXPECT_EQ(stored[0][2].AsString(), "Item.1=5501\r\nCurrency.1=RMB\r\nDataMark.1=1\r\n"
-                                     "Item.2=4103\r\nCurrency.2=RMB\r\nDataMark.2=127\r\nRowCount=2\r\n");
+  EXPECT_EQ(stored[0][2].AsString(),
+            "Item.1=5501\r\nCurrency.1=RMB\r\nDataMark.1=1\r\n"
+            "Item.2=4103\r\nCurrency.2=RMB\r\nDataMark.2=127\r\nRowCount=2\r\n");
   EXPECT_FALSE(UserButton("存宏")->isEnabled());
 
   // May: a new voucher read from the template.

@@ -21,10 +21,10 @@
 #include "core/HostDatabase.h"
 #include "core/ModuleLibrary.h"
 #include "db/DataSet.h"
+#include "host/qt/DesktopSupport.h"
 #include "qt/Desktop.h"
 #include "qt/Dialogs.h"
 #include "qt/MainWindow.h"
-#include "host/qt/DesktopSupport.h"
 #include "qt/VoucherXmlActions.h"
 #include "support/db/TestDatabase.h"
 #include "vcl/Application.h"
@@ -68,11 +68,13 @@ class VoucherXmlDesktop : public ::testing::Test {
     h.Execute("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'RMB', '人民币', 1)");
     h.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort) VALUES (1, '01', '收款凭证', '收')");
     for (int rec : {1, 2})
-      h.Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, "
-                "Curr_Id, Credit, Amount) VALUES (1, ?, 2, 5, '01', 1, '2.01.1', ?, '销售收现', ?, 'RMB', ?, ?)",
-                {Variant(year), Variant(rec), Variant(rec == 1 ? "1001" : "6001"), Variant(rec - 1),
-                 Variant(Currency(rec == 1 ? 300 : -300))});
-    h.Execute("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount) VALUES (1, '01', ?, 2, 1)", {Variant(year)});
+      h.Execute(
+          "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, "
+          "Curr_Id, Credit, Amount) VALUES (1, ?, 2, 5, '01', 1, '2.01.1', ?, '销售收现', ?, 'RMB', ?, ?)",
+          {Variant(year), Variant(rec), Variant(rec == 1 ? "1001" : "6001"), Variant(rec - 1),
+           Variant(Currency(rec == 1 ? 300 : -300))});
+    h.Execute("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount) VALUES (1, '01', ?, 2, 1)",
+              {Variant(year)});
   }
 
   QMenu* SystemMenu() { return desktop->Window()->MenuByTitle("系统(&S)"); }

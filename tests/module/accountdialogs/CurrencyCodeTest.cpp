@@ -361,9 +361,9 @@ TEST_P(CurrencyScreen, RightsMakeTheGridsReadOnly) {
   EXPECT_EQ(Toolbar(), "00000011");
   bool askedBoth = false;
   for (size_t i = 0; i + 1 < host->RightChecks.size(); ++i)
-    askedBoth = askedBoth || (host->RightChecks[i].Right == "Edit" && host->RightChecks[i].Caption == "编辑" &&
-                              host->RightChecks[i + 1].Right == "ExRate" &&
-                              host->RightChecks[i + 1].Caption == "兑换率编辑");
+    askedBoth =
+        askedBoth || (host->RightChecks[i].Right == "Edit" && host->RightChecks[i].Caption == "编辑" &&
+                      host->RightChecks[i + 1].Right == "ExRate" && host->RightChecks[i + 1].Caption == "兑换率编辑");
   EXPECT_TRUE(askedBoth);
 
   host->Script.DeniedRights = {"Edit"};

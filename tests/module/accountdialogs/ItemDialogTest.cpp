@@ -62,7 +62,8 @@ class Picker : public zeltest::BothServers {
     g->FindFieldColumn("CurrName")->OnEditButtonClick = [this](TObject* s, bool& h) {
       picker->EditButtonClick_Curr(s, h);
     };
-    for (const char* field : {"Item", "Sub_Id", "SecName", "CurrName"}) g->FindFieldColumn(field)->SetButtonStyle(cbsDropDown);
+    for (const char* field : {"Item", "Sub_Id", "SecName", "CurrName"})
+      g->FindFieldColumn(field)->SetButtonStyle(cbsDropDown);
   }
 
   AnsiString Text(const char* field) const { return lines->FieldByName(field)->AsString(); }
@@ -322,7 +323,9 @@ TEST_P(Picker, ColumnStatesFollowTheRowsAccount) {
   struct Case {
     const char* Item;
     bool Sub, Sec, Curr;
-  } cases[] = {{"1101", false, false, false}, {"1001", true, false, false}, {"1002", true, true, true},
+  } cases[] = {{"1101", false, false, false},
+               {"1001", true, false, false},
+               {"1002", true, true, true},
                {"1201", true, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Item);

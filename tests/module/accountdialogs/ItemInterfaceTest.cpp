@@ -53,7 +53,8 @@ class ItemInterface : public zeltest::BothServers {
     host = std::make_unique<TestHost>(db);
     zeltest::LoadSmallChart(*host);
     // A foreign-currency account without sub-items or sections.
-    host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name, IsClass, IsSub, IsSec, Ledger) VALUES (1, '1009', '外汇', 0, 0, 0, 1)");
+    host->Sql(
+        "INSERT INTO QM_A_ITEM (Inc, Id, Name, IsClass, IsSub, IsSec, Ledger) VALUES (1, '1009', '外汇', 0, 0, 0, 1)");
     owner = host->NewHostForm();
   }
   void TearDown() override { host.reset(); }
@@ -81,8 +82,8 @@ class ItemInterface : public zeltest::BothServers {
 TEST_P(ItemInterface, ListsThePostingAccounts) {
   auto dialog = Open("", false);
   EXPECT_EQ(dialog->Caption(), "财务接口科目编码");
-  EXPECT_EQ(Entries(dialog->ItemList), (std::vector<AnsiString>{"1001 现金", "1002 银行存款", "1003 外币存款", "1009 外汇",
-                                                               "1101 应收票据", "1201 原材料"}));
+  EXPECT_EQ(Entries(dialog->ItemList), (std::vector<AnsiString>{"1001 现金", "1002 银行存款", "1003 外币存款",
+                                                                "1009 外汇", "1101 应收票据", "1201 原材料"}));
   EXPECT_EQ(dialog->ItemList->ItemIndex(), -1);
   EXPECT_EQ(dialog->AccountFlags->Values("1003.Ledger"), "2");
   EXPECT_EQ(dialog->AccountFlags->Values("1002.Section"), "1");

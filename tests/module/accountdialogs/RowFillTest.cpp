@@ -180,7 +180,7 @@ TEST_P(RowFill, RateInForceIsTheLatestNotAfterThePeriod) {
     int Year;
     int Month;
     const char* Rate;
-  } cases[] = {{2009, 2, "6.8346"}, {2009, 3, "6.8359"}, {2009, 12, "6.8359"}, {2009, 0, "6.8346"},
+  } cases[] = {{2009, 2, "6.8346"}, {2009, 3, "6.8359"},  {2009, 12, "6.8359"}, {2009, 0, "6.8346"},
                {2008, 11, "1"},     {2008, 12, "6.8346"}, {2008, 0, "1"}};
   FillItem("1002");
   Set("Curr_Id", "USD");
@@ -325,7 +325,8 @@ TEST_P(RowFill, EveryLookupStaysInTheAccountSet) {
   host->ClearRecords();
   FillItem("1001");
   ASSERT_FALSE(host->Statements.empty());
-  for (const auto& call : host->Statements) EXPECT_NE(call.Statement.find("Inc = 1"), AnsiString::npos) << call.Statement;
+  for (const auto& call : host->Statements)
+    EXPECT_NE(call.Statement.find("Inc = 1"), AnsiString::npos) << call.Statement;
   EXPECT_EQ(Text("ItemName"), "现金");
 }
 

@@ -7,14 +7,12 @@ namespace zeltest {
 
 namespace {
 
-void Account(TestHost& host, int inc, const char* id, const char* name, int isClass, int isSub, int isSec,
-             int ledger) {
+void Account(TestHost& host, int inc, const char* id, const char* name, int isClass, int isSub, int isSec, int ledger) {
   host.Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name, IsClass, IsSub, IsSec, Ledger) VALUES (?, ?, ?, ?, ?, ?, ?)",
            {inc, id, name, isClass, isSub, isSec, ledger});
 }
 
-void SubItem(TestHost& host, const char* item, const char* id, const char* name, int isClass,
-             const char* notes = "") {
+void SubItem(TestHost& host, const char* item, const char* id, const char* name, int isClass, const char* notes = "") {
   host.Sql("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name, IsClass, Notes) VALUES (1, ?, ?, ?, ?, ?)",
            {item, id, name, isClass, notes});
 }

@@ -50,8 +50,8 @@ void BalanceBooks::BuildBooks() {
   Voucher(3, "6602", "-10.00", "0", "P2", "D1");
 }
 
-void BalanceBooks::Open(const char* item, const char* amount, const char* quantity, const char* sub,
-                        const char* sec, const char* curr) {
+void BalanceBooks::Open(const char* item, const char* amount, const char* quantity, const char* sub, const char* sec,
+                        const char* curr) {
   Opening(item, amount, quantity, sub, sec, curr);
   Posted.push_back({0, item, sub, sec, curr, Currency::Parse(amount), Currency::Parse(quantity)});
   AnsiString text(amount);
@@ -64,7 +64,8 @@ void BalanceBooks::Open(const char* item, const char* amount, const char* quanti
 void BalanceBooks::Voucher(int month, const char* item, const char* amount, const char* quantity, const char* sub,
                            const char* sec, const char* curr) {
   int number = ++NextVoucher[month];
-  Entry line{month, 1 + number % 28, number, 1, item, sub, sec, curr, Currency::Parse(amount), Currency::Parse(quantity)};
+  Entry line{
+      month, 1 + number % 28, number, 1, item, sub, sec, curr, Currency::Parse(amount), Currency::Parse(quantity)};
   Post(line);
   Posted.push_back({month, item, sub, sec, curr, line.Amount, line.Quantity});
   Entry contra{month, line.Day, number, 2, "4001", "", "", "RMB", -line.Amount, Currency()};

@@ -7,10 +7,10 @@
 #include "books/Detailtotalopens.h"
 #include "books/Detailtotals.h"
 #include "books/Trialtables.h"
-#include "shared/Gridcolumns.h"
 #include "dbctrls/GridColumnsEh.h"
-#include "rtl/Format.h"
 #include "module/books/BalanceBooksFixture.h"
+#include "rtl/Format.h"
+#include "shared/Gridcolumns.h"
 #include "vouchers/Voucherviews.h"
 #include "vouchers/Zelopendialogs.h"
 
@@ -312,8 +312,8 @@ TEST_P(BalanceScreens, CrossTableFindsEachColumnByItsExactCode) {
   AnswerDialog("6602", 1, 3);
   screen->OpenClick();
   NoStatementFailed();
-  EXPECT_EQ(screen->ColumnMap, (std::map<AnsiString, AnsiString>{
-                                   {"P1", "Col_3"}, {"P2", "Col_4"}, {"Q=1", "Col_5"}, {"p1", "Col_6"}}));
+  EXPECT_EQ(screen->ColumnMap,
+            (std::map<AnsiString, AnsiString>{{"P1", "Col_3"}, {"P2", "Col_4"}, {"Q=1", "Col_5"}, {"p1", "Col_6"}}));
   TADODataSet* rows = screen->ADODataSet;
   ASSERT_EQ(rows->RecordCount(), 2);
   EXPECT_EQ(rows->FieldByName("Sec_Id")->AsString(), "D1");
@@ -323,9 +323,8 @@ TEST_P(BalanceScreens, CrossTableFindsEachColumnByItsExactCode) {
   EXPECT_EQ(Money(rows, "Col_6"), Currency(5));
 
   // 分类 as the columns: one row per sub-item, sections across.
-  AnswerDialog("6602", 1, 3, "", "", "", [](TZELDetailOpen* d) {
-    static_cast<TDetailTotalOpen*>(d)->ColumnItem->SetItemIndex(1);
-  });
+  AnswerDialog("6602", 1, 3, "", "", "",
+               [](TZELDetailOpen* d) { static_cast<TDetailTotalOpen*>(d)->ColumnItem->SetItemIndex(1); });
   screen->OpenClick();
   NoStatementFailed();
   TDBGridEh* grid = screen->SumGrid;
@@ -369,9 +368,8 @@ TEST_P(BalanceScreens, DetailTotalsOfAStockAccount) {
 // amount; an account with sub-items: the two-level code and name titles.
 TEST_P(BalanceScreens, DetailTotalsOfAForeignCurrencyAccountAndOfSubItems) {
   auto* screen = host->CreateScreen<TDetailTotal>();
-  AnswerDialog("1002", 1, 3, "", "", "", [](TZELDetailOpen* d) {
-    static_cast<TDetailTotalOpen*>(d)->DataList->SetItemIndex(3);
-  });
+  AnswerDialog("1002", 1, 3, "", "", "",
+               [](TZELDetailOpen* d) { static_cast<TDetailTotalOpen*>(d)->DataList->SetItemIndex(3); });
   screen->OpenClick();
   NoStatementFailed();
   TDBGridEh* grid = screen->SumGrid;
@@ -421,8 +419,8 @@ TEST_P(BalanceScreens, DetailBalancesDrawOnlyZeroAmountsBlank) {
   ASSERT_FALSE(rows->IsEmpty());
   int row = grid->CurrentRow();
   bool zeroSeen = false, amountSeen = false;
-  for (const char* field : {"BQuantity", "DBQuantity", "CRQuantity", "Quantity", "BAmount", "DBAmount", "CRAmount",
-                            "Amount"}) {
+  for (const char* field :
+       {"BQuantity", "DBQuantity", "CRQuantity", "Quantity", "BAmount", "DBAmount", "CRAmount", "Amount"}) {
     bool zero = rows->FieldByName(field)->AsCurrency().IsZero();
     (zero ? zeroSeen : amountSeen) = true;
     TGridCellPaint cell = grid->PaintCell(ColumnOf(grid, field), row);
@@ -546,7 +544,8 @@ TEST_P(BalanceScreens, EachTabPrintsItsGridWithTheChoice) {
       {amounts, amounts->PageControl, amounts->DetailSheet, amounts->DetailGrid, "明细发生额", amountsChoice},
       {amounts, amounts->PageControl, amounts->BalanceSheet, amounts->BalanceGrid, "发生额余额", amountsChoice},
       {balances, balances->PageControl, balances->MonthSheet, balances->MonthGrid, "本月发生额余额", balancesChoice},
-      {balances, balances->PageControl, balances->BalanceSheet, balances->BalanceGrid, "累计发生额余额", balancesChoice},
+      {balances, balances->PageControl, balances->BalanceSheet, balances->BalanceGrid, "累计发生额余额",
+       balancesChoice},
       {balances, balances->PageControl, balances->DetailSheet, balances->DetailGrid, "明细发生额", balancesChoice},
       {trial, trial->PageControl, trial->TotalSheet, trial->TotalGrid, "ZEL\r\n2008 年 1 月份", ""},
   };

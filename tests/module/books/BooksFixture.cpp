@@ -102,7 +102,9 @@ void BooksTest::SetUp() {
   zeltest::CreateModuleTables(host->Database());
   host->Sql("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'RMB', '人民币', 1)");
   host->Sql("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'USD', '美元', 0)");
-  host->Sql("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', '记', 2007, 12)");
+  host->Sql(
+      "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '01', '记帐凭证', '记', "
+      "2007, 12)");
   connection = std::make_unique<TADOConnection>(nullptr);
   connection->LoginPrompt = false;
   connection->SetConnectionString(db.ConnectionString());
@@ -178,9 +180,9 @@ void BooksTest::Post(const Entry& e) {
       "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Keeped) "
       "VALUES (1, 2008, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)",
       {Variant(e.Month), Variant(e.Day), Variant(e.Kind), Variant(e.VouNo),
-       Variant(IntToStr(e.Month) + "." + e.Kind + "." + IntToStr(e.VouNo)),
-       Variant(e.RecNo), Variant(e.Handlers), Variant(e.Excerpta), Variant(e.Item), Variant(e.Sub), Variant(e.Sec),
-       Variant(e.Curr), Variant(IsCredit(e) ? 1 : 0), Variant(e.Quantity), Variant(e.Amount)});
+       Variant(IntToStr(e.Month) + "." + e.Kind + "." + IntToStr(e.VouNo)), Variant(e.RecNo), Variant(e.Handlers),
+       Variant(e.Excerpta), Variant(e.Item), Variant(e.Sub), Variant(e.Sec), Variant(e.Curr),
+       Variant(IsCredit(e) ? 1 : 0), Variant(e.Quantity), Variant(e.Amount)});
   PostIntoBalances(connection.get(), poster.get(), posting.get(), e.Month, e);
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ado/ADODB.h"
-#include "oleauto/Spreadsheet.h"
 #include "books/Detailledgers.h"
+#include "oleauto/Spreadsheet.h"
 #include "support/db/TestDatabase.h"
 #include "support/host/TestHost.h"
 #include "support/readback/Workbooks.h"
@@ -50,7 +50,7 @@ class RecordingSheet : public TAutomationObject {
   std::vector<std::map<std::pair<int, int>, AnsiString>> Printed;
   std::vector<AnsiString> Borders;  // "A11:O11 Weight=2", "A9:O9 LineStyle=9"
   int FailPrintAt = 0;              // the PrintOut call (from 1) that raises; 0: none
-  std::atomic<int> PrintCalls{0};  // read by the test while the worker prints
+  std::atomic<int> PrintCalls{0};   // read by the test while the worker prints
   std::shared_ptr<RecordingSheet> Self() { return std::static_pointer_cast<RecordingSheet>(Shared.lock()); }
   std::weak_ptr<TAutomationObject> Shared;
 };

@@ -37,10 +37,8 @@ TEST_P(DetailBuild, ThreeColumnBookAcrossPagesWithMonthEndsOnLines23And25) {
   Book lines = Build(BookOf("1001", 0), &pages);
   EXPECT_EQ(pages, 3);
   Book expected = {
-      "1.1 1/1     上  年  结  转 | c8=1 c9=1000",
-      "1.2 1/5 01/1 摘要 | c6=100 | 张三",
-      "1.3 1/10 01/2 摘要 | c7=50 | 张三",
-      "1.4 1/20 01/3 摘要 | c6=20 c8=1 c9=1070 | 张三",
+      "1.1 1/1     上  年  结  转 | c8=1 c9=1000", "1.2 1/5 01/1 摘要 | c6=100 | 张三",
+      "1.3 1/10 01/2 摘要 | c7=50 | 张三",         "1.4 1/20 01/3 摘要 | c6=20 c8=1 c9=1070 | 张三",
       "1.5 1/31   本 月 合 计 | c6=120 c7=50",
   };
   for (int d = 1; d <= 18; ++d)
@@ -68,8 +66,7 @@ TEST_P(DetailBuild, ForeignCurrencyBookAndItsHomeCurrencyBook) {
   Post({1, 9, 2, 1, "1122", "", "", "USD", Currency(-210), Currency(-30)});
   Post({1, 9, 3, 1, "1122", "", "", "RMB", Currency(50)});
   EXPECT_EQ(Build(BookOf("1122", 1, "", "", "USD")),
-            (Book{"1.1 1/1     上  年  结  转 | c3=1 c4=100 c5=7 c8=1 c9=700",
-                  "1.2 1/3 01/1 摘要 | c1=10 c6=70 | 张三",
+            (Book{"1.1 1/1     上  年  结  转 | c3=1 c4=100 c5=7 c8=1 c9=700", "1.2 1/3 01/1 摘要 | c1=10 c6=70 | 张三",
                   "1.3 1/9 01/2 摘要 | c2=30 c3=1 c4=80 c5=7 c7=210 c8=1 c9=560 | 张三",
                   "1.4 1/31   本 月 合 计 | c1=10 c2=30 c6=70 c7=210"}));
   // In the home currency no foreign column is filled.
@@ -84,12 +81,9 @@ TEST_P(DetailBuild, JournalShowsTheBalanceOnTheLastLineOfEachDay) {
   Post({1, 6, 3, 1, "1002", "", "", "RMB", Currency(10)});
   Post({2, 2, 4, 1, "1002", "", "", "RMB", Currency(-80)});
   EXPECT_EQ(Build(BookOf("1002", 2, "", "", "RMB")),
-            (Book{"1.1 1/4 01/1 摘要 | c6=100 | 张三",
-                  "1.2 1/4 01/2 摘要 | c7=30 c8=1 c9=70 | 张三",
-                  "1.3 1/6 01/3 摘要 | c6=10 c8=1 c9=80 | 张三",
-                  "1.4 1/31   本 月 合 计 | c6=110 c7=30",
-                  "1.5 2/2 01/4 摘要 | c7=80 c8=3 c9=0 | 张三",
-                  "1.6 2/29   本 月 合 计 | c7=80",
+            (Book{"1.1 1/4 01/1 摘要 | c6=100 | 张三", "1.2 1/4 01/2 摘要 | c7=30 c8=1 c9=70 | 张三",
+                  "1.3 1/6 01/3 摘要 | c6=10 c8=1 c9=80 | 张三", "1.4 1/31   本 月 合 计 | c6=110 c7=30",
+                  "1.5 2/2 01/4 摘要 | c7=80 c8=3 c9=0 | 张三", "1.6 2/29   本 月 合 计 | c7=80",
                   "1.7 2/29   本 月 累 计 | c6=110 c7=110"}));
 }
 
@@ -100,18 +94,19 @@ TEST_P(DetailBuild, StockLedgerWithUnitPricesAndAnOpeningQuantityWithoutAmount) 
   Opening("1403", "1000", "3", "01");
   Post({1, 5, 1, 1, "1403", "01", "", "RMB", Currency(600), Currency(2)});
   Post({1, 8, 2, 1, "1403", "01", "", "RMB", Currency(-1000), Currency(-3)});
-  EXPECT_EQ(Build(BookOf("1403", 3, "01")),
-            (Book{"1.1 1/1     上  年  结  转 | c7=3 c8=333.3333 c9=1000",
-                  "1.2 1/5 01/1 摘要 | c1=2 c2=300 c3=600 | 张三",
-                  "1.3 1/8 01/2 摘要 | c4=3 c5=333.3333 c6=1000 c7=2 c8=300 c9=600 | 张三",
-                  "1.4 1/31   本 月 合 计 | c1=2 c2=300 c3=600 c4=3 c5=333.3333 c6=1000"}));
+  EXPECT_EQ(
+      Build(BookOf("1403", 3, "01")),
+      (Book{"1.1 1/1     上  年  结  转 | c7=3 c8=333.3333 c9=1000", "1.2 1/5 01/1 摘要 | c1=2 c2=300 c3=600 | 张三",
+            "1.3 1/8 01/2 摘要 | c4=3 c5=333.3333 c6=1000 c7=2 c8=300 c9=600 | 张三",
+            "1.4 1/31   本 月 合 计 | c1=2 c2=300 c3=600 c4=3 c5=333.3333 c6=1000"}));
   // Five units brought forward at no cost are kept.
-  host->Sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Qty_0, Amt_0) "
-            "VALUES (1, 2008, '1403.02', '1403', '02', '', 'RMB', 5, 0)");
+  host->Sql(
+      "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Qty_0, Amt_0) "
+      "VALUES (1, 2008, '1403.02', '1403', '02', '', 'RMB', 5, 0)");
   Post({1, 6, 3, 1, "1403", "02", "", "RMB", Currency(0), Currency(-2)});
   EXPECT_EQ(Build(BookOf("1403", 3, "02")),
-            (Book{"1.1 1/1     上  年  结  转 | c7=5 c8=0 c9=0", "1.2 1/6 01/3 摘要 | c4=2 c5=0 c6=0 c7=3 c8=0 c9=0 | 张三",
-                  "1.3 1/31   本 月 合 计 | c4=2 c5=0"}));
+            (Book{"1.1 1/1     上  年  结  转 | c7=5 c8=0 c9=0",
+                  "1.2 1/6 01/3 摘要 | c4=2 c5=0 c6=0 c7=3 c8=0 c9=0 | 张三", "1.3 1/31   本 月 合 计 | c4=2 c5=0"}));
 }
 
 TEST_P(DetailBuild, MultiColumnLedgersGatherEachVoucherOnOneLine) {

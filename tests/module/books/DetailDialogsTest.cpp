@@ -32,7 +32,8 @@ class DetailDialogs : public BalanceBooks {
     dialog->AddFilters(&query);
     AnsiString text = query.SQL()->Text();
     for (const char* name : {"Sub_Id", "Sec_Id", "Curr_Id"})
-      if (TParameter* p = query.Parameters()->FindParam(name)) text += AnsiString(name) + "=" + p->Value.AsString() + ";";
+      if (TParameter* p = query.Parameters()->FindParam(name))
+        text += AnsiString(name) + "=" + p->Value.AsString() + ";";
     return text;
   }
   static AnsiString Entries(TComboBoxEx* box) {
@@ -126,8 +127,8 @@ TEST_P(DetailDialogs, CodesWithPatternCharactersAndQuotes) {
   AddSubItem("1122", "c05", "小写");
   Voucher(1, "1122", "8.00", "0", "c05");
   auto* screen = host->CreateScreen<TBalanceQuery>();
-  for (auto [code, rows, amount] : {std::tuple{"A_", 1, "1"}, std::tuple{"O'1", 1, "4"}, std::tuple{"AB1", 1, "2"},
-                                    std::tuple{"C0", 2, "1500"}}) {
+  for (auto [code, rows, amount] :
+       {std::tuple{"A_", 1, "1"}, std::tuple{"O'1", 1, "4"}, std::tuple{"AB1", 1, "2"}, std::tuple{"C0", 2, "1500"}}) {
     SCOPED_TRACE(code);
     AnswerDialog("1122", 1, 1, code);
     screen->OpenClick();

@@ -39,8 +39,9 @@ TEST_P(BookDialogs, AccountDialogListsTheAccountsOfTheChosenYearWithTheirPropert
   EXPECT_NE(dialog->YearList->Items()->IndexOf("2008"), -1);  // this year is always offered
   ASSERT_EQ(dialog->ItemList->Items()->Count(), 2);
   EXPECT_EQ(dialog->ItemList->Text(), "1001 现金");
-  EXPECT_EQ(dialog->AccountPropertyList->Text(),
-            "1001.Ledger=0\r\n1001.SubItem=0\r\n1001.Section=0\r\n1403.Ledger=3\r\n1403.SubItem=1\r\n1403.Section=1\r\n");
+  EXPECT_EQ(
+      dialog->AccountPropertyList->Text(),
+      "1001.Ledger=0\r\n1001.SubItem=0\r\n1001.Section=0\r\n1403.Ledger=3\r\n1403.SubItem=1\r\n1403.Section=1\r\n");
   // The chosen account stays when the new year lists it; a year of other kinds only has none.
   dialog->ItemList->SetItemIndex(1);
   dialog->YearList->SetItemIndex(dialog->YearList->Items()->IndexOf("2006"));
@@ -71,9 +72,10 @@ TEST_P(BookDialogs, ProposedYearsAndTheVoucherPickList) {
   // The general ledger: the year after a December lock, also from a lock year before 2000.
   AddAccount("1001", "现金", 0);
   for (int year : {2005, 2009})
-    host->Sql("INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, Vou_Id, Begin_No, End_No, Item) "
-              "VALUES (1, ?, 1, 1, '01', 1, 1, '1001')",
-              {Variant(year)});
+    host->Sql(
+        "INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, Vou_Id, Begin_No, End_No, Item) "
+        "VALUES (1, ?, 1, 1, '01', 1, 1, '1001')",
+        {Variant(year)});
   TGeneralOpen* general = Dialog<TGeneralOpen>();
   EXPECT_EQ(general->YearList->Items()->Text(), "2005\r\n2009\r\n2008\r\n");
   EXPECT_EQ(general->YearList->Text(), "2009");

@@ -24,7 +24,9 @@ class GeneralLedgerTest : public BooksTest {
   void SetUp() override {
     BooksTest::SetUp();
     if (IsSkipped()) return;
-    host->Sql("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '02', '收款凭证', '收', 2007, 12)");
+    host->Sql(
+        "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '02', '收款凭证', '收', "
+        "2007, 12)");
     host->Settings["ZELModule.LedgerFormat"] = "GeneralLedger.FileName=总帐.xlsx\nGeneralLedger.Sheet=总帐";
     AddAccount("1001", "现金", 0);
     AddAccount("2202", "应付帐款", 0);
@@ -83,34 +85,36 @@ TEST_P(GeneralLedgerTest, BookOfTheFixtureEqualsTheBookWorkedOutByHand) {
   TGeneralLedger* screen = Screen();
   _LedgerStruct cash = GeneralBook("1001");
   EXPECT_EQ(Build(screen, cash), (Lines_t{
-      "1.1 1/1     上  年  结  转 | c3=1 c4=1000",
-      "1.2 1/9 01/1 记帐凭证 1 - 2 号 | c0=2 c1=300 c2=120.5",
-      "1.3 1/20 02/2 收款凭证 1 - 1 号 | c0=1 c1=50 c2=0 c3=1 c4=1229.5",
-      "1.4 1/31   本 月 合 计 | c1=350 c2=120.5",
-      "1.5 3/15 01/1 记帐凭证 1 - 2 号 | c0=2 c1=0.01 c2=2000",
-      "1.6 3/28 02/2 收款凭证 1 - 1 号 | c0=1 c1=0 c2=0.02 c3=2 c4=770.51",
-      "1.7 3/31   本 月 合 计 | c1=0.01 c2=2000.02",
-      "1.8 3/31   本 月 累 计 | c1=350.01 c2=2120.52",
-      "1.9 5/10 01/1 记帐凭证 1 - 1 号 | c0=1 c1=1234.56 c2=0",
-      "1.10 5/11 02/2 收款凭证 1 - 1 号 | c0=1 c1=0.03 c2=0 c3=1 c4=464.08",
-      "1.11 5/31   本 月 合 计 | c1=1234.59",
-      "1.12 5/31   本 月 累 计 | c1=1584.6 c2=2120.52",
-  }));
+                                     "1.1 1/1     上  年  结  转 | c3=1 c4=1000",
+                                     "1.2 1/9 01/1 记帐凭证 1 - 2 号 | c0=2 c1=300 c2=120.5",
+                                     "1.3 1/20 02/2 收款凭证 1 - 1 号 | c0=1 c1=50 c2=0 c3=1 c4=1229.5",
+                                     "1.4 1/31   本 月 合 计 | c1=350 c2=120.5",
+                                     "1.5 3/15 01/1 记帐凭证 1 - 2 号 | c0=2 c1=0.01 c2=2000",
+                                     "1.6 3/28 02/2 收款凭证 1 - 1 号 | c0=1 c1=0 c2=0.02 c3=2 c4=770.51",
+                                     "1.7 3/31   本 月 合 计 | c1=0.01 c2=2000.02",
+                                     "1.8 3/31   本 月 累 计 | c1=350.01 c2=2120.52",
+                                     "1.9 5/10 01/1 记帐凭证 1 - 1 号 | c0=1 c1=1234.56 c2=0",
+                                     "1.10 5/11 02/2 收款凭证 1 - 1 号 | c0=1 c1=0.03 c2=0 c3=1 c4=464.08",
+                                     "1.11 5/31   本 月 合 计 | c1=1234.59",
+                                     "1.12 5/31   本 月 累 计 | c1=1584.6 c2=2120.52",
+                                 }));
   EXPECT_EQ(cash.PageCount, 1);
 
   // A credit account whose year begins in March shows both total lines for its first month.
   _LedgerStruct payable = GeneralBook("2202");
   EXPECT_EQ(Build(screen, payable), (Lines_t{
-      "1.1 1/1     上  年  结  转 | c3=2 c4=500",
-      "1.2 3/15 01/1 记帐凭证 1 - 2 号 | c0=1 c1=0 c2=100 c3=2 c4=600",
-      "1.3 3/31   本 月 合 计 | c2=100",
-      "1.4 3/31   本 月 累 计 | c2=100",
-  }));
+                                        "1.1 1/1     上  年  结  转 | c3=2 c4=500",
+                                        "1.2 3/15 01/1 记帐凭证 1 - 2 号 | c0=1 c1=0 c2=100 c3=2 c4=600",
+                                        "1.3 3/31   本 月 合 计 | c2=100",
+                                        "1.4 3/31   本 月 累 计 | c2=100",
+                                    }));
 
   // The year-end balance of each book is the account's Amt_12, and the openings plus the postings.
   for (auto [item, expected] : {std::pair{"1001", Currency::Parse("464.08")}, std::pair{"2202", Currency(-600)}}) {
-    auto rows = host->Sql("SELECT SUM(Amt_0), SUM(Amt_12) FROM QM_A_BALANCE WHERE Inc = 1 AND IsYear = 2008 AND Item = ?",
-                          {Variant(item)}).Rows;
+    auto rows =
+        host->Sql("SELECT SUM(Amt_0), SUM(Amt_12) FROM QM_A_BALANCE WHERE Inc = 1 AND IsYear = 2008 AND Item = ?",
+                  {Variant(item)})
+            .Rows;
     Currency amt12 = Currency::Parse(rows[0][1].AsString());
     EXPECT_EQ(amt12, expected) << item;
     EXPECT_EQ(Currency::Parse(rows[0][0].AsString()) + Posted[item], expected) << item;
@@ -121,14 +125,17 @@ TEST_P(GeneralLedgerTest, PageBreaksCarryTheTotalsAndTheLastMonthEndsWithItsTota
   TGeneralLedger* screen = Screen();
   struct Case {
     const char* Name;
-    int Opening;  // 0: none
-    int March, April;  // summaries in the months
+    int Opening;                                        // 0: none
+    int March, April;                                   // summaries in the months
     std::vector<std::pair<int, std::string>> Expected;  // line index (from 0) and the line
     int Pages;
   };
   const Case cases[] = {
       // No opening: 40 body lines, then the carry within March.
-      {"mid-month", 0, 45, 0,
+      {"mid-month",
+       0,
+       45,
+       0,
        {{0, "1.1 3/2 01/1 记帐凭证 1 - 1 号 | c0=1 c1=1 c2=0"},
         {40, "1.41 3/13                 过  次  页 | c1=40"},
         {41, "2.1 3/13                 承  前  页 | c1=40 c3=1 c4=40"},
@@ -137,14 +144,20 @@ TEST_P(GeneralLedgerTest, PageBreaksCarryTheTotalsAndTheLastMonthEndsWithItsTota
         {48, "2.8 3/31   本 月 累 计 | c1=45"}},
        2},
       // The month's last summary on line 40, more months follow.
-      {"month end", 0, 40, 2,
+      {"month end",
+       0,
+       40,
+       2,
        {{40, "1.41 3/31   本 月 合 计   过  次  页 | c1=40"},
         {41, "2.1 3/13   本 月 累 计   承  前  页 | c1=40 c3=1 c4=40"},
         {42, "2.2 4/2 01/1 记帐凭证 1 - 1 号 | c0=1 c1=1 c2=0"},
         {45, "2.5 4/30   本 月 累 计 | c1=42"}},
        2},
       // The book's last summary on line 40 (after the opening line): its month's totals go over.
-      {"book end", 5, 39, 0,
+      {"book end",
+       5,
+       39,
+       0,
        {{40, "1.41 3/31   本 月 合 计   过  次  页 | c1=39"},
         {41, "2.1 3/12   本 月 累 计   承  前  页 | c1=39 c3=1 c4=44"}},
        2},
@@ -193,7 +206,9 @@ TEST_P(GeneralLedgerTest, EmptyBooksAndAnUnknownVoucherKind) {
 
   // A kind the screen did not list when it was created: the text begins with a blank. A zero
   // balance is 平.
-  host->Sql("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '09', '转帐', '转', 2007, 12)");
+  host->Sql(
+      "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '09', '转帐', '转', 2007, "
+      "12)");
   AddSummary({2, 3, 1, "09", 4, 7, "1001", "0", "0.01", 4});
   TGeneralLedger* fresh = Screen();
   EXPECT_EQ(Build(screen, book)[1], "1.2 2/3 09/1  4 - 7 号 | c0=4 c1=0 c2=0.01 c3=3 c4=0");
@@ -207,8 +222,9 @@ TEST_P(GeneralLedgerTest, ScreenListsTheYearsAccountsShowsABookAndQueuesItsYear)
   Post({3, 4, 7, 1, "1002", "", "", "RMB", Currency(5)});
   Post({3, 4, 7, 2, "1002", "", "", "RMB", Currency(-5)});
   // A later year with summaries, offered by the year dialog.
-  host->Sql("INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, Vou_Id, Begin_No, End_No, Item) "
-            "VALUES (1, 2009, 1, 1, '01', 1, 1, '1001')");
+  host->Sql(
+      "INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, Vou_Id, Begin_No, End_No, Item) "
+      "VALUES (1, 2009, 1, 1, '01', 1, 1, '1001')");
   TGeneralLedger* screen = Screen();
   EXPECT_EQ(screen->Year, 2008);
   EXPECT_EQ(screen->Caption(), "ZEL     2008 年度");
@@ -338,9 +354,11 @@ TEST_P(GeneralPrint, BookTabPrintsAndPreviewsThePageOfTheCurrentLine) {
   EXPECT_EQ(CellOf(page, 14, 4), "  本 月 合 计");
   EXPECT_EQ(CellOf(page, 15, 4), "  本 月 累 计");
   EXPECT_EQ(CellOf(page, 16, 4), "");
-  auto has = [&](const char* rule) { return std::count(sheet->Borders.begin(), sheet->Borders.end(), AnsiString(rule)) > 0; };
+  auto has = [&](const char* rule) {
+    return std::count(sheet->Borders.begin(), sheet->Borders.end(), AnsiString(rule)) > 0;
+  };
   EXPECT_TRUE(has("A46:I46 4 Weight=2"));
-  EXPECT_TRUE(has("A7:I7 4 LineStyle=9"));   // the carry line, a summary follows
+  EXPECT_TRUE(has("A7:I7 4 LineStyle=9"));     // the carry line, a summary follows
   EXPECT_FALSE(has("A14:I14 4 LineStyle=9"));  // month total followed by the year-to-date line
   EXPECT_TRUE(has("A15:I15 4 LineStyle=9"));   // the end of the book
   EXPECT_FALSE(has("A47:I47 4 Weight=1"));
@@ -422,7 +440,8 @@ TEST_P(GeneralPrint, AnUnusableTemplateNamesItselfAndWhereToChooseAnotherAndTheN
   EXPECT_EQ(screen->LedgerTable->RecNo(), 5);
   EXPECT_FALSE(screen->LedgerTable->ControlsDisabled());
   ASSERT_FALSE(host->Messages.empty());
-  EXPECT_NE(host->Messages.back().Text.Pos("模板 没有.xlsx 不能使用: 请在 系统 → ZEL 财务模块设置 中选择总帐的格式文件"), 0)
+  EXPECT_NE(
+      host->Messages.back().Text.Pos("模板 没有.xlsx 不能使用: 请在 系统 → ZEL 财务模块设置 中选择总帐的格式文件"), 0)
       << host->Messages.back().Text;
   EXPECT_TRUE(host->ExcelCalls.empty());
 

@@ -209,8 +209,9 @@ TEST_P(DetailPrint, PageRangesOfThePrintModes) {
   struct Case {
     int Mode, LastPrinted, PageCount, Page, First, Last;
   };
-  for (const Case& c : {Case{0, 3, 5, 0, 4, 4}, Case{0, 4, 5, 0, 5, 4}, Case{1, 3, 5, 0, 4, 5}, Case{2, 3, 5, 0, 1, 5},
-                        Case{1, 0, 0, 0, 1, 0}, Case{-1, 3, 5, 0, 4, 5}, Case{7, 3, 5, 0, 1, 5}, Case{0, 3, 5, 2, 2, 2}}) {
+  for (const Case& c :
+       {Case{0, 3, 5, 0, 4, 4}, Case{0, 4, 5, 0, 5, 4}, Case{1, 3, 5, 0, 4, 5}, Case{2, 3, 5, 0, 1, 5},
+        Case{1, 0, 0, 0, 1, 0}, Case{-1, 3, 5, 0, 4, 5}, Case{7, 3, 5, 0, 1, 5}, Case{0, 3, 5, 2, 2, 2}}) {
     _LedgerStruct book;
     book.PrintMode = c.Mode;
     book.LastPrinted = c.LastPrinted;
@@ -292,8 +293,9 @@ TEST_P(DetailPrint, TheBookOfTheEmptySubItemReadsOnlyItsOwnLinesAndPageRecords) 
 TEST_P(DetailPrint, RecordsOfAPageAreReplacedAndAFailedWriteSaysWhy) {
   PostFivePages();
   for (int copy = 0; copy < 2; ++copy)
-    host->Sql("INSERT INTO QM_A_PAGES (Inc, IsYear, Item, Sub_Id, Sec_Id, Curr_Id, Vou_Id, Page_No, LogonName) "
-              "VALUES (1, 2008, '1001', '', '', '', '01', 2, 'older')");
+    host->Sql(
+        "INSERT INTO QM_A_PAGES (Inc, IsYear, Item, Sub_Id, Sec_Id, Curr_Id, Vou_Id, Page_No, LogonName) "
+        "VALUES (1, 2008, '1001', '', '', '', '01', 2, 'older')");
   TDetailLedger* screen = Screen();
   _LedgerStruct book = BookOf("1001", 0);
   book.PrintMode = pmFullPages;
@@ -301,11 +303,14 @@ TEST_P(DetailPrint, RecordsOfAPageAreReplacedAndAFailedWriteSaysWhy) {
   EXPECT_EQ(StoredPages(), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(StoredLogon(2), "tester");
   // The stored fields of a page end: page 1 closes on 7 March within the month.
-  auto page = host->Sql("SELECT IsMonth, IsDay, Vou_Id, Vou_No, Rec_No, IsTotal, Month6, Total0, Month7, Total6 "
-                        "FROM QM_A_PAGES WHERE Page_No = 1").Rows;
+  auto page = host->Sql(
+                      "SELECT IsMonth, IsDay, Vou_Id, Vou_No, Rec_No, IsTotal, Month6, Total0, Month7, Total6 "
+                      "FROM QM_A_PAGES WHERE Page_No = 1")
+                  .Rows;
   ASSERT_EQ(page.size(), 1u);
   std::vector<AnsiString> fields;
-  for (const Variant& v : page[0]) fields.push_back(v.IsBlank() ? AnsiString("null") : Currency::Parse(v.AsString()).ToString());
+  for (const Variant& v : page[0])
+    fields.push_back(v.IsBlank() ? AnsiString("null") : Currency::Parse(v.AsString()).ToString());
   EXPECT_EQ(fields, (std::vector<AnsiString>{"3", "7", "1", "25", "1", "0", "250", "250", "0", "0"}));
 
   // The table gone between printing and recording: the task's reason is the system's own.
@@ -361,8 +366,10 @@ TEST_P(DetailPrint, ThePageRecordOfAMonthEnd) {
   _LedgerStruct book = BookOf("1001", 0);
   book.PrintMode = pmFullPages;
   EXPECT_EQ(PrintAsWorker(screen, book), 1);
-  auto rows = host->Sql("SELECT IsMonth, IsDay, Vou_No, IsTotal, Month0, Month6, Total0, Total6, Total7, Sub_Id, "
-                        "Curr_Id FROM QM_A_PAGES").Rows;
+  auto rows = host->Sql(
+                      "SELECT IsMonth, IsDay, Vou_No, IsTotal, Month0, Month6, Total0, Total6, Total7, Sub_Id, "
+                      "Curr_Id FROM QM_A_PAGES")
+                  .Rows;
   ASSERT_EQ(rows.size(), 1u);
   std::vector<AnsiString> fields;
   for (const Variant& v : rows[0]) fields.push_back(v.IsBlank() ? AnsiString("null") : v.AsString());
@@ -535,9 +542,8 @@ TEST_P(DetailQueue, TheUserOpensAccountsAndChangesTheSelectionWhileTenBooksPrint
   screen->BtnAddTask->Click();
   ASSERT_EQ(screen->TaskList->Items()->Count(), 10);
   screen->BtnStart->Click();
-  int rounds = WorkOnTheScreenUntilTheQueueIsDone(screen, [&](int round) {
-    OpenAccount(screen, round % 2 == 0 ? "6602" : "1001");
-  });
+  int rounds = WorkOnTheScreenUntilTheQueueIsDone(
+      screen, [&](int round) { OpenAccount(screen, round % 2 == 0 ? "6602" : "1001"); });
   EXPECT_GE(rounds, 2);
   host->WaitForThreads();
   EXPECT_EQ(screen->TaskList->Items()->Count(), 0);
@@ -573,10 +579,12 @@ TEST_P(GeneralQueue, TheUserOpensAccountsAndChangesTheSelectionWhileTenBooksPrin
     Opening(item, "1");
     for (int n = 1; n <= (i == 4 ? 45 : 3); ++n) AddSummary({2, 1 + n % 28, n, "01", n, n, item, "1", "0", 1});
   }
-  host->Sql("INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, Vou_Id, Begin_No, End_No, Item) "
-            "VALUES (1, 2009, 1, 1, '01', 1, 1, '3001')");
-  host->Sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id) "
-            "VALUES (1, 2009, '3002', '3002', '', '', 'RMB')");
+  host->Sql(
+      "INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, Vou_Id, Begin_No, End_No, Item) "
+      "VALUES (1, 2009, 1, 1, '01', 1, 1, '3001')");
+  host->Sql(
+      "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id) "
+      "VALUES (1, 2009, '3002', '3002', '', '', 'RMB')");
   auto* screen = host->CreateScreen<TGeneralLedger>();
   screen->OnLoadLibrary = [](const AnsiString&) { return reinterpret_cast<HMODULE>(dlopen(nullptr, RTLD_NOW)); };
   ASSERT_EQ(screen->ItemDataSet->RecordCount(), 10);

@@ -22,8 +22,8 @@ class DetailReadBack : public BooksTest {
   void SetUp() override {
     BooksTest::SetUp();
     if (IsSkipped()) return;
-    folder = std::filesystem::temp_directory_path() / ("zel-books-" + std::to_string(::getpid()) + "-" +
-                                                       zeltest::ServerName(GetParam()));
+    folder = std::filesystem::temp_directory_path() /
+             ("zel-books-" + std::to_string(::getpid()) + "-" + zeltest::ServerName(GetParam()));
     std::filesystem::create_directories(folder);
     SetSpreadsheetTemplateFolder(ZEL_TEMPLATE_DIR);
     printer = std::make_shared<KeepingPrinter>(folder.string());
@@ -78,10 +78,24 @@ TEST_P(DetailReadBack, OnePrintedPageOfEachLayout) {
   _LedgerStruct cash = BookOf("1001", 0);
   cash.ItemText = "1001 现金";
   ExpectCells(PrintPageOne(cash, "明细帐.xlsx", "明细帐"),
-              {{"A1", "'明    细    分    类    帐'"}, {"D2", "'1001 现金'"}, {"M2", "'1001 - 000 - 00 - 00 - 1'"},
-               {"A5", "'2008年'"}, {"A7", "1"}, {"B7", "1"}, {"E7", "'    上  年  结  转'"}, {"N7", "'借'"},
-               {"O7", "'1000'"}, {"A8", "1"}, {"B8", "5"}, {"C8", "'记'"}, {"D8", "1"}, {"F8", "'张三'"},
-               {"L8", "'1234.5'"}, {"O8", "'2234.5'"}, {"E9", "'  本 月 合 计'"}, {"A10", "(empty)"}},
+              {{"A1", "'明    细    分    类    帐'"},
+               {"D2", "'1001 现金'"},
+               {"M2", "'1001 - 000 - 00 - 00 - 1'"},
+               {"A5", "'2008年'"},
+               {"A7", "1"},
+               {"B7", "1"},
+               {"E7", "'    上  年  结  转'"},
+               {"N7", "'借'"},
+               {"O7", "'1000'"},
+               {"A8", "1"},
+               {"B8", "5"},
+               {"C8", "'记'"},
+               {"D8", "1"},
+               {"F8", "'张三'"},
+               {"L8", "'1234.5'"},
+               {"O8", "'2234.5'"},
+               {"E9", "'  本 月 合 计'"},
+               {"A10", "(empty)"}},
               "three-column");
 
   AddAccount("1122", "应收外币", 1);
@@ -90,15 +104,26 @@ TEST_P(DetailReadBack, OnePrintedPageOfEachLayout) {
   _LedgerStruct foreign = BookOf("1122", 1, "", "", "USD");
   foreign.CurrText = "美元";
   ExpectCells(PrintPageOne(foreign, "明细帐.xlsx", "明细帐"),
-              {{"M3", "'USD  美元'"}, {"M2", "'1122 - 000 - 00 - USD - 1'"}, {"I7", "'借'"}, {"J7", "'100'"},
-               {"K7", "'7'"}, {"H8", "'30'"}, {"J8", "'70'"}, {"M8", "'210'"}, {"O8", "'490'"}},
+              {{"M3", "'USD  美元'"},
+               {"M2", "'1122 - 000 - 00 - USD - 1'"},
+               {"I7", "'借'"},
+               {"J7", "'100'"},
+               {"K7", "'7'"},
+               {"H8", "'30'"},
+               {"J8", "'70'"},
+               {"M8", "'210'"},
+               {"O8", "'490'"}},
               "foreign currency");
 
   AddAccount("1002", "银行存款", 2);
   Post({1, 4, 3, 1, "1002", "", "", "RMB", Currency(100)});
   Post({1, 4, 4, 1, "1002", "", "", "RMB", Currency(-100)});
   ExpectCells(PrintPageOne(BookOf("1002", 2, "", "", "RMB"), "明细帐.xlsx", "明细帐"),
-              {{"A1", "'日        记        帐'"}, {"L7", "'100'"}, {"O7", "(empty)"}, {"M8", "'100'"}, {"N8", "'平'"},
+              {{"A1", "'日        记        帐'"},
+               {"L7", "'100'"},
+               {"O7", "(empty)"},
+               {"M8", "'100'"},
+               {"N8", "'平'"},
                {"O8", "(empty)"}},
               "journal");
 
@@ -110,8 +135,16 @@ TEST_P(DetailReadBack, OnePrintedPageOfEachLayout) {
   stock.SubText = "01 钢材";
   stock.UnitText = "吨";
   ExpectCells(PrintPageOne(stock, "数量金额明细帐.xlsx", "数量金额明细帐"),
-              {{"D3", "'01 钢材'"}, {"I3", "'吨'"}, {"M7", "'3'"}, {"N7", "'333.3333'"}, {"O7", "'1000'"},
-               {"J8", "'3'"}, {"K8", "'333.3333'"}, {"L8", "'1000'"}, {"M8", "(empty)"}, {"F8", "(empty)"}},
+              {{"D3", "'01 钢材'"},
+               {"I3", "'吨'"},
+               {"M7", "'3'"},
+               {"N7", "'333.3333'"},
+               {"O7", "'1000'"},
+               {"J8", "'3'"},
+               {"K8", "'333.3333'"},
+               {"L8", "'1000'"},
+               {"M8", "(empty)"},
+               {"F8", "(empty)"}},
               "stock");
 
   for (auto [id, kind] : {std::pair{"6602", 4}, std::pair{"6001", 5}}) {
@@ -122,8 +155,13 @@ TEST_P(DetailReadBack, OnePrintedPageOfEachLayout) {
     Post({1, 5, kind * 10, 1, id, "01", "", "RMB", Currency(100)});
     Post({1, 5, kind * 10, 2, id, "04", "", "RMB", Currency(8)});
     ExpectCells(PrintPageOne(BookOf(id, kind), "多栏式明细帐.xlsx", "多栏式明细帐"),
-                {{"F6", kind == 4 ? "'(借方)'" : "'(贷方)'"}, {"H6", "'工资福利'"}, {"G6", "(empty)"},
-                 {"F7", kind == 4 ? "'108'" : "'-108'"}, {"H7", "'100'"}, {"O7", "'8'"}, {"P7", "'杂项'"},
+                {{"F6", kind == 4 ? "'(借方)'" : "'(贷方)'"},
+                 {"H6", "'工资福利'"},
+                 {"G6", "(empty)"},
+                 {"F7", kind == 4 ? "'108'" : "'-108'"},
+                 {"H7", "'100'"},
+                 {"O7", "'8'"},
+                 {"P7", "'杂项'"},
                  {"E8", "'  本 月 合 计'"}},
                 kind == 4 ? "multi-column debit" : "multi-column credit");
   }

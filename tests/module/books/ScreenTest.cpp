@@ -36,8 +36,9 @@ TEST_P(DetailScreen, CatalogueOfAStockAccountAndItsBookTab) {
   AddSection("1403", "A", "一车间");
   Post({1, 5, 1, 1, "1403", "01", "A", "RMB", Currency(600), Currency(2)});
   Post({1, 6, 2, 1, "1403", "02", "A", "RMB", Currency(300), Currency(1)});
-  host->Sql("INSERT INTO QM_A_PAGES (Inc, IsYear, Item, Sub_Id, Sec_Id, Curr_Id, Vou_Id, Page_No, LogonName) "
-            "VALUES (1, 2008, '1403', '02', 'A', '', '01', 4, '李四')");
+  host->Sql(
+      "INSERT INTO QM_A_PAGES (Inc, IsYear, Item, Sub_Id, Sec_Id, Curr_Id, Vou_Id, Page_No, LogonName) "
+      "VALUES (1, 2008, '1403', '02', 'A', '', '01', 4, '李四')");
   TDetailLedger* screen = NewScreen();
   OpenAccount(screen, "1403");
   EXPECT_EQ(screen->Caption(), "ZEL     2008 年度  1403 原材料  【存货分类帐】");

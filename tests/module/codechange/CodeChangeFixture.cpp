@@ -39,9 +39,11 @@ void BooksTest::SetUp() {
 
   // Printed pages of both sub-items and of the other account's.
   for (const char* sub : {"01", "02"})
-    host->Sql("INSERT INTO QM_A_PAGES (Inc, Item, Sub_Id, Sec_Id, Curr_Id, Vou_Id) VALUES (1, '1002', ?, 'S1', 'RMB', '01')",
-              {Variant(sub)});
-  host->Sql("INSERT INTO QM_A_PAGES (Inc, Item, Sub_Id, Sec_Id, Curr_Id, Vou_Id) VALUES (1, '1001', '01', '', 'RMB', '01')");
+    host->Sql(
+        "INSERT INTO QM_A_PAGES (Inc, Item, Sub_Id, Sec_Id, Curr_Id, Vou_Id) VALUES (1, '1002', ?, 'S1', 'RMB', '01')",
+        {Variant(sub)});
+  host->Sql(
+      "INSERT INTO QM_A_PAGES (Inc, Item, Sub_Id, Sec_Id, Curr_Id, Vou_Id) VALUES (1, '1001', '01', '', 'RMB', '01')");
   // Templates: lines 1, 2 and 4 (4 is past a gap, as the reader skips it), and one of the other kind.
   host->Sql(
       "INSERT INTO QM_A_MACRO (Inc, Vou_Id, Id, Excerpta, DataRows) VALUES (1, '01', '0001', '收款', "
@@ -222,7 +224,8 @@ void BooksTest::ExpectBooksAgree() {
     EXPECT_EQ(row[8].AsCurrency(), journal.dbAmt[1]);
     EXPECT_EQ(row[9].AsCurrency(), journal.dbAmt[12]);
   }
-  for (const auto& [key, row] : expected) EXPECT_TRUE(seen.count(key)) << "no balance row for " << key[0] << "." << key[1];
+  for (const auto& [key, row] : expected)
+    EXPECT_TRUE(seen.count(key)) << "no balance row for " << key[0] << "." << key[1];
   EXPECT_EQ(openings, openingTotals);
   // Summaries: per account what its lines add up to.
   adodriver::ResultSet general = host->Sql(

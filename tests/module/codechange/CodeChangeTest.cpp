@@ -77,8 +77,8 @@ class CodeChange : public BooksTest {
 
   int Named(const char* item) {
     int n = 0;
-    for (const char* table : {"QM_A_ITEM", "QM_A_SUBITEM", "QM_A_SECTION", "QM_A_BOOKS", "QM_A_BALANCE",
-                              "QM_A_GENERAL", "QM_A_PAGES"}) {
+    for (const char* table :
+         {"QM_A_ITEM", "QM_A_SUBITEM", "QM_A_SECTION", "QM_A_BOOKS", "QM_A_BALANCE", "QM_A_GENERAL", "QM_A_PAGES"}) {
       const char* column = AnsiString(table) == "QM_A_ITEM" ? "Id" : "Item";
       n += Rows(AnsiString("SELECT COUNT(*) FROM ") + table + " WHERE " + column + " = ?", {Variant(item)});
     }
@@ -269,17 +269,20 @@ TEST_P(CodeChange, AnAccountChangeRefusedByRowsThatCameMeanwhileNamesTheirTable)
       "OLD.Credit, OLD.Quantity, OLD.Amount);";
   if (GetParam() == zeltest::Server::SQLite) {
     host->Sql(AnsiString("CREATE TRIGGER late_voucher AFTER UPDATE ON QM_A_BOOKS FOR EACH ROW WHEN OLD.Item = '1002' "
-                         "AND NEW.Item <> '1002' BEGIN ") + copy + " END");
+                         "AND NEW.Item <> '1002' BEGIN ") +
+              copy + " END");
   } else {
     host->Sql(AnsiString("CREATE FUNCTION late_voucher() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN ") + copy +
               " RETURN NULL; END $$");
-    host->Sql("CREATE TRIGGER late_voucher AFTER UPDATE ON QM_A_BOOKS FOR EACH ROW WHEN (OLD.Item = '1002' AND "
-              "NEW.Item <> '1002') EXECUTE FUNCTION late_voucher()");
+    host->Sql(
+        "CREATE TRIGGER late_voucher AFTER UPDATE ON QM_A_BOOKS FOR EACH ROW WHEN (OLD.Item = '1002' AND "
+        "NEW.Item <> '1002') EXECUTE FUNCTION late_voucher()");
   }
   std::string before = Dump();
   ChangeAccount("1002", "1003");
   ASSERT_FALSE(host->Messages.empty());
-  EXPECT_EQ(host->Messages.back().Text.Pos("代码更新不成功，已经回滚!\r\n表 QM_A_BOOKS 中仍有使用原编码 1002 的记录"), 1)
+  EXPECT_EQ(host->Messages.back().Text.Pos("代码更新不成功，已经回滚!\r\n表 QM_A_BOOKS 中仍有使用原编码 1002 的记录"),
+            1)
       << host->Messages.back().Text;
   EXPECT_EQ(Dump(), before);
 }
@@ -314,9 +317,9 @@ TEST_P(CodeChange, TheNewCodeIsCheckedAsItIsTyped) {
     bool account;  // checked for an account (else for a sub-item)
     bool ok;
   } cases[] = {
-      {"", true, false},     {"0", true, false},     {"0000", true, false}, {"00", false, false},
-      {"1 2", true, false},  {"12 ", false, false},  {"1001", true, false}, {"1", true, false},
-      {"100", true, true},   {"2001", true, true},   {"01", false, true},   {"0010", true, true},
+      {"", true, false},    {"0", true, false},    {"0000", true, false}, {"00", false, false},
+      {"1 2", true, false}, {"12 ", false, false}, {"1001", true, false}, {"1", true, false},
+      {"100", true, true},  {"2001", true, true},  {"01", false, true},   {"0010", true, true},
   };
   for (const Case& c : cases) {
     if (c.account)
@@ -383,9 +386,11 @@ TEST_P(CodeChange, NullCodesMoveAndMergeAsTheEmptyCode) {
   SubItem("1001", "02", "借款");
   Line(4, "1001", "02", "", "5.00", false);
   Line(4, "5101", "", "", "5.00", true);
-  host->Sql("UPDATE QM_A_BALANCE SET RecCount = RecCount + 1, Amt_1 = Amt_1 - 5, Amt_12 = Amt_12 - 5 WHERE Item = '5101'");
-  host->Sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, RecCount, Amt_1, Amt_12, "
-            "DBAmt_1) VALUES (1, 2008, '1001.02.', '1001', '02', NULL, 'RMB', 1, 5, 5, 5)");
+  host->Sql(
+      "UPDATE QM_A_BALANCE SET RecCount = RecCount + 1, Amt_1 = Amt_1 - 5, Amt_12 = Amt_12 - 5 WHERE Item = '5101'");
+  host->Sql(
+      "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, RecCount, Amt_1, Amt_12, "
+      "DBAmt_1) VALUES (1, 2008, '1001.02.', '1001', '02', NULL, 'RMB', 1, 5, 5, 5)");
   host->Sql("UPDATE QM_A_GENERAL SET DBAmount = DBAmount + 5 WHERE Item = '1001'");
   host->Sql("UPDATE QM_A_GENERAL SET CRAmount = CRAmount + 5 WHERE Item = '5101'");
   Launch();
@@ -422,7 +427,8 @@ TEST_P(CodeChange, SwitchingOnTakesAnEntryLeftFromEarlier) {
   EXPECT_TRUE(screen->UseSubItem->Checked());
   EXPECT_TRUE(host->Messages.empty());
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM QM_A_ITEM WHERE Id = '5101' AND IsSub = 1"), 1);
-  EXPECT_EQ(Column("SELECT Name FROM QM_A_SUBITEM WHERE Item = '5101' AND Id = 'P1'"), (std::vector<AnsiString>{"项目"}));
+  EXPECT_EQ(Column("SELECT Name FROM QM_A_SUBITEM WHERE Item = '5101' AND Id = 'P1'"),
+            (std::vector<AnsiString>{"项目"}));
   EXPECT_EQ(SubNamed("Sub_Id", "5101", ""), 0);
   EXPECT_GT(SubNamed("Sub_Id", "5101", "P1"), 0);
   ExpectBooksAgree();
@@ -458,9 +464,9 @@ TEST_P(CodeChange, AMergeAddsEveryAmountAndQuantityPerYearAndCurrency) {
     std::vector<AnsiString> out;
     AnsiString columns = "RecCount";
     for (const AnsiString& name : money) columns += ", " + name;
-    adodriver::ResultSet r = host->Sql("SELECT ItemList, " + columns +
-                                           " FROM QM_A_BALANCE WHERE Item = '1002' AND IsYear = ? AND Curr_Id = ?",
-                                       {Variant(year), Variant(curr)});
+    adodriver::ResultSet r = host->Sql(
+        "SELECT ItemList, " + columns + " FROM QM_A_BALANCE WHERE Item = '1002' AND IsYear = ? AND Curr_Id = ?",
+        {Variant(year), Variant(curr)});
     EXPECT_EQ(r.Rows.size(), 1u) << year << curr;
     if (r.Rows.size() == 1)
       for (size_t c = 0; c < r.Rows[0].size(); ++c)

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "accounts/Setenvionments.h"
-#include "oleauto/Spreadsheet.h"
 #include "module/codescreens/ChartFixture.h"
+#include "oleauto/Spreadsheet.h"
 
 namespace {
 

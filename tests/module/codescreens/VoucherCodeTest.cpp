@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "accounts/Vouchercodes.h"
-#include "oleauto/Spreadsheet.h"
 #include "module/codescreens/ChartFixture.h"
+#include "oleauto/Spreadsheet.h"
 #include "rtl/DateTime.h"
 
 namespace {

@@ -11,12 +11,11 @@ struct MonthCase {
 
 TEST(DaysInMonth, FollowsTheFourYearRuleAndCountsOtherMonthsAsLong) {
   const MonthCase cases[] = {
-      {2008, 2, 29}, {2007, 2, 28}, {1900, 2, 29}, {2100, 2, 29}, {2000, 2, 29}, {2008, 1, 31},
-      {2008, 4, 30}, {2008, 6, 30}, {2008, 9, 30}, {2008, 11, 30}, {2008, 3, 31}, {2008, 7, 31},
+      {2008, 2, 29}, {2007, 2, 28},  {1900, 2, 29},  {2100, 2, 29},  {2000, 2, 29}, {2008, 1, 31},
+      {2008, 4, 30}, {2008, 6, 30},  {2008, 9, 30},  {2008, 11, 30}, {2008, 3, 31}, {2008, 7, 31},
       {2008, 8, 31}, {2008, 10, 31}, {2008, 12, 31}, {2008, 13, 31}, {2008, 0, 31}, {2008, -1, 31},
   };
-  for (const MonthCase& c : cases)
-    EXPECT_EQ(DaysInMonth(c.Year, c.Month), c.Days) << c.Year << "-" << c.Month;
+  for (const MonthCase& c : cases) EXPECT_EQ(DaysInMonth(c.Year, c.Month), c.Days) << c.Year << "-" << c.Month;
 }
 
 TEST(LedgerKindName, NamesTheSixKindsAndNothingElse) {

@@ -35,11 +35,12 @@ class ReadPlans : public ::testing::Test {
     for (int v = 0; v < 20000; ++v) {
       int month = 1 + v % 12, number = 1 + v / 12;
       for (int line = 1; line <= 4; ++line)
-        c->Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
-                   "Excerpta, Item, Curr_Id, Amount) VALUES (1, 2024, ?, ?, '01', ?, '', ?, ?, '摘要', ?, 'RMB', 1)",
-                   {Variant(month), Variant(1 + number % 28), Variant(number), Variant(line),
-                    Variant(line == 1 ? AnsiString("经手人") + IntToStr(v % 7) : AnsiString()),
-                    Variant(1000 + (v * 4 + line) % 200)});
+        c->Execute(
+            "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
+            "Excerpta, Item, Curr_Id, Amount) VALUES (1, 2024, ?, ?, '01', ?, '', ?, ?, '摘要', ?, 'RMB', 1)",
+            {Variant(month), Variant(1 + number % 28), Variant(number), Variant(line),
+             Variant(line == 1 ? AnsiString("经手人") + IntToStr(v % 7) : AnsiString()),
+             Variant(1000 + (v * 4 + line) % 200)});
     }
     c->Commit();
   }

@@ -25,33 +25,23 @@ struct MenuHost {
 };
 
 const std::vector<std::string> DefaultLines = {
-    "凭证|查询=VoucherQueryForm",
-    "凭证|凭证录入=VoucherEditForm",
-    "凭证|审核记帐=VoucherKeepForm",
-    "凭证|-",
-    "凭证|科目汇总表=ItemSumTableForm",
-    "凭证|-",
-    "凭证|年初余额表=YearBalanceForm",
-    "帐簿|明细发生额=DetailQueryForm",
-    "帐簿|明细余额=BalanceQueryForm",
-    "帐簿|明细帐=DetailLedgerForm",
-    "帐簿|明细汇总表=DetailTotalForm",
-    "帐簿|-",
-    "帐簿|总帐=GeneralLedgerForm",
-    "帐簿|试算平衡表=TrialTableForm",
-    "科目|科目代码表=ItemEditForm",
-    "科目|-",
-    "科目|货币代码=CurrencyCodeForm",
-    "科目|-",
-    "科目|凭证类型=VoucherCodeForm",
-    "%SystemSetup%|ZEL 财务模块=SetEnvionmentForm",
+    "凭证|查询=VoucherQueryForm",       "凭证|凭证录入=VoucherEditForm",
+    "凭证|审核记帐=VoucherKeepForm",    "凭证|-",
+    "凭证|科目汇总表=ItemSumTableForm", "凭证|-",
+    "凭证|年初余额表=YearBalanceForm",  "帐簿|明细发生额=DetailQueryForm",
+    "帐簿|明细余额=BalanceQueryForm",   "帐簿|明细帐=DetailLedgerForm",
+    "帐簿|明细汇总表=DetailTotalForm",  "帐簿|-",
+    "帐簿|总帐=GeneralLedgerForm",      "帐簿|试算平衡表=TrialTableForm",
+    "科目|科目代码表=ItemEditForm",     "科目|-",
+    "科目|货币代码=CurrencyCodeForm",   "科目|-",
+    "科目|凭证类型=VoucherCodeForm",    "%SystemSetup%|ZEL 财务模块=SetEnvionmentForm",
 };
 
 // Each group caption is asked just before its first line, each screen caption before its own.
 const std::vector<std::string> CaptionKeys = {
-    "Voucher",      "VoucherQuery", "VoucherEdit",  "VoucherKeep",   "ItemSumTable", "YearBalance",
-    "AccountBook",  "DetailQuery",  "BalanceQuery", "DetailLedger",  "DetailTotal",  "GeneralLedger",
-    "TrialTable",   "Item",         "ItemCode",     "CurrencyCode",  "VoucherCode",  "ZELEnvionment",
+    "Voucher",     "VoucherQuery", "VoucherEdit",  "VoucherKeep",  "ItemSumTable", "YearBalance",
+    "AccountBook", "DetailQuery",  "BalanceQuery", "DetailLedger", "DetailTotal",  "GeneralLedger",
+    "TrialTable",  "Item",         "ItemCode",     "CurrencyCode", "VoucherCode",  "ZELEnvionment",
 };
 
 TEST(ScreenRegistry, SendsTheTwentyLinesWithDefaultCaptions) {

@@ -34,9 +34,10 @@ struct TTableSpec {
 };
 
 std::vector<TColumnSpec> BalanceColumns() {
-  std::vector<TColumnSpec> c = {{"Inc", Int, 0, NotNull},     {"IsYear", Small, 0, NotNull}, {"ItemList", Str, 18, NotNull},
-                                {"Item", Str, 4, NotNull},    {"Sub_Id", Str, 8, Nullable},  {"Sec_Id", Str, 4, Nullable},
-                                {"Curr_Id", Str, 3, NotNull}, {"Amt_0", Money, 0, Default0}, {"Qty_0", Money, 0, Default0}};
+  std::vector<TColumnSpec> c = {
+      {"Inc", Int, 0, NotNull},     {"IsYear", Small, 0, NotNull}, {"ItemList", Str, 18, NotNull},
+      {"Item", Str, 4, NotNull},    {"Sub_Id", Str, 8, Nullable},  {"Sec_Id", Str, 4, Nullable},
+      {"Curr_Id", Str, 3, NotNull}, {"Amt_0", Money, 0, Default0}, {"Qty_0", Money, 0, Default0}};
   for (int m = 1; m <= 12; ++m)
     for (const char* prefix : {"DBAmt_", "DBQty_", "Amt_", "Qty_"})
       c.push_back({prefix + std::to_string(m), Money, 0, Default0});
@@ -48,8 +49,8 @@ std::vector<TColumnSpec> PageColumns() {
   std::vector<TColumnSpec> c = {
       {"Inc", Int, 0, NotNull},       {"IsYear", Small, 0, Default0}, {"Item", Str, 4, NotNull},
       {"Sub_Id", Str, 8, Nullable},   {"Sec_Id", Str, 4, Nullable},   {"Curr_Id", Str, 3, NotNull},
-      {"IsMonth", Word, 0, Default1}, {"IsDay", Word, 0, Default1},    {"Vou_Id", Str, 2, NotNull},
-      {"Vou_No", Small, 0, Default0}, {"Rec_No", Small, 0, Default0},  {"Page_No", Int, 0, Default0},
+      {"IsMonth", Word, 0, Default1}, {"IsDay", Word, 0, Default1},   {"Vou_Id", Str, 2, NotNull},
+      {"Vou_No", Small, 0, Default0}, {"Rec_No", Small, 0, Default0}, {"Page_No", Int, 0, Default0},
       {"IsTotal", Bool, 0, Default0}};
   for (int i = 0; i <= 9; ++i) {
     c.push_back({"Month" + std::to_string(i), Money, 0, Default0});
@@ -128,7 +129,8 @@ const std::vector<TTableSpec>& Schema() {
         {"FormatFile", Str, 64, Nullable},
         {"FormatSheet", Str, 32, Nullable},
         {"Excerpta", Memo, 0, Nullable}},
-       {{"FK_QM_A_VOUCHER", "FOREIGN KEY (Inc) REFERENCES SYS_INC (Inc)"}, {"PK_QM_A_VOUCHER", "PRIMARY KEY (Inc, Id)"}},
+       {{"FK_QM_A_VOUCHER", "FOREIGN KEY (Inc) REFERENCES SYS_INC (Inc)"},
+        {"PK_QM_A_VOUCHER", "PRIMARY KEY (Inc, Id)"}},
        {}},
       {"QM_A_NUMBER",
        {{"Inc", Int, 0, NotNull},
@@ -217,8 +219,10 @@ std::string ExpectedType(zeltest::Server server, const TColumnSpec& c) {
   const bool pg = server == zeltest::Server::PostgreSQL;
   switch (c.Type) {
     case Str: return (pg ? "character varying(" : "varchar(") + std::to_string(c.Size) + ")";
-    case Int: case Word: return "integer";
-    case Small: case Bool: return "smallint";
+    case Int:
+    case Word: return "integer";
+    case Small:
+    case Bool: return "smallint";
     case Money: return pg ? "numeric(19,4)" : "money";
     case Time: return pg ? "timestamp without time zone" : "timestamp";
     case Memo: return "text";
@@ -228,7 +232,9 @@ std::string ExpectedType(zeltest::Server server, const TColumnSpec& c) {
 
 std::string ExpectedColumn(zeltest::Server server, const TColumnSpec& c) {
   return ColumnText(c.Name, ExpectedType(server, c), c.Clause == NotNull,
-                    c.Clause == Default0 ? "0" : c.Clause == Default1 ? "1" : "");
+                    c.Clause == Default0   ? "0"
+                    : c.Clause == Default1 ? "1"
+                                           : "");
 }
 
 // "a, b" of a constraint or index, in lower case without quotes.
@@ -294,8 +300,11 @@ class SchemaCatalogTest : public zeltest::BothServers {
       return out;
     }
     // SQLite keeps constraint names only in the table's text; the columns come from its catalogue.
-    std::string sql = Lower(host->Sql("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?",
-                                      {Variant(AnsiString(table))}).Rows.at(0).at(0).AsString());
+    std::string sql =
+        Lower(host->Sql("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", {Variant(AnsiString(table))})
+                  .Rows.at(0)
+                  .at(0)
+                  .AsString());
     auto named = [&](const std::string& kindWords) {
       // The name of the constraint whose text follows it, found by the kind words after the name.
       std::vector<std::string> names;
@@ -306,16 +315,18 @@ class SchemaCatalogTest : public zeltest::BothServers {
       return names;
     };
     std::vector<std::string> pk;
-    for (auto& row : host->Sql("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk", {Variant(AnsiString(table))}).Rows)
+    for (auto& row :
+         host->Sql("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk", {Variant(AnsiString(table))}).Rows)
       pk.push_back(row[0].AsString());
     std::vector<std::string> pkNames = named("primary key");
     if (!pk.empty()) out[pkNames.empty() ? "?" : pkNames[0]] = "primary key " + Columns(pk);
 
     std::map<int, std::vector<std::string>> from, to;
     std::map<int, std::string> target;
-    for (auto& row : host->Sql("SELECT id, \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?) ORDER BY id, seq",
-                               {Variant(AnsiString(table))})
-                         .Rows) {
+    for (auto& row :
+         host->Sql("SELECT id, \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?) ORDER BY id, seq",
+                   {Variant(AnsiString(table))})
+             .Rows) {
       int id = row[0].AsInteger();
       target[id] = row[1].AsString();
       from[id].push_back(row[2].AsString());
@@ -347,7 +358,8 @@ class SchemaCatalogTest : public zeltest::BothServers {
                            .Rows)
         names.push_back(row[0].AsString());
     } else {
-      for (auto& row : host->Sql("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {Variant(AnsiString(index))}).Rows)
+      for (auto& row :
+           host->Sql("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {Variant(AnsiString(index))}).Rows)
         names.push_back(row[0].AsString());
     }
     return names;

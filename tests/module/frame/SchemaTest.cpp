@@ -99,7 +99,8 @@ TEST(ModuleSchema, OnlyOptionalColumnsCarryTheNullMarkAndPrintTimeNoClause) {
 TEST(ModuleSchema, BalanceColumnsFollowTheMonthLoop) {
   std::vector<std::string> columns = ColumnNames(Lines(ModuleTables(MarkedTypes(), ""), "QM_A_BALANCE"));
   ASSERT_EQ(columns.size(), 58u);
-  std::vector<std::string> expected = {"Inc", "IsYear", "ItemList", "Item", "Sub_Id", "Sec_Id", "Curr_Id", "Amt_0", "Qty_0"};
+  std::vector<std::string> expected = {"Inc",    "IsYear",  "ItemList", "Item", "Sub_Id",
+                                       "Sec_Id", "Curr_Id", "Amt_0",    "Qty_0"};
   for (int m = 1; m <= 12; ++m)
     for (const char* prefix : {"DBAmt_", "DBQty_", "Amt_", "Qty_"}) expected.push_back(prefix + std::to_string(m));
   expected.push_back("RecCount");
@@ -156,12 +157,13 @@ TEST(ModuleSchema, ColumnCountsAndIndexes) {
 TEST(ModuleSchema, BookLinesAreUniqueWithoutPrimaryKey) {
   std::vector<AnsiString> books = Lines(ModuleTables(MarkedTypes(), ""), "QM_A_BOOKS");
   const std::vector<AnsiString> constraints(books.end() - 4, books.end());
-  EXPECT_EQ(constraints, (std::vector<AnsiString>{
-                             ",CONSTRAINT FK_QM_A_BOOKS_VOU FOREIGN KEY (Inc, Vou_Id) REFERENCES QM_A_VOUCHER (Inc, Id)",
-                             ",CONSTRAINT FK_QM_A_BOOKS_ITEM FOREIGN KEY (Inc, Item) REFERENCES QM_A_ITEM (Inc, Id)",
-                             ",CONSTRAINT FK_QM_A_BOOKS_CURR FOREIGN KEY (Inc, Curr_Id) REFERENCES QM_A_CURRENCY (Inc, Id)",
-                             ",CONSTRAINT IX_QM_A_BOOKS UNIQUE (Inc, IsYear, IsMonth, Vou_Id, Vou_No, Rec_No))",
-                         }));
+  EXPECT_EQ(constraints,
+            (std::vector<AnsiString>{
+                ",CONSTRAINT FK_QM_A_BOOKS_VOU FOREIGN KEY (Inc, Vou_Id) REFERENCES QM_A_VOUCHER (Inc, Id)",
+                ",CONSTRAINT FK_QM_A_BOOKS_ITEM FOREIGN KEY (Inc, Item) REFERENCES QM_A_ITEM (Inc, Id)",
+                ",CONSTRAINT FK_QM_A_BOOKS_CURR FOREIGN KEY (Inc, Curr_Id) REFERENCES QM_A_CURRENCY (Inc, Id)",
+                ",CONSTRAINT IX_QM_A_BOOKS UNIQUE (Inc, IsYear, IsMonth, Vou_Id, Vou_No, Rec_No))",
+            }));
 }
 
 }  // namespace

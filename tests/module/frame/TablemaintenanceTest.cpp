@@ -42,7 +42,8 @@ class TableMaintenanceTest : public zeltest::BothServers {
 
   bool IndexExists(const std::string& name) {
     if (db.Server() == zeltest::Server::SQLite)
-      return !host->Sql("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?", {Variant(name)}).Rows.empty();
+      return !host->Sql("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?", {Variant(name)})
+                  .Rows.empty();
     return !host->Sql("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?",
                       {Variant(AnsiString(name).LowerCase())})
                 .Rows.empty();
@@ -227,9 +228,11 @@ TEST_P(TableMaintenanceTest, TheTablesKeepTheirKeysAndDefaults) {
   EXPECT_THROW(host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, '1001', 'x')"), EDatabaseError);
   EXPECT_THROW(host->Sql("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (1, '9999', '01', 'x')"),
                EDatabaseError);
-  host->Sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Curr_Id) VALUES (1, 2008, '1001..', '1001', 'RMB')");
+  host->Sql(
+      "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Curr_Id) VALUES (1, 2008, '1001..', '1001', 'RMB')");
   EXPECT_THROW(
-      host->Sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Curr_Id) VALUES (1, 2008, '1001..', '1001', 'RMB')"),
+      host->Sql(
+          "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Curr_Id) VALUES (1, 2008, '1001..', '1001', 'RMB')"),
       EDatabaseError);
 }
 

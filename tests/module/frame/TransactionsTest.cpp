@@ -84,14 +84,18 @@ TEST_P(Transactions, TheReasonIsAskedBeforeTheRollBack) {
     return AnsiString("refused");
   };
   AnsiString reason;
-  EXPECT_FALSE(RunInTransaction(&connection, [&] {
-                                 Insert(1);
-                                 throw TWriteRefused();
-                               }, rules, reason));
+  EXPECT_FALSE(RunInTransaction(
+      &connection,
+      [&] {
+        Insert(1);
+        throw TWriteRefused();
+      },
+      rules, reason));
   EXPECT_EQ(seen, 1);
   EXPECT_EQ(Rows(), 0);
   // Without a sentence of its own the failure's text is the reason.
-  EXPECT_FALSE(RunInTransaction(&connection, [] { throw TWriteRefused{"没有权限"}; }, TTransactionRules(), reason));
+  EXPECT_FALSE(RunInTransaction(
+      &connection, [] { throw TWriteRefused{"没有权限"}; }, TTransactionRules(), reason));
   EXPECT_EQ(reason, "没有权限");
 }
 

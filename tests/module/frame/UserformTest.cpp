@@ -185,17 +185,16 @@ TEST_F(UserFormHook, BaseFormAnswersVersionSixAndFillsAllPlaces) {
   EXPECT_EQ(form->Version(), 6);
   EXPECT_EQ(form->Caption(), "UserForm");
   // Every service place is filled, the ones the module never calls too.
-  EXPECT_TRUE(form->OnGetColor && form->OnGetImages && form->OnGetImageIndex && form->OnGetEntry &&
-              form->OnAddUserButton && form->OnToolButton && form->OnReserved7 && form->OnProgress &&
-              form->OnApplyStyle && form->OnGetInc && form->OnGetSubtitle && form->OnGetIncList &&
-              form->OnGetLogonName && form->OnCheckRight && form->OnShowError && form->OnReserved16 &&
-              form->OnGetTitle && form->OnReserved18 && form->OnReserved19 && form->OnGetConnection &&
-              form->OnGetDatabaseKind && form->OnTableExists && form->OnOpenDataSet && form->OnReserved24 &&
-              form->OnGetFieldTypeName && form->OnFieldAsBool && form->OnReserved27 && form->OnReserved28 &&
-              form->OnReadSetting && form->OnWriteSetting && form->OnSelectInc && form->OnReserved32 &&
-              form->OnRunThread && form->OnLoopStep && form->OnReserved35 && form->OnCheckTemplate &&
-              form->OnLoadLibrary && form->OnListFiles && form->OnListModules && form->OnPrintGrid &&
-              form->OnOpenExcel && form->OnExcelPreview && form->OnExcelClose);
+  EXPECT_TRUE(
+      form->OnGetColor && form->OnGetImages && form->OnGetImageIndex && form->OnGetEntry && form->OnAddUserButton &&
+      form->OnToolButton && form->OnReserved7 && form->OnProgress && form->OnApplyStyle && form->OnGetInc &&
+      form->OnGetSubtitle && form->OnGetIncList && form->OnGetLogonName && form->OnCheckRight && form->OnShowError &&
+      form->OnReserved16 && form->OnGetTitle && form->OnReserved18 && form->OnReserved19 && form->OnGetConnection &&
+      form->OnGetDatabaseKind && form->OnTableExists && form->OnOpenDataSet && form->OnReserved24 &&
+      form->OnGetFieldTypeName && form->OnFieldAsBool && form->OnReserved27 && form->OnReserved28 &&
+      form->OnReadSetting && form->OnWriteSetting && form->OnSelectInc && form->OnReserved32 && form->OnRunThread &&
+      form->OnLoopStep && form->OnReserved35 && form->OnCheckTemplate && form->OnLoadLibrary && form->OnListFiles &&
+      form->OnListModules && form->OnPrintGrid && form->OnOpenExcel && form->OnExcelPreview && form->OnExcelClose);
 }
 
 TEST_F(UserFormHook, LauncherShowsEachNewScreenAsAnMdiChild) {

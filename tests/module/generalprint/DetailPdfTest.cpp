@@ -42,8 +42,8 @@ TEST_P(DetailPdf, APrintedPageShowsTheBookInThePdf) {
     return text;
   };
   std::string pdf = unspaced(PdfText(printer->Pdfs[0]));
-  for (const char* text : {"科目:1001现金", "1001-000-00-00-1", "2008年", "上年结转", "张三", "1234.5", "借2234.5",
-                           "本月合计"})
+  for (const char* text :
+       {"科目:1001现金", "1001-000-00-00-1", "2008年", "上年结转", "张三", "1234.5", "借2234.5", "本月合计"})
     EXPECT_NE(pdf.find(text), std::string::npos) << text << " in\n" << pdf;
 }
 

@@ -3,11 +3,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-
 #include "books/Generalledgers.h"
 #include "module/books/BooksFixture.h"
-#include "oleauto/Spreadsheet.h"
 #include "module/generalprint/PdfPrinter.h"
+#include "oleauto/Spreadsheet.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -31,7 +30,9 @@ class GeneralReadBack : public PdfPrintTest {
 
 TEST_P(GeneralReadBack, OnePrintedPageHoldsTheBookAsPlainTextAndTextStaysText) {
   // A voucher kind whose name would be a formula if it went in as one.
-  host->Sql("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '02', '=1+1', '收', 2007, 12)");
+  host->Sql(
+      "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, LockYear, LockMonth) VALUES (1, '02', '=1+1', '收', 2007, "
+      "12)");
   AddAccount("1001", "现金", 0);
   Opening("1001", "1000");
   AddSummary({1, 9, 1, "01", 1, 2, "1001", "300", "120.5", 2});
@@ -48,20 +49,41 @@ TEST_P(GeneralReadBack, OnePrintedPageHoldsTheBookAsPlainTextAndTextStaysText) {
   ASSERT_EQ(printer->Kept.size(), 1u);
 
   std::map<std::string, std::string> cells = ReadCells(printer->Kept[0]);
-  const std::map<std::string, std::string> expected = {
-      {"C2", "'1001  现金'"}, {"H2", "'1001 - 1'"}, {"A5", "'2008年'"},
-      {"A7", "1"}, {"B7", "1"}, {"C7", "(empty)"}, {"D7", "'    上  年  结  转'"}, {"H7", "'借'"}, {"I7", "'1000'"},
-      {"A8", "1"}, {"B8", "9"}, {"C8", "1"}, {"D8", "'记帐凭证 1 - 2 号'"}, {"E8", "'2'"}, {"F8", "'300'"},
-      {"G8", "'120.5'"}, {"H8", "(empty)"}, {"D9", "'=1+1 1 - 1 号'"}, {"I9", "'1229.5'"},
-      {"D10", "'  本 月 合 计'"}, {"F10", "'350'"}, {"B10", "31"}, {"G11", "'2000'"}, {"H11", "'贷'"},
-      {"I11", "'770.49'"}, {"F13", "'350.01'"}, {"G13", "'2120.5'"}, {"A14", "(empty)"}};
+  const std::map<std::string, std::string> expected = {{"C2", "'1001  现金'"},
+                                                       {"H2", "'1001 - 1'"},
+                                                       {"A5", "'2008年'"},
+                                                       {"A7", "1"},
+                                                       {"B7", "1"},
+                                                       {"C7", "(empty)"},
+                                                       {"D7", "'    上  年  结  转'"},
+                                                       {"H7", "'借'"},
+                                                       {"I7", "'1000'"},
+                                                       {"A8", "1"},
+                                                       {"B8", "9"},
+                                                       {"C8", "1"},
+                                                       {"D8", "'记帐凭证 1 - 2 号'"},
+                                                       {"E8", "'2'"},
+                                                       {"F8", "'300'"},
+                                                       {"G8", "'120.5'"},
+                                                       {"H8", "(empty)"},
+                                                       {"D9", "'=1+1 1 - 1 号'"},
+                                                       {"I9", "'1229.5'"},
+                                                       {"D10", "'  本 月 合 计'"},
+                                                       {"F10", "'350'"},
+                                                       {"B10", "31"},
+                                                       {"G11", "'2000'"},
+                                                       {"H11", "'贷'"},
+                                                       {"I11", "'770.49'"},
+                                                       {"F13", "'350.01'"},
+                                                       {"G13", "'2120.5'"},
+                                                       {"A14", "(empty)"}};
   for (const auto& [cell, value] : expected) {
     auto it = cells.find(cell);
     EXPECT_EQ(it == cells.end() ? std::string("(empty)") : it->second, value) << cell;
   }
   std::string pdf = PdfText(printer->Pdfs[0]);
-  for (const char* text : {"1001 现金", "1001 - 1", "2008年", "记帐凭证 1 - 2 号", "=1+1 1 - 1 号", "1229.5", "770.49",
-                           "2120.5"})
+  for (const char* text :
+       {"1001 现金", "1001 - 1", "2008年", "记帐凭证 1 - 2 号", "=1+1 1 - 1 号", "1229.5", "770.49", "2120.5"})
     EXPECT_NE(pdf.find(text), std::string::npos) << text << " in\n" << pdf;
   // No page records.
   EXPECT_TRUE(host->Sql("SELECT Page_No FROM QM_A_PAGES").Rows.empty());

@@ -1,10 +1,10 @@
 #pragma once
 // A test printer that keeps the workbook and a PDF of the pages of every PrintOut, the PDF drawn by
 // the desktop's own painter, and the PDF's text as pdftotext (Debian's poppler-utils) reads it.
-#include <QApplication>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <cstdio>
 #include <filesystem>
 #include <memory>

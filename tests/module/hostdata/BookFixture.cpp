@@ -11,11 +11,14 @@ namespace hostdatatest {
 using C = Currency;
 
 const std::vector<TCodeEntry> SubItems = {
-    {"1122", "01", true}, {"1122", "0101", false}, {"1122", "0102", false}, {"1122", "02", false},
-    {"1405", "01", false}, {"1405", "02", false}, {"2202", "01", false}, {"2202", "02", false},
+    {"1122", "01", true},  {"1122", "0101", false}, {"1122", "0102", false}, {"1122", "02", false},
+    {"1405", "01", false}, {"1405", "02", false},   {"2202", "01", false},   {"2202", "02", false},
 };
 const std::vector<TCodeEntry> Sections = {
-    {"1122", "03", true}, {"1122", "0301", false}, {"1122", "0302", false}, {"1122", "04", false},
+    {"1122", "03", true},
+    {"1122", "0301", false},
+    {"1122", "0302", false},
+    {"1122", "04", false},
 };
 
 const std::vector<TOpening> Openings = {
@@ -69,8 +72,9 @@ struct TAccount {
   bool Sec;
 };
 const TAccount Accounts[] = {
-    {"1001", "现金", 0, false, false},    {"1002", "银行存款", 1, false, false}, {"1122", "应收帐款", 0, true, true},
-    {"1405", "库存商品", 3, true, false}, {"2202", "应付帐款", 0, true, false}, {"6001", "主营业务收入", 0, false, false},
+    {"1001", "现金", 0, false, false},    {"1002", "银行存款", 1, false, false},
+    {"1122", "应收帐款", 0, true, true},  {"1405", "库存商品", 3, true, false},
+    {"2202", "应付帐款", 0, true, false}, {"6001", "主营业务收入", 0, false, false},
 };
 
 // One line as the balance poster reads it: its two sides, quantity and codes.
@@ -131,11 +135,13 @@ void FillBooks(zeltest::TestHost& host) {
   for (const TBookLine& l : BookLines) {
     AnsiString sign = IntToStr(l.Month) + "." + l.Vou + "." + IntToStr(l.No);
     int rec = ++recNo[IntToStr(l.Inc) + ":" + sign];
-    host.Sql("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, Sub_Id, "
-             "Sec_Id, Curr_Id, Credit, Quantity, Amount, Keeped) VALUES (?, ?, ?, ?, ?, ?, ?, '摘要', ?, ?, ?, ?, ?, ?, ?, ?)",
-             {Variant(l.Inc), Variant(Year), Variant(l.Month), Variant(l.Vou), Variant(l.No), Variant(sign), Variant(rec),
-              Variant(l.Item), Variant(l.Sub), Variant(l.Sec), Variant(l.Curr), Variant(l.Credit ? 1 : 0),
-              Variant(l.Quantity), Variant(l.Credit ? -l.Amount : l.Amount), Variant(l.Posted ? 1 : 0)});
+    host.Sql(
+        "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, Sub_Id, "
+        "Sec_Id, Curr_Id, Credit, Quantity, Amount, Keeped) VALUES (?, ?, ?, ?, ?, ?, ?, '摘要', ?, ?, ?, ?, ?, ?, ?, "
+        "?)",
+        {Variant(l.Inc), Variant(Year), Variant(l.Month), Variant(l.Vou), Variant(l.No), Variant(sign), Variant(rec),
+         Variant(l.Item), Variant(l.Sub), Variant(l.Sec), Variant(l.Curr), Variant(l.Credit ? 1 : 0),
+         Variant(l.Quantity), Variant(l.Credit ? -l.Amount : l.Amount), Variant(l.Posted ? 1 : 0)});
     if (l.Posted)
       Post(line, query, l.Inc, Year, l.Month, l.Item, l.Sub, l.Sec, l.Curr, l.Credit ? C() : l.Amount,
            l.Credit ? l.Amount : C(), l.Quantity);

@@ -43,9 +43,9 @@ class HostExportsTest : public BookHostTest {
 };
 
 TEST_P(HostExportsTest, EveryExportOfTheDataInterfaceIsThereUnderItsName) {
-  for (const char* name : {"OpenReportInterface", "SetReadDataList", "GetReadDataList", "SetColumnsState",
-                           "CloseReportInterface", "ReadModuleValue", "GetStartYear", "GetCurrentMonth",
-                           "GetItemCoding", "GetItemCaptions", "GetVoucherCodes"})
+  for (const char* name :
+       {"OpenReportInterface", "SetReadDataList", "GetReadDataList", "SetColumnsState", "CloseReportInterface",
+        "ReadModuleValue", "GetStartYear", "GetCurrentMonth", "GetItemCoding", "GetItemCaptions", "GetVoucherCodes"})
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   // The value comes back as the host reads a money result: the value times 10,000.
   auto read = Export<TReadModuleValueFunc>("ReadModuleValue");
@@ -63,9 +63,10 @@ TEST_P(HostExportsTest, StartYearIsTheFirstBalanceYearWithinReason) {
   for (const auto& c : cases) {
     host->Sql("DELETE FROM QM_A_BALANCE WHERE Inc = 2");
     if (c.Year)
-      host->Sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id) "
-                "VALUES (2, ?, '1001..', '1001', '', '', 'RMB')",
-                {Variant(c.Year)});
+      host->Sql(
+          "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id) "
+          "VALUES (2, ?, '1001..', '1001', '', '', 'RMB')",
+          {Variant(c.Year)});
     EXPECT_EQ(startYear(form), c.Start) << c.Year;
   }
   host->Script.FailStatement = [](const AnsiString&) { return true; };
@@ -79,14 +80,14 @@ TEST_P(HostExportsTest, CurrentMonthFollowsTheNewestLock) {
     const char* Kind;
     int Period;
   } cases[] = {
-      {2008, 12, 2008, 3, "", 24108},  // January 2009
-      {2008, 5, 2008, 3, "", 24101},   // June 2008
-      {2008, 5, 2008, 3, "02", 24099}, // April 2008, kind 02 only
-      {2008, 0, 0, 0, "", 24096},      // lock month 0: January 2008
-      {0, 0, 0, 0, "", 24096},         // never locked: January of this year
-      {1999, 4, 0, 0, "", 24100},      // a year before 2000 is this year; the month still follows
-      {2008, 5, 2008, 3, "99", 24096}, // a kind that does not exist
-      {2008, 5, 2008, 3, "0'", 24096}, // nor does one with a quote
+      {2008, 12, 2008, 3, "", 24108},   // January 2009
+      {2008, 5, 2008, 3, "", 24101},    // June 2008
+      {2008, 5, 2008, 3, "02", 24099},  // April 2008, kind 02 only
+      {2008, 0, 0, 0, "", 24096},       // lock month 0: January 2008
+      {0, 0, 0, 0, "", 24096},          // never locked: January of this year
+      {1999, 4, 0, 0, "", 24100},       // a year before 2000 is this year; the month still follows
+      {2008, 5, 2008, 3, "99", 24096},  // a kind that does not exist
+      {2008, 5, 2008, 3, "0'", 24096},  // nor does one with a quote
   };
   for (const auto& c : cases) {
     host->Sql("UPDATE QM_A_VOUCHER SET LockYear = ?, LockMonth = ? WHERE Inc = 1 AND Id = '01'",
@@ -106,12 +107,12 @@ TEST_P(HostExportsTest, CaptionsNameWhatTheCodeGivesAndTheAccountUses) {
     const char* Names;
   } cases[] = {
       {"1001", "现金"},
-      {"1001.0101", "现金"},                                   // keeps no sub-items
+      {"1001.0101", "现金"},  // keeps no sub-items
       {"1122.0101.0301", "应收帐款/明细0101/分类0301"},
-      {"61,1122.0101.0301", "应收帐款/明细0101/分类0301"},     // a data definition
-      {"1122..0301", "应收帐款/分类0301"},                     // the section without the sub-item
-      {"1122.9999.0301", "应收帐款/分类0301"},                 // a sub-item that is not there is skipped
-      {"1122.0101.0301.USD", "应收帐款/明细0101/分类0301"},    // kind 0 keeps no currency
+      {"61,1122.0101.0301", "应收帐款/明细0101/分类0301"},   // a data definition
+      {"1122..0301", "应收帐款/分类0301"},                   // the section without the sub-item
+      {"1122.9999.0301", "应收帐款/分类0301"},               // a sub-item that is not there is skipped
+      {"1122.0101.0301.USD", "应收帐款/明细0101/分类0301"},  // kind 0 keeps no currency
       {"1002...USD", "银行存款/美元"},
       {"1002...EUR", "银行存款"},
       {"9999", ""},

@@ -57,7 +57,8 @@ Currency Signed(const TBookLine& l, int dataName) {
 }
 
 // The value of one balance row for a data type, from the row's opening and posted lines.
-Currency RowValue(int dataType, int dataName, int f, int l, Currency opening, const std::vector<const TBookLine*>& lines) {
+Currency RowValue(int dataType, int dataName, int f, int l, Currency opening,
+                  const std::vector<const TBookLine*>& lines) {
   auto sum = [&](auto take) {
     Currency s;
     for (const TBookLine* line : lines)
@@ -68,8 +69,10 @@ Currency RowValue(int dataType, int dataName, int f, int l, Currency opening, co
   switch (dataType) {
     case 0: return opening + sum([&](const TBookLine& x) { return x.Month <= l; });
     case 1: return range ? sum([&](const TBookLine& x) { return x.Month >= f && x.Month <= l; }) : Currency();
-    case 2: return range ? sum([&](const TBookLine& x) { return !x.Credit && x.Month >= f && x.Month <= l; }) : Currency();
-    case 3: return range ? sum([&](const TBookLine& x) { return x.Credit && x.Month >= f && x.Month <= l; }) : Currency();
+    case 2:
+      return range ? sum([&](const TBookLine& x) { return !x.Credit && x.Month >= f && x.Month <= l; }) : Currency();
+    case 3:
+      return range ? sum([&](const TBookLine& x) { return x.Credit && x.Month >= f && x.Month <= l; }) : Currency();
     case 4: return opening + sum([&](const TBookLine& x) { return x.Month < l; });
     case 5: return l ? sum([&](const TBookLine& x) { return x.Month == l; }) : Currency();
     case 6: return l ? sum([&](const TBookLine& x) { return !x.Credit && x.Month == l; }) : Currency();
@@ -124,7 +127,7 @@ Currency Expected(const TCell& cell) {
     };
     for (const TOpening& o : Openings)
       if (wanted(o.Inc, o.Year, o.Item, o.Sub, o.Sec, o.Curr))
-        rows[{o.Inc, o.Item, o.Sub, o.Sec, o.Curr}].first += d.DataName == 0 ? o.Amount
+        rows[{o.Inc, o.Item, o.Sub, o.Sec, o.Curr}].first += d.DataName == 0         ? o.Amount
                                                              : o.Amount < Currency() ? -o.Quantity
                                                                                      : o.Quantity;
     for (const TBookLine& l : BookLines)
@@ -151,8 +154,8 @@ class ReadModuleValueTest : public BookHostTest {
 // Every data code (type, limit, name, sign) on codes that exercise sub-items, sections, classes,
 // codes not in the chart, "*", currencies, quantities and accounts with rows of both signs.
 TEST_P(ReadModuleValueTest, EveryDataCodeEqualsTheRecomputationFromTheLines) {
-  const char* codes[] = {"1001",          "1002...USD", "1122",          "1122.01", "1122.0102.0302",
-                         "1122.*.03",     "1122.0.04",  "1405",          "2202",    "6001"};
+  const char* codes[] = {"1001",      "1002...USD", "1122", "1122.01", "1122.0102.0302",
+                         "1122.*.03", "1122.0.04",  "1405", "2202",    "6001"};
   const std::pair<int, int> ranges[] = {{2, 2}, {0, 2}, {3, 1}, {2, 0}};
   for (const char* code : codes) {
     for (int dataCode = 0; dataCode < 120; ++dataCode) {
@@ -181,19 +184,19 @@ TEST_P(ReadModuleValueTest, HandWorkedFigures) {
     int IncMode;
     const char* Value;
   } cases[] = {
-      {"0,1001", 1, 3, "", 0, "5300.25"},              // 5000.01 + 500.25 - 600.01 + 400
-      {"96,1001", 1, 3, "", 0, "5000.01"},             // opening only; 2007 not counted
-      {"0,1122.01", 0, 0, "", 0, "899.5"},             // class 01: the openings of 0101 and 0102
-      {"2,1122", 1, 3, "", 0, "2850"},                 // debit rows only: 1800 and 1050
-      {"4,1122", 1, 3, "", 0, "-800.75"},              // the credit row only
-      {"5,1122", 1, 3, "", 0, "800.75"},               // the same, subtracted
-      {"6,1002...USD", 1, 3, "", 0, "10956.2"},        // foreign: 10000 + 1000 - 43.8
-      {"60,1405", 3, 3, "", 0, "-60"},                 // net turnover of March
-      {"36,1122.0101", 1, 3, "", 0, "-400"},           // credit turnover, negative
-      {"108,1001", 1, 3, "1122", 0, "900.25"},         // flow: vouchers 1.01.2 and 3.01.2
-      {"108,1001", 1, 3, "6001;2202", 0, "-600.01"},   // only 3.01.1 has a line on 2202
-      {"0,1001\n1,6001", 1, 3, "", 0, "13340.25"},     // 5300.25 + 8040; voucher 3.02.1 unposted
-      {"0,1001", 1, 3, "", 2, "6250.75"},              // both sets: 5300.25 + 950.5
+      {"0,1001", 1, 3, "", 0, "5300.25"},             // 5000.01 + 500.25 - 600.01 + 400
+      {"96,1001", 1, 3, "", 0, "5000.01"},            // opening only; 2007 not counted
+      {"0,1122.01", 0, 0, "", 0, "899.5"},            // class 01: the openings of 0101 and 0102
+      {"2,1122", 1, 3, "", 0, "2850"},                // debit rows only: 1800 and 1050
+      {"4,1122", 1, 3, "", 0, "-800.75"},             // the credit row only
+      {"5,1122", 1, 3, "", 0, "800.75"},              // the same, subtracted
+      {"6,1002...USD", 1, 3, "", 0, "10956.2"},       // foreign: 10000 + 1000 - 43.8
+      {"60,1405", 3, 3, "", 0, "-60"},                // net turnover of March
+      {"36,1122.0101", 1, 3, "", 0, "-400"},          // credit turnover, negative
+      {"108,1001", 1, 3, "1122", 0, "900.25"},        // flow: vouchers 1.01.2 and 3.01.2
+      {"108,1001", 1, 3, "6001;2202", 0, "-600.01"},  // only 3.01.1 has a line on 2202
+      {"0,1001\n1,6001", 1, 3, "", 0, "13340.25"},    // 5300.25 + 8040; voucher 3.02.1 unposted
+      {"0,1001", 1, 3, "", 2, "6250.75"},             // both sets: 5300.25 + 950.5
       {"", 1, 3, "", 0, "0"},
       {"0,9999", 1, 3, "", 0, "0"},
   };
@@ -223,15 +226,15 @@ TEST_P(ReadModuleValueTest, OddLinesGiveThePartsResultAndNeverReachSqlAsText) {
     const char* Definition;
     const char* Value;
   } cases[] = {
-      {"1001", "5300.25"},                         // no comma: data code 0
-      {"121,1001", "-5300.25"},                    // modulo 120: code 1, subtracted
-      {"-1,1001", "5300.25"},                      // a negative code counts as 0
-      {"x1,1001", "5300.25"},                      // so does one that is no number
-      {"0,1001...RMB.more", "5300.25"},            // a fifth part is ignored
-      {"0,1001' OR '1'='1", "0"},                  // a quote is part of the code
-      {"0,1122.01%", "0"},                         // "%" is a character, not a wildcard
-      {"0,1122.0_01", "0"},                        // "_" likewise
-      {"0,1122.0", "2049.25"},                     // a code not in the chart is a prefix: 0101, 0102, 02
+      {"1001", "5300.25"},               // no comma: data code 0
+      {"121,1001", "-5300.25"},          // modulo 120: code 1, subtracted
+      {"-1,1001", "5300.25"},            // a negative code counts as 0
+      {"x1,1001", "5300.25"},            // so does one that is no number
+      {"0,1001...RMB.more", "5300.25"},  // a fifth part is ignored
+      {"0,1001' OR '1'='1", "0"},        // a quote is part of the code
+      {"0,1122.01%", "0"},               // "%" is a character, not a wildcard
+      {"0,1122.0_01", "0"},              // "_" likewise
+      {"0,1122.0", "2049.25"},           // a code not in the chart is a prefix: 0101, 0102, 02
       {",1001", "5300.25"},
       {"", "0"},
   };

@@ -147,7 +147,8 @@ TEST_P(ReportInterfaceTest, OpensOnlyOnAnInMemoryDataSetAndThenMakesOnePicker) {
   auto* emptySource = Create<TDataSource>(form);
   bare->SetDataSource(emptySource);
   EXPECT_FALSE(OpenReportInterface(form, bare));  // no data set
-  for (TCustomADODataSet* other : std::initializer_list<TCustomADODataSet*>{Create<TADOQuery>(form), Create<TMyDataSet>(form)}) {
+  for (TCustomADODataSet* other :
+       std::initializer_list<TCustomADODataSet*>{Create<TADOQuery>(form), Create<TMyDataSet>(form)}) {
     emptySource->SetDataSet(other);
     bare->Columns()->Add()->SetFieldName("Kept");
     EXPECT_FALSE(OpenReportInterface(form, bare)) << other->ClassName();
@@ -177,7 +178,9 @@ TEST_P(ReportInterfaceTest, OpensOnlyOnAnInMemoryDataSetAndThenMakesOnePicker) {
       {"SubName", "明细科目|名称", 100, {}},
       {"SecName", "分类", 64, {}},
       {"CurrName", "币种", 64, {}},
-      {"DataType", "数据定义|类型", 108,
+      {"DataType",
+       "数据定义|类型",
+       108,
        {"期未余额", "累计发生额", "累计借方发生额", "累计贷方发生额", "月初余额", "本月发生额", "本月借方发生额",
         "本月贷方发生额", "年初余额", "流量统计"}},
       {"DataName", "数据定义|名称", 72, {"本位币", "原币/数量"}},

@@ -40,7 +40,8 @@ TEST_P(SumDialog, CountersProposalAndNumber) {
     EXPECT_FALSE(d->BtnOk->Enabled());
     // The posted vouchers not yet summarised are proposed, with the month's next number.
     Choose(d, "01", 4);
-    EXPECT_EQ(AnsiString(d->LabelEdit->Caption()) + "/" + d->LabelKeep->Caption() + "/" + d->LabelSum->Caption(), "7/5/2");
+    EXPECT_EQ(AnsiString(d->LabelEdit->Caption()) + "/" + d->LabelKeep->Caption() + "/" + d->LabelSum->Caption(),
+              "7/5/2");
     EXPECT_EQ(d->BeginNumber->Value().AsInteger(), 3);
     EXPECT_EQ(d->EndNumber->Value().AsInteger(), 5);
     EXPECT_EQ(AnsiString(d->LabelSumNo->Caption()), "1");
@@ -69,8 +70,9 @@ TEST_P(SumDialog, SavedSummariesAndTheNextNumber) {
     EXPECT_FALSE(d->KeepNote->Visible());
     EXPECT_EQ(d->SumNoList->Items()->Text(), "1\r\n2\r\n");
     EXPECT_EQ(d->SumNoList->ItemIndex(), 1) << "the latest chosen";
-    EXPECT_EQ(AnsiString(d->VoucherCode->Caption()) + " " + d->VoucherName->Caption() + " " + d->NumberBetween->Caption(),
-              "02 付款凭证 1 - 2");
+    EXPECT_EQ(
+        AnsiString(d->VoucherCode->Caption()) + " " + d->VoucherName->Caption() + " " + d->NumberBetween->Caption(),
+        "02 付款凭证 1 - 2");
     EXPECT_EQ(AnsiString(d->DayBetween->Caption()), "1 - 1");
     EXPECT_TRUE(d->BtnOk->Enabled());
     // A month without summaries.

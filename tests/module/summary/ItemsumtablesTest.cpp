@@ -1,10 +1,10 @@
 // The account summary: a month summarised in runs and erased again, what may be saved or erased,
 // two screens at once, and a failed statement at each step.
-#include "module/summary/SummaryFixture.h"
 #include <chrono>
 #include <set>
 #include <thread>
 
+#include "module/summary/SummaryFixture.h"
 #include "vouchers/Lockperiods.h"
 
 namespace vstest {
@@ -298,11 +298,13 @@ TEST_P(Summary, ASaveWaitsForAnotherUsersSummaryOfTheMonth) {
     auto other = db.Connect();
     other->BeginTransaction();
     other->Execute("UPDATE QM_A_NUMBER SET SumCount = SumCount WHERE Inc = 1 AND IsYear = 2008 AND IsMonth = 4", {});
-    other->Execute("INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, IsDay, Begin_Day, Vou_Id, Begin_No, End_No, "
-                   "Item, DBAmount, CRAmount, Original, Keep_Man) VALUES (1, 2008, 4, 1, 1, 1, '01', 1, 3, '1001', 0, 0, "
-                   "1, 'other')",
+    other->Execute(
+        "INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, IsDay, Begin_Day, Vou_Id, Begin_No, End_No, "
+        "Item, DBAmount, CRAmount, Original, Keep_Man) VALUES (1, 2008, 4, 1, 1, 1, '01', 1, 3, '1001', 0, 0, "
+        "1, 'other')",
+        {});
+    other->Execute("UPDATE QM_A_NUMBER SET SumCount = 3 WHERE Inc = 1 AND Id = '01' AND IsYear = 2008 AND IsMonth = 4",
                    {});
-    other->Execute("UPDATE QM_A_NUMBER SET SumCount = 3 WHERE Inc = 1 AND Id = '01' AND IsYear = 2008 AND IsMonth = 4", {});
     std::thread commit([&other] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       other->Commit();
@@ -335,9 +337,10 @@ TEST_P(Summary, SaveCheckedAgainInsideItsTransaction) {
        [this] { host->Sql("UPDATE QM_A_BOOKS SET Amount = Amount + 1 WHERE Vou_No = 2 AND Credit = 0"); }},
       {"a line added to the range",
        [this] {
-         host->Sql("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
-                      "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped) "
-                      "VALUES (1, 2008, 4, 1, '01', 1, '4.01.1', 3, '', 'x', '5501', '', '', 'RMB', 0, 0, 0, 0, 'x', 1)");
+         host->Sql(
+             "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
+             "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped) "
+             "VALUES (1, 2008, 4, 1, '01', 1, '4.01.1', 3, '', 'x', '5501', '', '', 'RMB', 0, 0, 0, 0, 'x', 1)");
        }},
       {"a posted voucher re-dated", [this] { host->Sql("UPDATE QM_A_BOOKS SET IsDay = 5 WHERE Vou_No = 3"); }},
       {"the month locked", [this] { SetLock("01", 2008, 4); }},

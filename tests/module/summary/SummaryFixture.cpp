@@ -25,8 +25,9 @@ std::ostream& operator<<(std::ostream& os, const Lock& l) { return os << l.Year 
 void SummaryTest::SetUp() {
   VoucherScreenTest::SetUp();
   if (IsSkipped() || HasFatalFailure()) return;
-  host->Sql("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, ItemList, LockYear, LockMonth) "
-            "VALUES (1, '03', '转帐凭证', '转', 0, '', 0, 0)");
+  host->Sql(
+      "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, ItemList, LockYear, LockMonth) "
+      "VALUES (1, '03', '转帐凭证', '转', 0, '', 0, 0)");
 }
 
 // ---- the account summary ----
@@ -154,10 +155,11 @@ SumRows SummaryTest::StoredSummary(int year, int month, int number) {
 
 SumRows SummaryTest::Recomputed(const char* kind, int year, int month, int first, int last) {
   SumRows rows;
-  for (auto& r : host->Sql("SELECT Item, Credit, Amount FROM QM_A_BOOKS WHERE Inc = 1 AND Vou_Id = ? AND IsYear = ? AND "
-                           "IsMonth = ? AND Vou_No >= ? AND Vou_No <= ?",
-                           {Variant(kind), Variant(year), Variant(month), Variant(first), Variant(last)})
-                     .Rows) {
+  for (auto& r :
+       host->Sql("SELECT Item, Credit, Amount FROM QM_A_BOOKS WHERE Inc = 1 AND Vou_Id = ? AND IsYear = ? AND "
+                 "IsMonth = ? AND Vou_No >= ? AND Vou_No <= ?",
+                 {Variant(kind), Variant(year), Variant(month), Variant(first), Variant(last)})
+           .Rows) {
     SumRow& row = rows[Str(r[0])];
     if (Int(r[1]) != 0)
       row.CR -= Cur(r[2]);
@@ -169,9 +171,10 @@ SumRows SummaryTest::Recomputed(const char* kind, int year, int month, int first
 }
 
 std::string SummaryTest::SummaryHeader(int year, int month, int number) {
-  auto r = host->Sql("SELECT DISTINCT Vou_Id, Begin_No, End_No, Begin_Day, IsDay, Keep_Man FROM QM_A_GENERAL WHERE Inc = 1 "
-                     "AND IsYear = ? AND IsMonth = ? AND Sum_No = ?",
-                     {Variant(year), Variant(month), Variant(number)});
+  auto r = host->Sql(
+      "SELECT DISTINCT Vou_Id, Begin_No, End_No, Begin_Day, IsDay, Keep_Man FROM QM_A_GENERAL WHERE Inc = 1 "
+      "AND IsYear = ? AND IsMonth = ? AND Sum_No = ?",
+      {Variant(year), Variant(month), Variant(number)});
   std::string text;
   for (auto& row : r.Rows) {
     if (!text.empty()) text += "; ";
@@ -200,8 +203,9 @@ std::vector<std::string> SummaryTest::State() {
       rows.push_back(text);
     }
   };
-  add("G", "SELECT IsYear, IsMonth, Sum_No, Item, IsDay, Begin_Day, Vou_Id, Begin_No, End_No, DBAmount, CRAmount, "
-           "Original, Keep_Man FROM QM_A_GENERAL ORDER BY IsYear, IsMonth, Sum_No, Item");
+  add("G",
+      "SELECT IsYear, IsMonth, Sum_No, Item, IsDay, Begin_Day, Vou_Id, Begin_No, End_No, DBAmount, CRAmount, "
+      "Original, Keep_Man FROM QM_A_GENERAL ORDER BY IsYear, IsMonth, Sum_No, Item");
   add("V", "SELECT Id, LockYear, LockMonth FROM QM_A_VOUCHER ORDER BY Id");
   AnsiString columns = "IsYear, ItemList, Curr_Id";
   for (int k = 0; k <= 12; ++k) columns += ", Qty_" + IntToStr(k);
@@ -278,8 +282,9 @@ void SummaryTest::StoreBalance(int year, const char* item, const char* amount, c
 std::optional<SummaryTest::Row13> SummaryTest::BalanceRow(int year, const char* item, const char* sub) {
   AnsiString columns;
   for (int k = 0; k <= 12; ++k) columns += (k ? ", " : "") + AnsiString("Amt_") + IntToStr(k) + ", Qty_" + IntToStr(k);
-  auto r = host->Sql("SELECT " + columns + " FROM QM_A_BALANCE WHERE Inc = 1 AND IsYear = ? AND Item = ? AND Sub_Id = ?",
-                     {Variant(year), Variant(item), Variant(sub)});
+  auto r =
+      host->Sql("SELECT " + columns + " FROM QM_A_BALANCE WHERE Inc = 1 AND IsYear = ? AND Item = ? AND Sub_Id = ?",
+                {Variant(year), Variant(item), Variant(sub)});
   if (r.Rows.empty()) return std::nullopt;
   Row13 row;
   for (int k = 0; k <= 12; ++k) {

@@ -79,8 +79,8 @@ class SummaryTest : public VoucherScreenTest {
   void TypeOpening(TYearBalance* screen, int row, const char* item, const char* db, const char* cr);
   // A balance row straight into QM_A_BALANCE: its opening and month-end balances all equal `amount`
   // and `quantity` (Amt_0 .. Amt_12), or only the year-end (Amt_12) when yearEndOnly.
-  void StoreBalance(int year, const char* item, const char* amount, const char* quantity = "0", bool yearEndOnly = false,
-                    const char* sub = "");
+  void StoreBalance(int year, const char* item, const char* amount, const char* quantity = "0",
+                    bool yearEndOnly = false, const char* sub = "");
   // Amt_k and Qty_k (k = 0 .. 12) of a row; empty when it is missing.
   struct Row13 {
     std::vector<Currency> Amt, Qty;

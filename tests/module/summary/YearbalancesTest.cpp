@@ -28,9 +28,10 @@ class Openings : public SummaryTest {
     std::map<std::string, std::array<Currency, 13>> expected;
     for (auto& [item, amount] : openings)
       for (int k = 0; k <= 12; ++k) expected[item][k] += amount;
-    for (auto& r : host->Sql("SELECT Item, IsMonth, Amount FROM QM_A_BOOKS WHERE Inc = 1 AND Keeped <> 0 AND IsYear = ?",
-                             {Variant(year)})
-                       .Rows)
+    for (auto& r :
+         host->Sql("SELECT Item, IsMonth, Amount FROM QM_A_BOOKS WHERE Inc = 1 AND Keeped <> 0 AND IsYear = ?",
+                   {Variant(year)})
+             .Rows)
       for (int k = r[1].AsInteger(); k <= 12; ++k) expected[std::string(r[0].AsString())][k] += r[2].AsCurrency();
     for (auto& [item, months] : expected) {
       auto row = BalanceRow(year, item.c_str());
@@ -82,8 +83,8 @@ TEST_P(Openings, CarriedForwardFromLastYear) {
   host->Sql("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (1, '2121', '02', '乙')");
   StoreBalance(2007, "1001", "500", "0", true);
   StoreBalance(2007, "5501", "-380", "0", true);
-  StoreBalance(2007, "1201", "0", "5", true);    // a quantity alone
-  StoreBalance(2007, "1002", "-120", "-3", true); // a credit with its quantity
+  StoreBalance(2007, "1201", "0", "5", true);      // a quantity alone
+  StoreBalance(2007, "1002", "-120", "-3", true);  // a credit with its quantity
   StoreBalance(2007, "2121", "300", "0", true, "01");
   StoreBalance(2007, "2121", "-300", "0", true, "02");  // the account nets to zero
   StoreBalance(2007, "1001", "0", "0", false, "09");    // nothing at all: never taken
@@ -93,8 +94,9 @@ TEST_P(Openings, CarriedForwardFromLastYear) {
   };
   const Case cases[] = {
       {true, {"1001. 500 0 q 0", "1002. 0 120 q 3", "1201. 0 0 q 5", "5501. 0 380 q 0"}},
-      {false, {"1001. 500 0 q 0", "1002. 0 120 q 3", "1201. 0 0 q 5", "2121.01 300 0 q 0", "2121.02 0 300 q 0",
-               "5501. 0 380 q 0"}},
+      {false,
+       {"1001. 500 0 q 0", "1002. 0 120 q 3", "1201. 0 0 q 5", "2121.01 300 0 q 0", "2121.02 0 300 q 0",
+        "5501. 0 380 q 0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.skipZero ? "zero accounts skipped" : "every row");
@@ -187,15 +189,16 @@ TEST_P(Openings, TheNewestLockIsOnePeriodEverywhere) {
   StoreBalance(2008, "1001", "100");
   StoreBalance(2008, "2121", "-100");
   StoreBalance(2009, "1001", "100");
-  host->Sql("INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, Vou_Id, Begin_No, End_No, Item) "
-            "VALUES (1, 2009, 1, 1, '01', 1, 1, '1001')");
+  host->Sql(
+      "INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, Vou_Id, Begin_No, End_No, Item) "
+      "VALUES (1, 2009, 1, 1, '01', 1, 1, '1001')");
   struct Case {
     int lockYear, lockMonth;
-    bool closed;                // the openings of 2008
-    int firstOpen;              // GetCurrentMonth
-    const char* generalYear;    // TGeneralOpen
-    const char* ledgerYear;     // TZELLedgerOpen
-    const char* periodYear;     // TZELOpenDialog, with its month
+    bool closed;              // the openings of 2008
+    int firstOpen;            // GetCurrentMonth
+    const char* generalYear;  // TGeneralOpen
+    const char* ledgerYear;   // TZELLedgerOpen
+    const char* periodYear;   // TZELOpenDialog, with its month
     int periodMonth;
   };
   const Case cases[] = {

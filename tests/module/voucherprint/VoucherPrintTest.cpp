@@ -88,12 +88,13 @@ class VoucherPrint : public VoucherScreenTest {
     // The shipped templates, and one written by openpyxl with sheet names in Latin letters.
     Templates = (Folder / "templates").string();
     std::filesystem::copy(ZEL_TEMPLATE_DIR, Templates);
-    ASSERT_FALSE(Shell(Python() + " -c " +
-                     Quoted("import openpyxl, sys\n"
-                            "wb = openpyxl.Workbook(); wb.active.title = \"Voucher\"; wb.create_sheet(\"VOUCHER(收)\")\n"
-                            "wb.save(sys.argv[1])") +
-                     " " + Quoted(Templates + "/latin.xlsx") + " && echo ok")
-                     .empty());
+    ASSERT_FALSE(
+        Shell(Python() + " -c " +
+              Quoted("import openpyxl, sys\n"
+                     "wb = openpyxl.Workbook(); wb.active.title = \"Voucher\"; wb.create_sheet(\"VOUCHER(收)\")\n"
+                     "wb.save(sys.argv[1])") +
+              " " + Quoted(Templates + "/latin.xlsx") + " && echo ok")
+            .empty());
     SetSpreadsheetTemplateFolder(Templates);
     Printer = std::make_shared<KeepingPrinter>((Folder / "out").string());
     SetSheetPrinter(Printer);
@@ -131,7 +132,10 @@ class VoucherPrint : public VoucherScreenTest {
   }
   // The sheet a print or preview filled.
   AnsiString FilledSheet() {
-    return host->Script.ExcelObject.OlePropertyGet("ActiveWorkBook").OlePropertyGet("ActiveSheet").OlePropertyGet("Name").AsString();
+    return host->Script.ExcelObject.OlePropertyGet("ActiveWorkBook")
+        .OlePropertyGet("ActiveSheet")
+        .OlePropertyGet("Name")
+        .AsString();
   }
   std::vector<std::string> ExcelActions() const {
     std::vector<std::string> out;
@@ -233,7 +237,8 @@ TEST_P(VoucherPrint, TheFilledWorkbookKeepsTheTemplatesLayout) {
   SaveSpreadsheetCopy(OpenSpreadsheet(Templates + "/记帐凭证.xlsx", "记帐凭证"), templateCopy);
   QJsonObject before = ReadWorkbook(templateCopy);
   QJsonObject after = ReadWorkbook(Printer->Xlsx(1));
-  for (const char* key : {"sheet", "sheets", "merged", "widths", "heights", "print_area", "orientation", "paper", "fit", "looks"})
+  for (const char* key :
+       {"sheet", "sheets", "merged", "widths", "heights", "print_area", "orientation", "paper", "fit", "looks"})
     EXPECT_EQ(before[key], after[key]) << key;
   EXPECT_EQ(after["print_area"].toString(), "['$A$1:$I$12']");
   EXPECT_EQ(Cell(after, "I2"), "1.00") << "one page: the plain number";
@@ -251,8 +256,16 @@ TEST_P(VoucherPrint, CashAndBankVouchersChooseTheirSheet) {
     const char* Printed;
   };
   const Case cases[] = {
-      {"cash on the debit side only", {{"1001", "10", ""}, {"5501", "", "10"}}, "记帐凭证.xlsx", "记帐凭证", "记帐凭证(收)"},
-      {"bank on the credit side", {{"5501", "10", ""}, {"1002", "", "10"}}, "记帐凭证.xlsx", "记帐凭证", "记帐凭证(付)"},
+      {"cash on the debit side only",
+       {{"1001", "10", ""}, {"5501", "", "10"}},
+       "记帐凭证.xlsx",
+       "记帐凭证",
+       "记帐凭证(收)"},
+      {"bank on the credit side",
+       {{"5501", "10", ""}, {"1002", "", "10"}},
+       "记帐凭证.xlsx",
+       "记帐凭证",
+       "记帐凭证(付)"},
       {"cash on both sides", {{"1001", "10", ""}, {"1002", "", "10"}}, "记帐凭证.xlsx", "记帐凭证", "记帐凭证(付)"},
       {"no cash or bank line", {{"5501", "10", ""}, {"2121", "", "10"}}, "记帐凭证.xlsx", "记帐凭证", "记帐凭证"},
       {"sheet names ignore case", {{"1001", "10", ""}, {"5501", "", "10"}}, "latin.xlsx", "voucher", "VOUCHER(收)"},
@@ -330,10 +343,24 @@ TEST_P(VoucherPrint, EveryLineCellAndThePosterAndMakerArePrinted) {
   Command(ShowVoucher("01", 1), tbPrinter);
   ASSERT_EQ(Printer->Count, 1);
   QJsonObject book = ReadWorkbook(Printer->Xlsx(1));
-  const std::pair<const char*, const char*> cells[] = {
-      {"A5", "原材料"}, {"C5", "钢材"}, {"E5", ""}, {"F5", "公斤"}, {"G5", "20.50"}, {"H5", "922337203685477.00"}, {"I5", ""},
-      {"A6", "管理费用"}, {"C6", "项目一"}, {"E6", "行政部"}, {"F6", ""}, {"G6", ""}, {"H6", ""}, {"I6", "922337203685477.00"},
-      {"H11", "922337203685477.00"}, {"I11", "922337203685477.00"}, {"F12", "poster"}, {"I12", "maker"}};
+  const std::pair<const char*, const char*> cells[] = {{"A5", "原材料"},
+                                                       {"C5", "钢材"},
+                                                       {"E5", ""},
+                                                       {"F5", "公斤"},
+                                                       {"G5", "20.50"},
+                                                       {"H5", "922337203685477.00"},
+                                                       {"I5", ""},
+                                                       {"A6", "管理费用"},
+                                                       {"C6", "项目一"},
+                                                       {"E6", "行政部"},
+                                                       {"F6", ""},
+                                                       {"G6", ""},
+                                                       {"H6", ""},
+                                                       {"I6", "922337203685477.00"},
+                                                       {"H11", "922337203685477.00"},
+                                                       {"I11", "922337203685477.00"},
+                                                       {"F12", "poster"},
+                                                       {"I12", "maker"}};
   for (const auto& [ref, value] : cells) EXPECT_EQ(Cell(book, ref), value) << ref;
   // The amount columns show the largest amounts in full, not as ###.
   std::string pdf = PdfText(Printer->Pdf(1));

@@ -258,9 +258,10 @@ TEST_P(BalancePost, EachCodeCombinationHasItsOwnRow) {
 }
 
 TEST_P(BalancePost, RowWithNullCodesIsFoundAsEmptyCodes) {
-  reader->Execute("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0, Amt_12) "
-                  "VALUES (1, 2008, '1001..', '1001', NULL, NULL, 'RMB', 5, 5)",
-                  {});
+  reader->Execute(
+      "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0, Amt_12) "
+      "VALUES (1, 2008, '1001..', '1001', NULL, NULL, 'RMB', 5, 5)",
+      {});
   Line l;
   l.DB = 1;
   Post(l, 12);
@@ -350,7 +351,10 @@ TEST_P(BalancePost, RandomPostsAndReversalsMatchARecomputation) {
     p.L.Sec = secs[pick(2)];
     p.L.Curr = currs[pick(2)];
     Currency amount = Currency::FromScaled(static_cast<int64_t>(random() % 100000000) * 100 + 100);
-    if (pick(2)) p.L.DB = amount; else p.L.CR = amount;
+    if (pick(2))
+      p.L.DB = amount;
+    else
+      p.L.CR = amount;
     if (pick(3) == 0) p.L.Qty = Currency::FromScaled(static_cast<int64_t>(random() % 10000000));
     p.Year = 2008 + pick(2);
     p.Month = pick(13);
@@ -460,9 +464,10 @@ TEST_P(BalancePost, ParallelPostersLoseNothing) {
 // within the call; taking them out in one call empties the table.
 TEST_P(BalancePost, LinesOfOneCallMatchTheSameLinesPostedOneByOne) {
   for (int year : {2008, 2009})
-    reader->Execute("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0) "
-                    "VALUES (1, ?, '1002..', '1002', NULL, NULL, 'RMB', 0)",
-                    {Variant(year)});
+    reader->Execute(
+        "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0) "
+        "VALUES (1, ?, '1002..', '1002', NULL, NULL, 'RMB', 0)",
+        {Variant(year)});
   Line a, b, c, debit5, credit5, debit2;
   a.DB = Money("10.01");
   b.DB = Money("0.02");
@@ -501,9 +506,10 @@ TEST_P(BalancePost, LinesOfOneCallMatchTheSameLinesPostedOneByOne) {
     EXPECT_TRUE(ReadAll().empty());
     if (month == 0)
       for (int year : {2008, 2009})
-        reader->Execute("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0) "
-                        "VALUES (1, ?, '1002..', '1002', NULL, NULL, 'RMB', 0)",
-                        {Variant(year)});
+        reader->Execute(
+            "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_0) "
+            "VALUES (1, ?, '1002..', '1002', NULL, NULL, 'RMB', 0)",
+            {Variant(year)});
   }
 }
 

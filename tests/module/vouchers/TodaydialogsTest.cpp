@@ -39,10 +39,10 @@ TEST_F(DayPicker, DaysLandUnderTheirWeekdays) {
     int height;
   };
   const Case cases[] = {
-      {2009, 2, 1, 28, 158},   // begins on a Sunday: four rows
-      {2008, 3, 7, 37, 206},   // 31 days beginning on a Saturday: six rows
-      {2008, 2, 6, 34, 182},   // divisible by 4: 29 days, from a Friday
-      {2009, 6, 2, 31, 182},   // 30 days from a Monday
+      {2009, 2, 1, 28, 158},  // begins on a Sunday: four rows
+      {2008, 3, 7, 37, 206},  // 31 days beginning on a Saturday: six rows
+      {2008, 2, 6, 34, 182},  // divisible by 4: 29 days, from a Friday
+      {2009, 6, 2, 31, 182},  // 30 days from a Monday
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month);

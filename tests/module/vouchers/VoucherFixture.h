@@ -37,16 +37,18 @@ class VoucherHostTest : public zeltest::BothServers {
   }
   // The counters of a kind in one month.
   void AddCounters(const char* id, int year, int month, int edit, int keep, int sum) {
-    host->Sql("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) "
-              "VALUES (1, ?, ?, ?, ?, ?, ?)",
-              {Variant(id), Variant(year), Variant(month), Variant(edit), Variant(keep), Variant(sum)});
+    host->Sql(
+        "INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) "
+        "VALUES (1, ?, ?, ?, ?, ?, ?)",
+        {Variant(id), Variant(year), Variant(month), Variant(edit), Variant(keep), Variant(sum)});
   }
   // One stored voucher line of kind `id` in that period.
   void AddBookLine(const char* id, int year, int month, int number) {
-    host->Sql("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, "
-              "Curr_Id, Amount) VALUES (1, ?, ?, ?, ?, ?, 1, 'x', '1001', 'RMB', 1)",
-              {Variant(year), Variant(month), Variant(id), Variant(number),
-               Variant(IntToStr(month) + "." + id + "." + IntToStr(number))});
+    host->Sql(
+        "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, "
+        "Curr_Id, Amount) VALUES (1, ?, ?, ?, ?, ?, 1, 'x', '1001', 'RMB', 1)",
+        {Variant(year), Variant(month), Variant(id), Variant(number),
+         Variant(IntToStr(month) + "." + id + "." + IntToStr(number))});
   }
 
   std::unique_ptr<zeltest::TestHost> host;

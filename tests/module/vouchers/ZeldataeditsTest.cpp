@@ -81,7 +81,8 @@ class EntryGrid : public ::testing::Test {
   // Rec_No and Item of every line in table order, read without moving the cursor.
   std::vector<std::pair<AnsiString, AnsiString>> Numbers() const {
     std::vector<std::pair<AnsiString, AnsiString>> rows;
-    for (int r = 0; r < grid->DataRowCount(); ++r) rows.emplace_back(grid->CellText(cRecNo, r), grid->CellText(cItem, r));
+    for (int r = 0; r < grid->DataRowCount(); ++r)
+      rows.emplace_back(grid->CellText(cRecNo, r), grid->CellText(cItem, r));
     return rows;
   }
   Currency Field(const char* name) const { return lines->FieldByName(name)->AsCurrency(); }
@@ -214,7 +215,7 @@ TEST_F(EntryGrid, TypedAmounts) {
       {"12.345", "12.34", nullptr},  // more than two decimals are cut, not rounded
       {"12.3", "12.3", nullptr},
       {" 7 ", "7", nullptr},
-      {"", "0", nullptr},            // empty is 0
+      {"", "0", nullptr},  // empty is 0
       {"abc", "0", "“abc”不是有效的金额"},
       {"-5", "0", "金额不能是负数"},  // amounts are positive figures on their side
       {"1e3", "0", "“1e3”不是有效的金额"},
@@ -365,11 +366,8 @@ TEST_F(EntryGrid, QuantityOnAForeignCurrencyLineGivesTheAmount) {
     const char* amount;  // rounded to two decimals, ties to even
   };
   const Case cases[] = {
-      {"10", "6.8", "68"},
-      {"0.125", "1", "0.12"},
-      {"0.135", "1", "0.14"},
-      {"1.0001", "6.8", "6.80"},
-      {"2.5", "0.0202", "0.05"},
+      {"10", "6.8", "68"},       {"0.125", "1", "0.12"},    {"0.135", "1", "0.14"},
+      {"1.0001", "6.8", "6.80"}, {"2.5", "0.0202", "0.05"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.quantity << " x " << c.rate);
@@ -395,8 +393,8 @@ TEST_F(EntryGrid, QuantityGoesToTheCreditSideWhenTheDebitCellIsClosed) {
 }
 
 TEST_F(EntryGrid, QuantityOnOtherLines) {
-  Add({"1001", "20", "0", 0, 3});   // a stock line: the quantity only is stored
-  Add({"2121", "0", "20"});         // a home-currency line keeps no quantity
+  Add({"1001", "20", "0", 0, 3});  // a stock line: the quantity only is stored
+  Add({"2121", "0", "20"});        // a home-currency line keeps no quantity
   EXPECT_TRUE(grid->UserEnterCell(cQuantity, 0, "5"));
   lines->SetRecNo(1);
   EXPECT_EQ(Field("Quantity"), Currency(5));
@@ -476,8 +474,7 @@ TEST_F(EntryGrid, ToolbarFollowsTheLines) {
   };
   // Delete keeps at least two lines: it is offered with more than two lines, or with more than one
   // while a new line is being inserted.
-  const Case cases[] = {{1, false, false}, {2, false, false}, {3, false, true},
-                        {1, true, false},  {2, true, true}};
+  const Case cases[] = {{1, false, false}, {2, false, false}, {3, false, true}, {1, true, false}, {2, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lines << (c.inserting ? " + inserting" : ""));
     lines->CreateDataSet();
@@ -548,12 +545,9 @@ TEST_F(EntryGrid, ColumnWalkSkipsCellsThatTakeNoInput) {
     int expected;
   };
   const Case cases[] = {
-      {"forward", VK_RIGHT, {}, cItemName, cDB},
-      {"tab", VK_TAB, {}, cSubName, cDB},
-      {"back with Left", VK_LEFT, {}, cQuantity, cItem},
-      {"back with Shift+Tab", VK_TAB, {ssShift}, cSubId, cItem},
-      {"forward past the end", VK_RIGHT, {}, cCR, cItem},
-      {"an open column stays", VK_RIGHT, {}, cDB, cDB},
+      {"forward", VK_RIGHT, {}, cItemName, cDB},          {"tab", VK_TAB, {}, cSubName, cDB},
+      {"back with Left", VK_LEFT, {}, cQuantity, cItem},  {"back with Shift+Tab", VK_TAB, {ssShift}, cSubId, cItem},
+      {"forward past the end", VK_RIGHT, {}, cCR, cItem}, {"an open column stays", VK_RIGHT, {}, cDB, cDB},
   };
   auto openOnly = [&](std::initializer_list<int> open) {
     for (int i = 0; i < grid->Columns()->Count(); ++i) grid->Columns()->Items(i)->SetReadOnly(true);
@@ -599,7 +593,7 @@ TEST_F(EntryGrid, CellsTheLineCannotUseAreDrawnReadOnly) {
     bool textHidden;
   };
   const Case cases[] = {
-      {cQuantity, true, true}, {cDB, false, false},     {cCR, true, true},       {cSubId, true, false},
+      {cQuantity, true, true}, {cDB, false, false},      {cCR, true, true},         {cSubId, true, false},
       {cSecName, true, false}, {cCurrName, true, false}, {cItemName, false, false},
   };
   for (const Case& c : cases) {

@@ -80,8 +80,9 @@ TEST_P(PeriodDialog, NewestLockOfSeveralKinds) {
 // its trial balance can be read.
 TEST_P(PeriodDialog, OffersTheYearTheBooksStartIn) {
   AddKind("01", "记帐凭证", 0, 0);
-  host->Sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id) "
-            "VALUES (1, 2006, '1001..', '1001', '', '', 'RMB')");
+  host->Sql(
+      "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id) "
+      "VALUES (1, 2006, '1001..', '1001', '', '', 'RMB')");
   TZELOpenDialog* d = Make();
   EXPECT_EQ(Years(d), (Years_t{"2006", "2008"}));
   EXPECT_EQ(d->YearList->Text(), "2008");
@@ -113,7 +114,7 @@ TEST_P(PeriodDialog, EnterInTheYearBoxMovesToTheMonthBox) {
   });
   EXPECT_EQ(d->ShowModal(), mrOk);
   EXPECT_EQ(afterYear, d->MonthList);
-  EXPECT_EQ(afterMonth, d->BtnOk);  // the tab order wraps to the first button
+  EXPECT_EQ(afterMonth, d->BtnOk);         // the tab order wraps to the first button
   EXPECT_EQ(d->YearList->Text(), "2008");  // Enter chose nothing
 }
 

@@ -81,7 +81,9 @@ TEST_P(Failures, AStatementRefusedHalfwayChangesNothing) {
     ASSERT_EQ(host->Errors.size(), errors + 1);
     EXPECT_EQ(host->Errors.back().Sender, screen);
     const AnsiString& message = host->Errors.back().Message;
-    const char* command = c.step == Step::Post ? "凭证没有记帐" : c.step == Step::Unpost ? "凭证没有取消记帐" : "凭证没有保存";
+    const char* command = c.step == Step::Post     ? "凭证没有记帐"
+                          : c.step == Step::Unpost ? "凭证没有取消记帐"
+                                                   : "凭证没有保存";
     EXPECT_EQ(message.Pos(command), 1) << message;
     EXPECT_GT(message.Pos("refused by the test"), 0) << message;
     EXPECT_EQ(Snapshot(), before);

@@ -92,7 +92,8 @@ int RunWriter(int writer, zeltest::Server server, const AnsiString& connection, 
     AnsiString amount = AmountOf(writer, round).ToString();
     bool typed = screen->DataGrid->UserEnterCell(cItem, 0, "1001") && screen->DataGrid->UserEnterCell(cDB, 0, amount);
     if (screen->GridDataSet->RecordCount() < 2 && screen->GridDataSet->State() != dsInsert) screen->AppendClick();
-    typed = typed && screen->DataGrid->UserEnterCell(cItem, 1, "5501") && screen->DataGrid->UserEnterCell(cCR, 1, amount);
+    typed =
+        typed && screen->DataGrid->UserEnterCell(cItem, 1, "5501") && screen->DataGrid->UserEnterCell(cCR, 1, amount);
     Application->ProcessMessages();
     if (!typed || !on(screen, tbSave)) {
       out << "refused " << round << " save not offered\n";
@@ -179,7 +180,7 @@ TEST_P(FourWriters, EveryReportedSaveIsStoredUnderItsNumberWithItsOwnLines) {
 
   int reported = 0, stored = 0, refused = 0, foreign = 0;
   std::map<std::string, int> refusals;  // text -> how often
-  std::map<int, std::string> numbers;  // number -> who reported it
+  std::map<int, std::string> numbers;   // number -> who reported it
   for (int w = 1; w <= Writers; ++w) {
     std::ifstream in(folder + "/" + std::to_string(w));
     std::string line;
@@ -202,11 +203,11 @@ TEST_P(FourWriters, EveryReportedSaveIsStoredUnderItsNumberWithItsOwnLines) {
       words >> number;
       ++reported;
       std::string who = SummaryOf(w, round);
-      EXPECT_TRUE(numbers.emplace(number, who).second) << "voucher " << number << " reported to " << numbers[number]
-                                                       << " and to " << who;
+      EXPECT_TRUE(numbers.emplace(number, who).second)
+          << "voucher " << number << " reported to " << numbers[number] << " and to " << who;
       auto lines = StoredLines("01", 2008, 4, number);
-      auto summary = host->Sql("SELECT DISTINCT Excerpta FROM QM_A_BOOKS WHERE Vou_Id = '01' AND Vou_No = ?",
-                               {Variant(number)});
+      auto summary =
+          host->Sql("SELECT DISTINCT Excerpta FROM QM_A_BOOKS WHERE Vou_Id = '01' AND Vou_No = ?", {Variant(number)});
       decltype(lines) own = {{"1001", AmountOf(w, round), 0, 0}, {"5501", -AmountOf(w, round), 1, 0}};
       bool ok = lines == own && summary.Rows.size() == 1 && std::string(summary.Rows[0][0].AsString()) == who;
       EXPECT_TRUE(ok) << who << " reported as voucher " << number;
@@ -215,9 +216,10 @@ TEST_P(FourWriters, EveryReportedSaveIsStoredUnderItsNumberWithItsOwnLines) {
   }
   std::filesystem::remove_all(folder);
   for (auto& [text, count] : refusals) std::printf("%d refused: %s\n", count, text.c_str());
-  std::printf("%s: %d of %d reported saves stored as reported; %d refused; %d new-voucher screens showed "
-              "another user's lines\n",
-              zeltest::ServerName(GetParam()), stored, reported, refused, foreign);
+  std::printf(
+      "%s: %d of %d reported saves stored as reported; %d refused; %d new-voucher screens showed "
+      "another user's lines\n",
+      zeltest::ServerName(GetParam()), stored, reported, refused, foreign);
   RecordProperty("reported", reported);
   RecordProperty("stored", stored);
   EXPECT_EQ(stored, reported);

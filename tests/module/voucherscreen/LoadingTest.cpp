@@ -17,8 +17,8 @@ TEST_P(Loading, TheLockDecidesWhichMonthsCanBeChanged) {
     bool editable;
   };
   const Case cases[] = {
-      {2008, 3, 2008, 4, true},  {2008, 3, 2008, 5, true},   {2008, 3, 2008, 3, false}, {2008, 3, 2008, 6, false},
-      {2008, 0, 2008, 1, true},  {2008, 0, 2008, 2, true},   {2008, 0, 2008, 3, false}, {2008, 13, 2009, 1, true},
+      {2008, 3, 2008, 4, true},    {2008, 3, 2008, 5, true},   {2008, 3, 2008, 3, false}, {2008, 3, 2008, 6, false},
+      {2008, 0, 2008, 1, true},    {2008, 0, 2008, 2, true},   {2008, 0, 2008, 3, false}, {2008, 13, 2009, 1, true},
       {2008, 13, 2008, 12, false}, {2008, 11, 2008, 12, true}, {2008, 11, 2009, 1, true}, {0, 0, 2008, 2, true},
       {0, 0, 2008, 3, false},
   };
@@ -131,8 +131,8 @@ TEST_P(Loading, StoredRowsBecomeGridLines) {
 }
 
 TEST_P(Loading, TheLinesAccountsAreReadInOneStatement) {
-  StoreVoucher("01", 2008, 4, 1, {{"5501", "150", ""}, {"1201", "", "100"}, {"1001", "", "50"}, {"5501", "1", ""},
-                                  {"1001", "", "1"}},
+  StoreVoucher("01", 2008, 4, 1,
+               {{"5501", "150", ""}, {"1201", "", "100"}, {"1001", "", "50"}, {"5501", "1", ""}, {"1001", "", "1"}},
                {7, "领料", "王五", 0, true});
   auto* query = Launch<TVoucherQuery>(VoucherQueryForm);
   size_t before = host->Statements.size();
@@ -144,7 +144,8 @@ TEST_P(Loading, TheLinesAccountsAreReadInOneStatement) {
   TADODataSet* lines = query->GridDataSet;
   ASSERT_EQ(lines->RecordCount(), 5);
   std::vector<std::string> names;
-  for (lines->First(); !lines->Eof(); lines->Next()) names.push_back(std::string(lines->FieldByName("ItemName")->AsString()));
+  for (lines->First(); !lines->Eof(); lines->Next())
+    names.push_back(std::string(lines->FieldByName("ItemName")->AsString()));
   EXPECT_EQ(names, (std::vector<std::string>{"管理费用", "原材料", "现金", "管理费用", "现金"}));
 }
 
@@ -178,7 +179,9 @@ TEST_P(Loading, AFailedQueryReadsAsNoRow) {
   query->LoadVoucher(2008, 4, "01", 1);
   EXPECT_EQ(query->EditCount, 0);
   EXPECT_EQ(query->GridDataSet->RecordCount(), 2);
-  host->Script.FailStatement = [](const AnsiString& statement) { return statement.Pos("SELECT * FROM QM_A_BOOKS") > 0; };
+  host->Script.FailStatement = [](const AnsiString& statement) {
+    return statement.Pos("SELECT * FROM QM_A_BOOKS") > 0;
+  };
   query->LoadVoucher(2008, 4, "01", 1);
   EXPECT_EQ(query->GridDataSet->RecordCount(), 0) << "a failed line query leaves the grid empty";
   EXPECT_EQ(query->GridDataSet->State(), dsBrowse) << "without the empty line";

@@ -93,11 +93,12 @@ TEST_P(Numbering, TheMonthsFirstVoucherSavedByTwoUsersAtOnceGoesInUnderTheNextNu
   other->BeginTransaction();
   other->Execute("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount) VALUES (1, '01', 2008, 4, 1)", {});
   for (int rec : {1, 2})
-    other->Execute("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
-                   "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man) VALUES (1, "
-                   "2008, 4, 1, '01', 1, '4.01.1', ?, '', '别人的', ?, '', '', 'RMB', ?, 0, ?, 0, 'other')",
-                   {Variant(rec), Variant(rec == 1 ? "1002" : "2121"), Variant(rec == 1 ? 0 : 1),
-                    Variant(Currency(rec == 1 ? 7 : -7))});
+    other->Execute(
+        "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, "
+        "Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man) VALUES (1, "
+        "2008, 4, 1, '01', 1, '4.01.1', ?, '', '别人的', ?, '', '', 'RMB', ?, 0, ?, 0, 'other')",
+        {Variant(rec), Variant(rec == 1 ? "1002" : "2121"), Variant(rec == 1 ? 0 : 1),
+         Variant(Currency(rec == 1 ? 7 : -7))});
   std::thread commit([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     other->Commit();
@@ -211,7 +212,8 @@ TEST_P(Numbering, AnAccountChangedMeanwhileIsNamedInTheRefusal) {
   host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, '1003', '银行存款')");
   host->Sql("DELETE FROM QM_A_ITEM WHERE Inc = 1 AND Id = '1002'");
   Command(entry, tbSave);
-  EXPECT_EQ(LastError().Pos("凭证没有保存: 科目 1002 的编码刚被其他用户更改或删除, 请重新输入该科目"), 1) << LastError();
+  EXPECT_EQ(LastError().Pos("凭证没有保存: 科目 1002 的编码刚被其他用户更改或删除, 请重新输入该科目"), 1)
+      << LastError();
   EXPECT_TRUE(host->Sql("SELECT * FROM QM_A_BOOKS").Rows.empty());
   EXPECT_EQ(entry->Vou_No, 1);
 }
@@ -223,9 +225,10 @@ TEST_P(Numbering, ADeadlockVictimIsSavedOnceMoreAndThenReported) {
   host->Sql("CREATE SEQUENCE deadlocks");
   host->Sql("CREATE TABLE deadlock_limit (n INTEGER)");
   host->Sql("INSERT INTO deadlock_limit VALUES (1)");
-  host->Sql("CREATE FUNCTION deadlock() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF nextval('deadlocks') <= "
-            "(SELECT n FROM deadlock_limit) THEN RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END IF; "
-            "RETURN NEW; END $$");
+  host->Sql(
+      "CREATE FUNCTION deadlock() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF nextval('deadlocks') <= "
+      "(SELECT n FROM deadlock_limit) THEN RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END IF; "
+      "RETURN NEW; END $$");
   host->Sql("CREATE TRIGGER deadlock BEFORE INSERT ON QM_A_BOOKS FOR EACH ROW EXECUTE FUNCTION deadlock()");
   auto* entry = Launch<TVoucherEdit>(VoucherEditForm);
   Open(entry, "01", 2008, 4);

@@ -4,8 +4,8 @@
 
 #include "module/voucherscreen/ScreenFixture.h"
 #include "vouchers/Voucheredits.h"
-#include "vouchers/Voucheropens.h"
 #include "vouchers/Voucherkeeps.h"
+#include "vouchers/Voucheropens.h"
 #include "vouchers/Voucherquerys.h"
 #include "vouchers/Voucherviews.h"
 
@@ -47,8 +47,9 @@ TEST_P(Saving, WhatIsStored) {
   entry->V_Original->UserType("3");
   Command(entry, tbSave);
 
-  auto rows = host->Sql("SELECT Rec_No, IsDay, Vou_Sign, Handlers, Excerpta, Item, Credit, Amount, Original, Edit_Man, "
-                        "Keeped, Keep_Man FROM QM_A_BOOKS WHERE Vou_Id = '01' AND Vou_No = 1 ORDER BY Rec_No")
+  auto rows = host->Sql(
+                      "SELECT Rec_No, IsDay, Vou_Sign, Handlers, Excerpta, Item, Credit, Amount, Original, Edit_Man, "
+                      "Keeped, Keep_Man FROM QM_A_BOOKS WHERE Vou_Id = '01' AND Vou_No = 1 ORDER BY Rec_No")
                   .Rows;
   ASSERT_EQ(rows.size(), 3u);
   const char* items[] = {"1001", "2121", "5501"};
@@ -85,7 +86,8 @@ TEST_P(Saving, SignedRowsQuantitiesAndTheVoucherSign) {
   view->GridDataSet->FieldByName("Quantity")->SetAsCurrency(Currency(3));
   view->GridDataSet->Post();
   ASSERT_TRUE(view->SaveVoucher(false));
-  auto rows = host->Sql("SELECT Vou_Sign, Credit, Amount, Quantity FROM QM_A_BOOKS WHERE Vou_No = 12 ORDER BY Rec_No").Rows;
+  auto rows =
+      host->Sql("SELECT Vou_Sign, Credit, Amount, Quantity FROM QM_A_BOOKS WHERE Vou_No = 12 ORDER BY Rec_No").Rows;
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0][0].AsString(), "5.01.12");
   EXPECT_EQ(rows[1][1].AsInteger(), 1);
@@ -258,7 +260,8 @@ TEST_P(Saving, TwoWritersOfOneKindAndMonthLoseNoReportedVoucher) {
   }
   save(screens[rounds % 2 == 0 ? 1 : 0], pending);
 
-  auto rows = host->Sql("SELECT Vou_No, Excerpta, COUNT(*) FROM QM_A_BOOKS GROUP BY Vou_No, Excerpta ORDER BY Vou_No").Rows;
+  auto rows =
+      host->Sql("SELECT Vou_No, Excerpta, COUNT(*) FROM QM_A_BOOKS GROUP BY Vou_No, Excerpta ORDER BY Vou_No").Rows;
   std::vector<std::string> stored;
   for (auto& row : rows) {
     EXPECT_EQ(row[0].AsInteger(), static_cast<int>(stored.size()) + 1) << "numbers without gaps";

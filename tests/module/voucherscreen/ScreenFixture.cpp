@@ -21,10 +21,12 @@ void VoucherScreenTest::SetUp() {
     host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (1, ?, ?)", {Variant(a[0]), Variant(a[1])});
   host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger) VALUES (1, '1201', '原材料', 3)");
   host->Sql("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (1, 'RMB', '人民币', 1)");
-  host->Sql("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, ItemList, LockYear, LockMonth) "
-            "VALUES (1, '01', '收款凭证', '收', 0, '', 2008, 3)");
-  host->Sql("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, ItemList, LockYear, LockMonth) "
-            "VALUES (1, '02', '付款凭证', '付', 2, '1001, 1002', 2008, 3)");
+  host->Sql(
+      "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, ItemList, LockYear, LockMonth) "
+      "VALUES (1, '01', '收款凭证', '收', 0, '', 2008, 3)");
+  host->Sql(
+      "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, ItemList, LockYear, LockMonth) "
+      "VALUES (1, '02', '付款凭证', '付', 2, '1001, 1002', 2008, 3)");
   host->ClearRecords();
 }
 
@@ -129,8 +131,9 @@ using BalanceKey = std::tuple<int, std::string, std::string, std::string, std::s
 void VoucherScreenTest::SetCounters(const char* kind, int year, int month, int edit, int keep, int sum) {
   host->Sql("DELETE FROM QM_A_NUMBER WHERE Inc = 1 AND Id = ? AND IsYear = ? AND IsMonth = ?",
             {Variant(kind), Variant(year), Variant(month)});
-  host->Sql("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES (1, ?, ?, ?, ?, ?, ?)",
-            {Variant(kind), Variant(year), Variant(month), Variant(edit), Variant(keep), Variant(sum)});
+  host->Sql(
+      "INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES (1, ?, ?, ?, ?, ?, ?)",
+      {Variant(kind), Variant(year), Variant(month), Variant(edit), Variant(keep), Variant(sum)});
 }
 
 void VoucherScreenTest::StoreVoucher(const char* kind, int year, int month, int number, const std::vector<Line>& lines,
@@ -139,23 +142,24 @@ void VoucherScreenTest::StoreVoucher(const char* kind, int year, int month, int 
   for (const Line& line : lines) {
     bool debit = *line.DB != 0;
     Currency amount = debit ? Money(line.DB) : -Money(line.CR);
-    host->Sql("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, Excerpta, "
-              "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped, Keep_Man) "
-              "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', 'RMB', ?, 0, ?, ?, 'maker', ?, ?)",
-              {Variant(year), Variant(month), Variant(header.Day), Variant(kind), Variant(number),
-               Variant(IntToStr(month) + "." + kind + "." + IntToStr(number)), Variant(++rec), Variant(header.Handler),
-               Variant(header.Summary), Variant(line.Item), Variant(debit ? 0 : 1), Variant(amount),
-               Variant(header.Original), Variant(header.Posted ? 1 : 0),
-               header.Posted ? Variant("poster") : Variant::Null()});
+    host->Sql(
+        "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Handlers, Excerpta, "
+        "Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount, Original, Edit_Man, Keeped, Keep_Man) "
+        "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', 'RMB', ?, 0, ?, ?, 'maker', ?, ?)",
+        {Variant(year), Variant(month), Variant(header.Day), Variant(kind), Variant(number),
+         Variant(IntToStr(month) + "." + kind + "." + IntToStr(number)), Variant(++rec), Variant(header.Handler),
+         Variant(header.Summary), Variant(line.Item), Variant(debit ? 0 : 1), Variant(amount), Variant(header.Original),
+         Variant(header.Posted ? 1 : 0), header.Posted ? Variant("poster") : Variant::Null()});
   }
   Counters c = CountersOf(kind, year, month);
   SetCounters(kind, year, month, std::max(c.Edit, number), header.Posted ? std::max(c.Keep, number) : c.Keep, c.Sum);
 }
 
 Counters VoucherScreenTest::CountersOf(const char* kind, int year, int month) {
-  auto r = host->Sql("SELECT EditCount, KeepCount, SumCount FROM QM_A_NUMBER WHERE Inc = 1 AND Id = ? AND IsYear = ? "
-                     "AND IsMonth = ?",
-                     {Variant(kind), Variant(year), Variant(month)});
+  auto r = host->Sql(
+      "SELECT EditCount, KeepCount, SumCount FROM QM_A_NUMBER WHERE Inc = 1 AND Id = ? AND IsYear = ? "
+      "AND IsMonth = ?",
+      {Variant(kind), Variant(year), Variant(month)});
   Counters c;
   if (r.Rows.empty()) return c;
   c.Exists = true;
@@ -169,14 +173,15 @@ void VoucherScreenTest::ExpectBooksConsistent() {
   // Counters against the entered and posted rows.
   using Month = std::tuple<std::string, int, int>;
   std::map<Month, Counters> counters;
-  for (auto& row : host->Sql("SELECT Id, IsYear, IsMonth, EditCount, KeepCount, SumCount FROM QM_A_NUMBER WHERE Inc = 1").Rows)
+  for (auto& row :
+       host->Sql("SELECT Id, IsYear, IsMonth, EditCount, KeepCount, SumCount FROM QM_A_NUMBER WHERE Inc = 1").Rows)
     counters[{Str(row[0]), Int(row[1]), Int(row[2])}] = {true, Int(row[3]), Int(row[4]), Int(row[5])};
   std::map<Month, std::map<int, std::set<int>>> posted;  // number -> the posted flags of its rows
-  for (auto& row :
-       host->Sql("SELECT Vou_Id, IsYear, IsMonth, Vou_No, Keeped FROM QM_A_BOOKS WHERE Inc = 1").Rows)
+  for (auto& row : host->Sql("SELECT Vou_Id, IsYear, IsMonth, Vou_No, Keeped FROM QM_A_BOOKS WHERE Inc = 1").Rows)
     posted[{Str(row[0]), Int(row[1]), Int(row[2])}][Int(row[3])].insert(Int(row[4]) != 0);
   for (auto& [month, c] : counters) {
-    SCOPED_TRACE(std::get<0>(month) + " " + std::to_string(std::get<1>(month)) + "/" + std::to_string(std::get<2>(month)));
+    SCOPED_TRACE(std::get<0>(month) + " " + std::to_string(std::get<1>(month)) + "/" +
+                 std::to_string(std::get<2>(month)));
     EXPECT_GE(c.Edit, c.Keep);
     EXPECT_GE(c.Keep, c.Sum);
     EXPECT_GE(c.Sum, 0);
@@ -252,8 +257,9 @@ std::vector<std::string> VoucherScreenTest::Snapshot() {
     }
   };
   add("N", "SELECT Id, IsYear, IsMonth, EditCount, KeepCount, SumCount FROM QM_A_NUMBER ORDER BY Id, IsYear, IsMonth");
-  add("B", "SELECT IsYear, IsMonth, Vou_Id, Vou_No, Rec_No, IsDay, Handlers, Excerpta, Item, Curr_Id, Credit, Quantity, "
-           "Amount, Original, Edit_Man, Keeped, Keep_Man FROM QM_A_BOOKS ORDER BY IsYear, IsMonth, Vou_Id, Vou_No, Rec_No");
+  add("B",
+      "SELECT IsYear, IsMonth, Vou_Id, Vou_No, Rec_No, IsDay, Handlers, Excerpta, Item, Curr_Id, Credit, Quantity, "
+      "Amount, Original, Edit_Man, Keeped, Keep_Man FROM QM_A_BOOKS ORDER BY IsYear, IsMonth, Vou_Id, Vou_No, Rec_No");
   AnsiString columns = "IsYear, ItemList, Curr_Id, RecCount";
   for (int k = 0; k <= 12; ++k) columns += ", Amt_" + IntToStr(k) + (k > 0 ? ", DBAmt_" + IntToStr(k) : AnsiString());
   add("L", "SELECT " + columns + " FROM QM_A_BALANCE ORDER BY IsYear, ItemList, Curr_Id");

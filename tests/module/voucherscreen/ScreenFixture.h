@@ -92,7 +92,8 @@ class VoucherScreenTest : public zeltest::ModuleHostTest {
   // Counters, book rows and balance rows as text, to tell whether anything changed.
   std::vector<std::string> Snapshot();
   // The stored lines of one voucher: item, signed amount, credit flag, posted flag.
-  std::vector<std::tuple<std::string, Currency, int, int>> StoredLines(const char* kind, int year, int month, int number);
+  std::vector<std::tuple<std::string, Currency, int, int>> StoredLines(const char* kind, int year, int month,
+                                                                       int number);
   // The balance of one account: Amt_month, DBAmt_month and RecCount of that year; none when the
   // row is missing.
   struct Balance {
@@ -107,7 +108,6 @@ class VoucherScreenTest : public zeltest::ModuleHostTest {
   // PostgreSQL: the same trigger ends the server process of the connection that writes the row,
   // as a lost connection does.
   void LoseConnectionOn(const char* table, const char* event, const char* item);
-
 };
 
 }  // namespace vstest

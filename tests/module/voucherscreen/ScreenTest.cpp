@@ -25,7 +25,7 @@ TEST_P(VoucherForm, FormDescription) {
     const char* caption;
   };
   const Caption captions[] = {
-      {"LabelDate", "凭证日期:"}, {"LabelYear", "年"},        {"LabelMonth", "月"},      {"LabelDay", "日"},
+      {"LabelDate", "凭证日期:"}, {"LabelYear", "年"},         {"LabelMonth", "月"},     {"LabelDay", "日"},
       {"VouNumber", "凭证号:"},   {"Transactor", "业务经办:"}, {"Excerpta", "摘要:"},    {"KeepButton", "记帐"},
       {"SaveMacro", "存宏"},      {"ReadMacro", "取宏"},       {"Label2", "附原始凭证"}, {"Label5", "张"},
       {"BtnSave", "存盘"},        {"EditMan", "录入:"},        {"KeepMan", "记帐:"},
@@ -41,7 +41,8 @@ TEST_P(VoucherForm, FormDescription) {
   EXPECT_EQ(screen->LastButton->Hint(), "未份");
   for (TSpeedButton* b : {screen->FirstButton, screen->PriorButton, screen->NextButton, screen->LastButton})
     EXPECT_FALSE(b->Enabled()) << "nothing loaded yet";
-  for (TSpeedButton* b : {screen->KeepButton, screen->SaveMacro, screen->ReadMacro, screen->BtnPrinter, screen->BtnPreview}) {
+  for (TSpeedButton* b :
+       {screen->KeepButton, screen->SaveMacro, screen->ReadMacro, screen->BtnPrinter, screen->BtnPreview}) {
     EXPECT_FALSE(b->Visible()) << b->Name();
     EXPECT_FALSE(b->Enabled()) << b->Name();
   }
@@ -73,10 +74,11 @@ TEST_P(VoucherForm, FormDescription) {
     const char* caption;
     int tag;
   };
-  const Item items[] = {{screen->UserInput, "[手工输入]  (&0)", 0},    {screen->VoucherBalance, "凭证差额  (&9)", 127},
-                        {screen->ItemBalance, "总帐科目余额  (&1)", 1}, {screen->SubItemBalance, "明细科目余额  (&2)", 2},
-                        {screen->SectionBalance, "分类余额  (&3)", 3},  {screen->SubSecBalance, "明细科目、分类余额  (&4)", 4},
-                        {screen->CurrencyBalance, "币种余额  (&5)", 5}, {screen->ExchangeBalance, "汇兑损益  (&6)", 6}};
+  const Item items[] = {
+      {screen->UserInput, "[手工输入]  (&0)", 0},     {screen->VoucherBalance, "凭证差额  (&9)", 127},
+      {screen->ItemBalance, "总帐科目余额  (&1)", 1}, {screen->SubItemBalance, "明细科目余额  (&2)", 2},
+      {screen->SectionBalance, "分类余额  (&3)", 3},  {screen->SubSecBalance, "明细科目、分类余额  (&4)", 4},
+      {screen->CurrencyBalance, "币种余额  (&5)", 5}, {screen->ExchangeBalance, "汇兑损益  (&6)", 6}};
   for (const Item& i : items) {
     EXPECT_EQ(i.item->Caption(), i.caption);
     EXPECT_EQ(i.item->Tag, i.tag);
@@ -131,7 +133,8 @@ TEST_P(VoucherForm, ModesAndRights) {
     EXPECT_EQ(handed(screen->KeepButton), c.canKeep);
     EXPECT_EQ(handed(screen->SaveMacro), c.canEdit);
     EXPECT_EQ(handed(screen->ReadMacro), c.canEdit);
-    EXPECT_EQ(static_cast<bool>(screen->DataGrid->OnMouseUp), c.canEdit) << "the automatic amounts need the right to edit";
+    EXPECT_EQ(static_cast<bool>(screen->DataGrid->OnMouseUp), c.canEdit)
+        << "the automatic amounts need the right to edit";
     EXPECT_EQ(screen->Edit_Man->Caption(), "tester");
     delete screen;
   }
@@ -141,8 +144,11 @@ TEST_P(VoucherForm, WhenSavePrintingPostingAndTheTemplateAreOffered) {
   auto* entry = Launch<TVoucherEdit>(VoucherEditForm);
   Open(entry, "01", 2008, 4);
   auto offered = [&] {
-    return std::vector<bool>{ToolOn(entry, tbSave), entry->BtnSave->Enabled(), ToolOn(entry, tbPrinter),
-                             ToolOn(entry, tbPreview), ToolOn(entry->KeepButton, tbUserButton),
+    return std::vector<bool>{ToolOn(entry, tbSave),
+                             entry->BtnSave->Enabled(),
+                             ToolOn(entry, tbPrinter),
+                             ToolOn(entry, tbPreview),
+                             ToolOn(entry->KeepButton, tbUserButton),
                              ToolOn(entry->SaveMacro, tbUserButton)};
   };
   const std::vector<bool> none(6, false), all(6, true);
@@ -192,7 +198,8 @@ TEST_P(VoucherForm, PostingIsOfferedForTheNextNumberOnly) {
 
 TEST_P(VoucherForm, AViewAsTheBooksAndTheHostUseIt) {
   StoreVoucher("01", 2008, 4, 1, {{"1001", "100", ""}, {"5501", "", "100"}}, {3, "第一张", "", 0, true});
-  StoreVoucher("01", 2008, 4, 2, {{"1002", "7", ""}, {"2121", "", "4"}, {"5501", "", "3"}}, {9, "第二张", "", 0, false});
+  StoreVoucher("01", 2008, 4, 2, {{"1002", "7", ""}, {"2121", "", "4"}, {"5501", "", "3"}},
+               {9, "第二张", "", 0, false});
   // A book screen owns its view, loads and shows it on every click.
   std::unique_ptr<TUserForm> book(host->NewHostForm());
   auto* view = Create<TVoucherView>(book.get());

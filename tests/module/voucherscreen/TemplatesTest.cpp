@@ -83,15 +83,17 @@ class Templates : public VoucherScreenTest {
 
   void Balance(const char* item, const char* sub, const char* sec, const char* curr, const char* april, const char* may,
                const char* mayQuantity = "0") {
-    host->Sql("INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_4, Amt_5, Qty_5) "
-              "VALUES (1, 2008, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {Variant(AnsiString(item) + "." + sub + "." + sec), Variant(item), Variant(sub), Variant(sec),
-               Variant(curr), Variant(Money(april)), Variant(Money(may)), Variant(Money(mayQuantity))});
+    host->Sql(
+        "INSERT INTO QM_A_BALANCE (Inc, IsYear, ItemList, Item, Sub_Id, Sec_Id, Curr_Id, Amt_4, Amt_5, Qty_5) "
+        "VALUES (1, 2008, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {Variant(AnsiString(item) + "." + sub + "." + sec), Variant(item), Variant(sub), Variant(sec), Variant(curr),
+         Variant(Money(april)), Variant(Money(may)), Variant(Money(mayQuantity))});
   }
   Currency MayBalance(const char* item, const char* sub, const char* sec) {
-    auto r = host->Sql("SELECT Amt_5 FROM QM_A_BALANCE WHERE Inc = 1 AND IsYear = 2008 AND Item = ? "
-                       "AND COALESCE(Sub_Id, '') = ? AND COALESCE(Sec_Id, '') = ?",
-                       {Variant(item), Variant(sub), Variant(sec)});
+    auto r = host->Sql(
+        "SELECT Amt_5 FROM QM_A_BALANCE WHERE Inc = 1 AND IsYear = 2008 AND Item = ? "
+        "AND COALESCE(Sub_Id, '') = ? AND COALESCE(Sec_Id, '') = ?",
+        {Variant(item), Variant(sub), Variant(sec)});
     return r.Rows.empty() ? Currency() : r.Rows[0][0].AsCurrency();
   }
 
@@ -142,7 +144,8 @@ class Templates : public VoucherScreenTest {
     TDataSet* lines = screen->GridDataSet;
     for (int r = 1; r <= lines->RecordCount(); ++r) {
       lines->SetRecNo(r);
-      rows.push_back(Row{lines->FieldByName("Item")->AsString().c_str(), lines->FieldByName("Sub_Id")->AsString().c_str(),
+      rows.push_back(Row{lines->FieldByName("Item")->AsString().c_str(),
+                         lines->FieldByName("Sub_Id")->AsString().c_str(),
                          lines->FieldByName("Sec_Id")->AsString().c_str(), lines->FieldByName("Macro_Id")->AsInteger(),
                          lines->FieldByName("DBAmount")->AsCurrency(), lines->FieldByName("CRAmount")->AsCurrency()});
     }
@@ -150,14 +153,15 @@ class Templates : public VoucherScreenTest {
   }
 
   void PutTemplate(const char* code, const char* name, const AnsiString& text, int readMonth = 0) {
-    host->Sql("INSERT INTO QM_A_MACRO (Inc, Vou_Id, Id, Excerpta, DataRows, ChangeMan, ReadMonth) "
-              "VALUES (1, '01', ?, ?, ?, 'someone', ?)",
-              {Variant(code), Variant(name), Variant(text), Variant(readMonth)});
+    host->Sql(
+        "INSERT INTO QM_A_MACRO (Inc, Vou_Id, Id, Excerpta, DataRows, ChangeMan, ReadMonth) "
+        "VALUES (1, '01', ?, ?, ?, 'someone', ?)",
+        {Variant(code), Variant(name), Variant(text), Variant(readMonth)});
   }
   std::vector<std::string> MacroTable() {
     std::vector<std::string> rows;
-    for (auto& r : host->Sql("SELECT Vou_Id, Id, Excerpta, DataRows, ChangeMan, ReadMonth FROM QM_A_MACRO ORDER BY Id")
-                       .Rows) {
+    for (auto& r :
+         host->Sql("SELECT Vou_Id, Id, Excerpta, DataRows, ChangeMan, ReadMonth FROM QM_A_MACRO ORDER BY Id").Rows) {
       std::string text;
       for (auto& v : r) text += (v.IsBlank() ? std::string() : std::string(v.AsString())) + "|";
       rows.push_back(text);
@@ -349,10 +353,12 @@ TEST_P(Templates, StoringKeepsOnlyResolvedLinesAndReplacesAStoredTemplate) {
     return static_cast<int>(dialog->ModalResult);
   });
   UserButton(screen->SaveMacro);
-  EXPECT_EQ(MacroTable(), (std::vector<std::string>{
-                              "01|JZ|新的名称|Item.1=5501\r\nCurrency.1=RMB\r\nDataMark.1=0\r\nItem.2=1001\r\nCurrency.2=RMB\r\n"
-                              "DataMark.2=0\r\nRowCount=2\r\n|tester|" + std::to_string(PeriodIndex(2008, 4)) + "|",
-                              "01|ZZ|另一个|RowCount=0\r\n|someone|0|"}))
+  EXPECT_EQ(MacroTable(),
+            (std::vector<std::string>{
+                "01|JZ|新的名称|Item.1=5501\r\nCurrency.1=RMB\r\nDataMark.1=0\r\nItem.2=1001\r\nCurrency.2=RMB\r\n"
+                "DataMark.2=0\r\nRowCount=2\r\n|tester|" +
+                    std::to_string(PeriodIndex(2008, 4)) + "|",
+                "01|ZZ|另一个|RowCount=0\r\n|someone|0|"}))
       << "replaced: lines, name and author; ReadMonth kept";
 }
 
@@ -414,8 +420,9 @@ TEST_P(Templates, ABlankCodeCannotBeConfirmedAndAFailedWriteLeavesTheTableAsItWa
   if (db.Server() == zeltest::Server::SQLite) {
     host->Sql("CREATE TRIGGER refuse_macro BEFORE UPDATE ON QM_A_MACRO BEGIN SELECT RAISE(ABORT, 'refused'); END");
   } else {
-    host->Sql("CREATE FUNCTION refuse_macro() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; "
-              "END $$");
+    host->Sql(
+        "CREATE FUNCTION refuse_macro() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; "
+        "END $$");
     host->Sql("CREATE TRIGGER refuse_macro BEFORE UPDATE ON QM_A_MACRO FOR EACH ROW EXECUTE FUNCTION refuse_macro()");
   }
   auto before = MacroTable();
@@ -531,7 +538,8 @@ TEST_P(Templates, StarLinesExpandAlongTheDimensionTheirKindClears) {
        "Item.1=6602\r\nSubItem.1=*\r\nSection.1=*\r\nDataMark.1=1\r\nRowCount=1\r\n",
        {R("6602", "*", "*", 1, "0", "1070.37")}},
       {"no sub-item with a balance: one open line without amounts",
-       "Item.1=2241\r\nSubItem.1=*\r\nDataMark.1=2\r\nRowCount=1\r\n", {R("2241", "", "", 0, "0", "0")}},
+       "Item.1=2241\r\nSubItem.1=*\r\nDataMark.1=2\r\nRowCount=1\r\n",
+       {R("2241", "", "", 0, "0", "0")}},
       {"kind 6 on an exchange line: sub-items with an exchange difference, at rate 1 without a rate",
        "Item.1=1122\r\nSubItem.1=*\r\nCurrency.1=USD\r\nDataMark.1=6\r\nRowCount=1\r\n",
        {R("1122", "C1", "", 6, "0", "600.00")}},
@@ -539,7 +547,8 @@ TEST_P(Templates, StarLinesExpandAlongTheDimensionTheirKindClears) {
        "Item.1=6602\r\nSubItem.1=*\r\nSection.1=*\r\nDataMark.1=6\r\nRowCount=1\r\n",
        {R("6602", "*", "*", 6, "0", "1070.37")}},
       {"only the last kind-127 line carries the difference",
-       "Item.1=5501\r\nDataMark.1=127\r\nItem.2=1002\r\nDataMark.2=1\r\nItem.3=4103\r\nDataMark.3=127\r\nRowCount=3\r\n",
+       "Item.1=5501\r\nDataMark.1=127\r\nItem.2=1002\r\nDataMark.2=1\r\nItem.3=4103\r\nDataMark.3=127\r\nRowCount="
+       "3\r\n",
        {R("5501", "", "", 0, "0", "0"), R("1002", "", "", 1, "1000.00", "0"), R("4103", "", "", 127, "0", "1000.00")}},
       {"a number without its Item line is skipped",
        "Item.1=5501\r\nDataMark.1=1\r\nSubItem.2=x\r\nDataMark.2=1\r\nItem.3=1002\r\nDataMark.3=1\r\nRowCount=3\r\n",
@@ -561,7 +570,8 @@ TEST_P(Templates, KindSixTakesTheLatestRateAtOrBeforeTheMonth) {
   };
   const Case cases[] = {
       // C1: 700 − 100 × 6.8 = 20.00; C2: 50 − 50 × 6.8 = −290.00.
-      {"March's rate, June's comes later", {{3, "6.8"}, {6, "9"}},
+      {"March's rate, June's comes later",
+       {{3, "6.8"}, {6, "9"}},
        {R("1122", "C1", "", 6, "0", "20.00"), R("1122", "C2", "", 6, "290.00", "0")}},
       // C1: 700 − 100 × 1 = 600.00; C2: 50 − 50 × 1 = 0, nothing to clear.
       {"a latest rate of 0 counts as 1", {{3, "6.8"}, {5, "0"}}, {R("1122", "C1", "", 6, "0", "600.00")}},
@@ -592,17 +602,21 @@ TEST_P(Templates, TheListIsInCodeOrder) {
 
 TEST_P(Templates, DamagedTextsReadWithoutHarmAndStoreOnlyTheReadMonth) {
   const std::vector<ReadCase> cases = {
-      {"a huge RowCount", "Item.1=5501\r\nDataMark.1=1\r\nItem.7=1002\r\nRowCount=2147483647\r\n",
+      {"a huge RowCount",
+       "Item.1=5501\r\nDataMark.1=1\r\nItem.7=1002\r\nRowCount=2147483647\r\n",
        {R("5501", "", "", 1, "0", "100.00"), R("1002", "", "", 0, "0", "0")}},
       {"RowCount not a number", "Item.1=5501\r\nRowCount=drei\r\n", {}},
       {"negative RowCount", "Item.1=5501\r\nRowCount=-3\r\n", {}},
       {"no RowCount", "Item.1=5501\r\nDataMark.1=1\r\n", {}},
-      {"a foreign kind reads as typed", "Item.1=5501\r\nDataMark.1=99\r\nItem.2=1002\r\nDataMark.2=x\r\nRowCount=2\r\n",
+      {"a foreign kind reads as typed",
+       "Item.1=5501\r\nDataMark.1=99\r\nItem.2=1002\r\nDataMark.2=x\r\nRowCount=2\r\n",
        {R("5501", "", "", 0, "0", "0"), R("1002", "", "", 0, "0", "0")}},
       {"names in any case, the first of a name wins",
-       "item.1=5501\r\nITEM.1=1002\r\ndatamark.1=1\r\nrowcount=1\r\n", {R("5501", "", "", 1, "0", "100.00")}},
+       "item.1=5501\r\nITEM.1=1002\r\ndatamark.1=1\r\nrowcount=1\r\n",
+       {R("5501", "", "", 1, "0", "100.00")}},
       {"numbers written otherwise are no lines", "Item.01=5501\r\nItem.0=5501\r\nItem.-1=5501\r\nRowCount=5\r\n", {}},
-      {"an unknown account stays unresolved", "Item.1=9999\r\nDataMark.1=1\r\nRowCount=1\r\n",
+      {"an unknown account stays unresolved",
+       "Item.1=9999\r\nDataMark.1=1\r\nRowCount=1\r\n",
        {R("9999", "", "", 0, "0", "0")}},
       {"a code too wide for its column is kept out",
        "Item.1=55011\r\nDataMark.1=1\r\nItem.2=6602\r\nSubItem.2=012345678\r\nDataMark.2=2\r\nRowCount=2\r\n",
@@ -662,7 +676,7 @@ struct AutoCase {
   int Code;
   const char* DB;
   const char* CR;
-  int Macro;  // the line's kind afterwards
+  int Macro;                   // the line's kind afterwards
   const char* Quantity = "0";  // the line's quantity afterwards
 };
 
@@ -779,7 +793,8 @@ TEST_P(Templates, TheMenuShowsTheKindsThatFitTheLine) {
   const std::vector<MenuCase> cases = {
       {"account not resolved", "9999", "", "", "RMB", 0, false, false, false, false, false, false, "UserInput"},
       {"sub-items and sections", "6602", "01", "S1", "RMB", 3, true, true, true, true, false, false, "SectionBalance"},
-      {"\"*\" sub-item counts as known", "6602", "*", "S1", "RMB", 0, true, true, true, true, false, false, "UserInput"},
+      {"\"*\" sub-item counts as known", "6602", "*", "S1", "RMB", 0, true, true, true, true, false, false,
+       "UserInput"},
       {"sub-item not resolved", "6602", "99", "S1", "RMB", 0, true, false, true, false, false, false, "UserInput"},
       {"sub-items only; a hidden kind checks the typed entry", "2211", "A1", "", "RMB", 3, true, true, false, false,
        false, false, "UserInput"},
@@ -803,12 +818,14 @@ TEST_P(Templates, TheMenuShowsTheKindsThatFitTheLine) {
     EXPECT_EQ(screen->SubSecBalance->Visible(), c.SubSecShown);
     EXPECT_EQ(screen->CurrencyBalance->Visible(), c.CurrShown);
     EXPECT_EQ(screen->ExchangeBalance->Visible(), c.ExchShown);
-    for (TMenuItem* entry : {screen->UserInput, screen->VoucherBalance}) EXPECT_TRUE(entry->Visible() && entry->Enabled());
+    for (TMenuItem* entry : {screen->UserInput, screen->VoucherBalance})
+      EXPECT_TRUE(entry->Visible() && entry->Enabled());
     TMenuItem* checked = dynamic_cast<TMenuItem*>(screen->FindComponent(c.Checked));
     ASSERT_TRUE(checked);
     EXPECT_TRUE(checked->Checked());
     int marks = 0;
-    for (int i = 0; i < screen->SelectAutoData->Items()->Count(); ++i) marks += screen->SelectAutoData->Items()->Items(i)->Checked();
+    for (int i = 0; i < screen->SelectAutoData->Items()->Count(); ++i)
+      marks += screen->SelectAutoData->Items()->Items(i)->Checked();
     EXPECT_EQ(marks, 1);
   }
 }
@@ -854,8 +871,9 @@ TEST(MacroDataRows, WritesTheFormatExactlyAndReadsItBack) {
   rows[1].Curr_Id = "A";
   rows[1].Macro_Id = 2;
   AnsiString text = WriteMacroDataRows(rows);
-  EXPECT_EQ(text, "Item.1=101\r\nCurrency.1=A\r\nDataMark.1=0\r\nItem.2=102\r\nSubItem.2=*\r\nCurrency.2=A\r\n"
-                  "DataMark.2=2\r\nRowCount=2\r\n");
+  EXPECT_EQ(text,
+            "Item.1=101\r\nCurrency.1=A\r\nDataMark.1=0\r\nItem.2=102\r\nSubItem.2=*\r\nCurrency.2=A\r\n"
+            "DataMark.2=2\r\nRowCount=2\r\n");
   std::vector<TMacroRow> back = ReadMacroDataRows(text);
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[1].Index, 2);

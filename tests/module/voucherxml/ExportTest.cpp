@@ -2,8 +2,8 @@
 // cannot hold, and what a failure leaves.
 #include <gtest/gtest.h>
 
-#include "module/voucherxml/XmlFixture.h"
 #include "accounts/Itemdialogs.h"
+#include "module/voucherxml/XmlFixture.h"
 #include "vouchers/Voucherviews.h"
 
 namespace vxtest {
@@ -13,7 +13,8 @@ namespace {
 std::string Render(TXMLNode* node) {
   std::string s = node->NodeName();
   for (const char* attribute : {"Id", "RecNo"})
-    if (node->HasAttribute(attribute)) s += std::string("[") + attribute + "=" + std::string(node->Attributes(attribute)) + "]";
+    if (node->HasAttribute(attribute))
+      s += std::string("[") + attribute + "=" + std::string(node->Attributes(attribute)) + "]";
   TXMLNodeList* children = node->ChildNodes();
   if (children->Count() == 0) return s + "=" + std::string(node->Text());
   s += "{";
@@ -29,10 +30,12 @@ std::string Rendered(const std::string& bytes) {
 class XmlExport : public VoucherXmlTest {
  protected:
   void PostThree() {
-    PostVoucher(1, "01", 2008, 4, "报销", {{"1001", "", "", "RMB", "0", "100.5"}, {"5501", "D01", "A", "RMB", "0", "", "100.5"}});
+    PostVoucher(1, "01", 2008, 4, "报销",
+                {{"1001", "", "", "RMB", "0", "100.5"}, {"5501", "D01", "A", "RMB", "0", "", "100.5"}});
     PostVoucher(1, "01", 2008, 4, "外币",
                 {{"1002", "", "", "USD", "20", "136.4"}, {"1122", "CU01", "", "USD", "20", "", "136.4"}});
-    PostVoucher(1, "02", 2008, 5, "购料", {{"1201", "M01", "S1", "RMB", "5", "50"}, {"1001", "", "", "RMB", "0", "", "50"}});
+    PostVoucher(1, "02", 2008, 5, "购料",
+                {{"1201", "M01", "S1", "RMB", "5", "50"}, {"1001", "", "", "RMB", "0", "", "50"}});
   }
 };
 
@@ -92,7 +95,8 @@ TEST_P(XmlExport, NarrowsToThePostingCodesGiven) {
     for (int v = 0; v < vouchers->Count(); ++v) {
       TXMLNodeList* rows = vouchers->Nodes(v)->ChildNodes()->FindNode("Records")->ChildNodes();
       for (int r = 0; r < rows->Count(); ++r)
-        items += std::string(items.empty() ? "" : " ") + std::string(rows->Nodes(r)->ChildNodes()->FindNode("Item")->Text());
+        items +=
+            std::string(items.empty() ? "" : " ") + std::string(rows->Nodes(r)->ChildNodes()->FindNode("Item")->Text());
     }
     EXPECT_EQ(items, c.Items);
   }
@@ -104,12 +108,14 @@ TEST_P(XmlExport, NarrowsToThePostingCodesGiven) {
 
 TEST_P(XmlExport, SignsAndNumbersOfStoredLines) {
   // Rows as another program may have left them: a credit stored positive, a debit stored negative.
-  host->Sql("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, "
-            "Curr_Id, Credit, Quantity, Amount) VALUES (1, 2008, 4, 9, '01', 1, '4.01.1', 1, 'x', '1002', 'USD', 1, "
-            "-12.5, 0.0001)");
-  host->Sql("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, "
-            "Curr_Id, Credit, Quantity, Amount) VALUES (1, 2008, 4, 9, '01', 1, '4.01.1', 2, 'x', '1001', 'RMB', 0, 3, "
-            "-1234567.89)");
+  host->Sql(
+      "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, "
+      "Curr_Id, Credit, Quantity, Amount) VALUES (1, 2008, 4, 9, '01', 1, '4.01.1', 1, 'x', '1002', 'USD', 1, "
+      "-12.5, 0.0001)");
+  host->Sql(
+      "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, "
+      "Curr_Id, Credit, Quantity, Amount) VALUES (1, 2008, 4, 9, '01', 1, '4.01.1', 2, 'x', '1001', 'RMB', 0, 3, "
+      "-1234567.89)");
   EXPECT_EQ(Rendered(Export(1, 2008, 4, 4)),
             "RootElement{Voucher[Id=1]{Year=2008,Month=4,Day=9,Code=01,Number=1,Excerpta=x,Records{"
             "Rows[RecNo=1]{Item=1002...USD,Symbol=1,Quantity=12.5,Amount=-0.0001},"
@@ -190,7 +196,9 @@ TEST_P(XmlExport, AControlCharacterIsRefusedWhereItEntersAndNamedWhereItLies) {
 
 TEST_P(XmlExport, AFailureLeavesNoDocumentElement) {
   PostThree();
-  host->Script.FailStatement = [](const AnsiString& statement) { return statement.find("QM_A_BOOKS A") != std::string::npos; };
+  host->Script.FailStatement = [](const AnsiString& statement) {
+    return statement.find("QM_A_BOOKS A") != std::string::npos;
+  };
   std::string bytes = Export(1, 2008, 4, 5);
   EXPECT_EQ(bytes.find("<RootElement"), std::string::npos) << bytes;
   EXPECT_EQ(bytes.find("<Voucher"), std::string::npos) << bytes;

@@ -29,12 +29,57 @@ std::vector<std::string> Corpus() {
 }
 
 const char* const Tokens[] = {
-    "", "-", "+", ".", "0", "-1", "1", "2", "13", "31", "1e309", "NaN", "99999999999999999999", "922337203685477.5807",
-    "-922337203685477.5808", "0.00005", "2147483648", "１２", " 7 ", "<", ">", "&", "&amp;", "&#0;", "&#x20000;",
-    "]]>", "<![CDATA[5]]>", "<!--x-->", "<?pi x?>", "\xff", "\xc0\x80", "\xe2\x82", "'", "\"", "%", "*", "....",
-    "<!DOCTYPE a [<!ENTITY e 'x'>]>", "<R><Item>1001</Item><Amount>1</Amount></R>", "<Records>", "</Records>",
-    "<Year>", "</Year>", "<Amount>", "</Amount>", "<Item>1002...USD</Item>", "<Quantity>-3</Quantity>",
-    "<Symbol>1</Symbol>", "<Code>02</Code>", "<Month>5</Month>", "<Day>0</Day>",
+    "",
+    "-",
+    "+",
+    ".",
+    "0",
+    "-1",
+    "1",
+    "2",
+    "13",
+    "31",
+    "1e309",
+    "NaN",
+    "99999999999999999999",
+    "922337203685477.5807",
+    "-922337203685477.5808",
+    "0.00005",
+    "2147483648",
+    "１２",
+    " 7 ",
+    "<",
+    ">",
+    "&",
+    "&amp;",
+    "&#0;",
+    "&#x20000;",
+    "]]>",
+    "<![CDATA[5]]>",
+    "<!--x-->",
+    "<?pi x?>",
+    "\xff",
+    "\xc0\x80",
+    "\xe2\x82",
+    "'",
+    "\"",
+    "%",
+    "*",
+    "....",
+    "<!DOCTYPE a [<!ENTITY e 'x'>]>",
+    "<R><Item>1001</Item><Amount>1</Amount></R>",
+    "<Records>",
+    "</Records>",
+    "<Year>",
+    "</Year>",
+    "<Amount>",
+    "</Amount>",
+    "<Item>1002...USD</Item>",
+    "<Quantity>-3</Quantity>",
+    "<Symbol>1</Symbol>",
+    "<Code>02</Code>",
+    "<Month>5</Month>",
+    "<Day>0</Day>",
 };
 
 std::string Mutate(std::string s, std::mt19937& rng) {
@@ -101,9 +146,10 @@ TEST_P(XmlFuzz, MutatedDocumentsStoreBalancedVouchersOrNothing) {
     }
     ++stored;
     ASSERT_TRUE(host->Errors.empty()) << text;
-    auto sums = host->Sql("SELECT COUNT(*), SUM(Amount) FROM QM_A_BOOKS WHERE Inc = 1 AND Vou_No = ? AND IsYear = 2008 "
-                          "AND Keeped = 0 GROUP BY IsMonth, Vou_Id HAVING COUNT(*) > 0",
-                          {Variant(number)})
+    auto sums = host->Sql(
+                        "SELECT COUNT(*), SUM(Amount) FROM QM_A_BOOKS WHERE Inc = 1 AND Vou_No = ? AND IsYear = 2008 "
+                        "AND Keeped = 0 GROUP BY IsMonth, Vou_Id HAVING COUNT(*) > 0",
+                        {Variant(number)})
                     .Rows;
     ASSERT_FALSE(sums.empty()) << text;
     bool balanced = false;

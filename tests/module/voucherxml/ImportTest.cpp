@@ -33,8 +33,9 @@ TEST_P(XmlImport, StoresEachDocumentUnderTheNextNumberOfItsKindAndMonth) {
   EXPECT_EQ(Import(1, doc.get()), 2) << "the same document again is the next voucher; Number is ignored";
   EXPECT_TRUE(host->Errors.empty());
 
-  auto rows = host->Sql("SELECT Vou_No, Rec_No, IsDay, Handlers, Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, "
-                        "Amount, Original, Edit_Man, Keeped FROM QM_A_BOOKS WHERE Inc = 1 ORDER BY Vou_No, Rec_No")
+  auto rows = host->Sql(
+                      "SELECT Vou_No, Rec_No, IsDay, Handlers, Excerpta, Item, Sub_Id, Sec_Id, Curr_Id, Credit, "
+                      "Amount, Original, Edit_Man, Keeped FROM QM_A_BOOKS WHERE Inc = 1 ORDER BY Vou_No, Rec_No")
                   .Rows;
   ASSERT_EQ(rows.size(), 4u);
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -55,8 +56,9 @@ TEST_P(XmlImport, StoresEachDocumentUnderTheNextNumberOfItsKindAndMonth) {
     EXPECT_EQ(r[12].AsString(), "tester");
     EXPECT_EQ(r[13].AsInteger(), 0) << "entered, not posted";
   }
-  auto counter = host->Sql("SELECT EditCount, KeepCount FROM QM_A_NUMBER WHERE Inc = 1 AND Id = '01' AND IsYear = 2008 "
-                           "AND IsMonth = 4")
+  auto counter = host->Sql(
+                         "SELECT EditCount, KeepCount FROM QM_A_NUMBER WHERE Inc = 1 AND Id = '01' AND IsYear = 2008 "
+                         "AND IsMonth = 4")
                      .Rows;
   ASSERT_EQ(counter.size(), 1u);
   EXPECT_EQ(counter[0][0].AsInteger(), 2);
@@ -70,13 +72,14 @@ TEST_P(XmlImport, ReadsLinesAsTheyWouldHaveBeenTyped) {
       "<R><Symbol>1</Symbol><Amount>5</Amount></R>"                                                // no Item: skipped
       "<R><Item>1001</Item><Symbol>1</Symbol><Amount>0</Amount></R>"                               // zero: skipped
       "<R><Item>1201.M01.S1</Item><Symbol>x</Symbol><Quantity>2.5</Quantity><Amount>20</Amount></R>"  // stock, debit
-      "<R><Item>1002...USD</Item><Quantity>7</Quantity><Amount>50.0002</Amount></R>"              // foreign: qty kept
-      "<R><Item>1002</Item><Symbol>-1</Symbol><Quantity>4</Quantity><Amount>30</Amount></R>"      // home: qty dropped
-      "<R><Item>1122.CU02</Item><Symbol>3</Symbol><Amount>50.0002</Amount></R>";                   // credit
+      "<R><Item>1002...USD</Item><Quantity>7</Quantity><Amount>50.0002</Amount></R>"          // foreign: qty kept
+      "<R><Item>1002</Item><Symbol>-1</Symbol><Quantity>4</Quantity><Amount>30</Amount></R>"  // home: qty dropped
+      "<R><Item>1122.CU02</Item><Symbol>3</Symbol><Amount>50.0002</Amount></R>";              // credit
   auto doc = Document(VoucherText(GoodHeader, lines));
   ASSERT_EQ(Import(1, doc.get()), 1) << (host->Errors.empty() ? "" : host->Errors.back().Message);
-  auto rows = host->Sql("SELECT Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount FROM QM_A_BOOKS WHERE Inc = 1 "
-                        "ORDER BY Rec_No")
+  auto rows = host->Sql(
+                      "SELECT Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount FROM QM_A_BOOKS WHERE Inc = 1 "
+                      "ORDER BY Rec_No")
                   .Rows;
   struct Want {
     const char *Item, *Sub, *Sec, *Curr;
@@ -84,10 +87,9 @@ TEST_P(XmlImport, ReadsLinesAsTheyWouldHaveBeenTyped) {
     const char *Quantity, *Amount;
   };
   const Want want[] = {
-      {"1001", "", "", "RMB", 0, "0", "10"},            // trailing zeros change nothing
-      {"1201", "M01", "S1", "RMB", 0, "2.5", "20"},     // a stock line keeps its quantity
-      {"1002", "", "", "USD", 0, "7", "50.0002"},
-      {"1002", "", "", "RMB", 1, "0", "-30"},
+      {"1001", "", "", "RMB", 0, "0", "10"},         // trailing zeros change nothing
+      {"1201", "M01", "S1", "RMB", 0, "2.5", "20"},  // a stock line keeps its quantity
+      {"1002", "", "", "USD", 0, "7", "50.0002"},      {"1002", "", "", "RMB", 1, "0", "-30"},
       {"1122", "CU02", "", "RMB", 1, "0", "-50.0002"},
   };
   ASSERT_EQ(rows.size(), std::size(want));
@@ -137,10 +139,11 @@ TEST_P(XmlImport, AForeignLineOfAKindOneAccountKeepsItsQuantityAtTheRateOfItsPer
 
 TEST_P(XmlImport, PreviewShowsTheVoucherReadOnlyAndStoresNothing) {
   // February 2008 is closed for the kind; the view still shows it, numbered, with its last day.
-  auto doc = Document(VoucherText("<Year>2008</Year><Month>2</Month><Code>01</Code><Excerpta>预览</Excerpta>", GoodLines),
-                      true);
-  host->Sql("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES "
-            "(1, '01', 2008, 2, 4, 4, 0)");
+  auto doc = Document(
+      VoucherText("<Year>2008</Year><Month>2</Month><Code>01</Code><Excerpta>预览</Excerpta>", GoodLines), true);
+  host->Sql(
+      "INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES "
+      "(1, '01', 2008, 2, 4, 4, 0)");
   const auto before = Snapshot();
   bool shown = false;
   LookAtPreview(shown, [&](TVoucherView* view) {
@@ -160,7 +163,8 @@ TEST_P(XmlImport, PreviewShowsTheVoucherReadOnlyAndStoresNothing) {
 }
 
 TEST_P(XmlImport, PreviewCorrectsTheMonthAndImportRefusesIt) {
-  auto doc = Document(VoucherText("<Year>2008</Year><Month>13</Month><Code>01</Code><Excerpta>x</Excerpta>", GoodLines));
+  auto doc =
+      Document(VoucherText("<Year>2008</Year><Month>13</Month><Code>01</Code><Excerpta>x</Excerpta>", GoodLines));
   host->Script.ModalAnswers.push_back([&](TCustomForm* form) {
     auto* view = dynamic_cast<TVoucherView*>(form);
     EXPECT_EQ(view->V_Month->Caption(), "1");
@@ -230,8 +234,8 @@ std::vector<BadDocument> BadDocuments() {
       {"no month", VoucherText(Header("2008", "", "20", "01", "导入"), GoodLines), "Month"},
       {"month 0", VoucherText(Header("2008", "0", "20", "01", "导入"), GoodLines), "Month"},
       {"day outside the month", VoucherText(Header("2008", "4", "31", "01", "导入"), GoodLines), "Day"},
-      {"summary too long", VoucherText(Header("2008", "4", "20", "01", "一二三四五六七八九十一二三四五六七八九十一"), GoodLines),
-       "摘要"},
+      {"summary too long",
+       VoucherText(Header("2008", "4", "20", "01", "一二三四五六七八九十一二三四五六七八九十一"), GoodLines), "摘要"},
       {"no summary", VoucherText(Header("2008", "4", "20", "01", ""), GoodLines), "摘要"},
       {"unbalanced", VoucherText(good, Lines("1001", "100", "5501.D01.A", "99.99")), "借贷不平衡"},
       {"one line", VoucherText(good, "<R><Item>1001</Item><Amount>100</Amount></R>"), "借贷不平衡"},
@@ -239,10 +243,12 @@ std::vector<BadDocument> BadDocuments() {
       // Amounts stand positive on their side, as typed in the grid.
       {"negative on both sides", VoucherText(good, Lines("1001", "-100", "5501.D01.A", "-100")), "负数"},
       {"a negative debit against a debit",
-       VoucherText(good, "<R><Item>1001</Item><Symbol>0</Symbol><Amount>-100</Amount></R>"
-                         "<R><Item>5501.D01.A</Item><Symbol>0</Symbol><Amount>100</Amount></R>"),
+       VoucherText(good,
+                   "<R><Item>1001</Item><Symbol>0</Symbol><Amount>-100</Amount></R>"
+                   "<R><Item>5501.D01.A</Item><Symbol>0</Symbol><Amount>100</Amount></R>"),
        "负数"},
-      {"amount of six decimals", VoucherText(good, Lines("1001", "100.123456", "5501.D01.A", "100.123456")), "四位小数"},
+      {"amount of six decimals", VoucherText(good, Lines("1001", "100.123456", "5501.D01.A", "100.123456")),
+       "四位小数"},
       {"quantity of five decimals",
        VoucherText(good, "<R><Item>1201.M01.S1</Item><Quantity>1.00001</Quantity><Amount>5</Amount></R>" +
                              Lines("1001", "5", "5501.D01.A", "10")),
@@ -281,10 +287,12 @@ TEST_P(XmlImport, ANumberTakenMeanwhileIsNeverAnotherUsersVoucher) {
   host->Script.FailStatement = [&](const AnsiString& statement) {
     if (!raced && statement.find("QM_A_NUMBER") != std::string::npos) {
       raced = true;
-      host->Sql("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES "
-                "(1, '01', 2008, 4, 1, 0, 0)");
-      host->Sql("INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, "
-                "Curr_Id, Credit, Amount) VALUES (1, 2008, 4, 2, '01', 1, '4.01.1', 1, 'other', '1001', 'RMB', 0, 7)");
+      host->Sql(
+          "INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES "
+          "(1, '01', 2008, 4, 1, 0, 0)");
+      host->Sql(
+          "INSERT INTO QM_A_BOOKS (Inc, IsYear, IsMonth, IsDay, Vou_Id, Vou_No, Vou_Sign, Rec_No, Excerpta, Item, "
+          "Curr_Id, Credit, Amount) VALUES (1, 2008, 4, 2, '01', 1, '4.01.1', 1, 'other', '1001', 'RMB', 0, 7)");
     }
     return false;
   };

@@ -15,13 +15,16 @@ class XmlRoundTrip : public VoucherXmlTest {};
 std::string Text(const Variant& v) { return v.IsBlank() ? std::string() : std::string(v.AsString()); }
 
 TEST_P(XmlRoundTrip, BooksAndBalancesAgreeExceptWhereTheFormatLoses) {
-  PostVoucher(1, "01", 2008, 4, "报销", {{"1001", "", "", "RMB", "0", "100.5"}, {"5501", "D01", "A", "RMB", "0", "", "100.5"}});
+  PostVoucher(1, "01", 2008, 4, "报销",
+              {{"1001", "", "", "RMB", "0", "100.5"}, {"5501", "D01", "A", "RMB", "0", "", "100.5"}});
   PostVoucher(1, "01", 2008, 4, "外币收款",
               {{"1002", "", "", "USD", "20", "136.4"}, {"1122", "CU01", "", "USD", "20", "", "136.4"}});
   PostVoucher(1, "02", 2008, 4, "付款",
-              {{"5501", "D01", "A", "RMB", "0", "0.01"}, {"1122", "CU02", "", "RMB", "0", "99.99"},
+              {{"5501", "D01", "A", "RMB", "0", "0.01"},
+               {"1122", "CU02", "", "RMB", "0", "99.99"},
                {"1002", "", "", "RMB", "0", "", "100"}});
-  PostVoucher(1, "02", 2008, 5, "购料", {{"1201", "M01", "S1", "RMB", "5", "50"}, {"1001", "", "", "RMB", "0", "", "50"}});
+  PostVoucher(1, "02", 2008, 5, "购料",
+              {{"1201", "M01", "S1", "RMB", "5", "50"}, {"1001", "", "", "RMB", "0", "", "50"}});
   PostVoucher(1, "01", 2008, 5, "存现",
               {{"1002", "", "", "RMB", "0", "1234567.89"}, {"1001", "", "", "RMB", "0", "", "1234567.89"}});
 
@@ -39,8 +42,9 @@ TEST_P(XmlRoundTrip, BooksAndBalancesAgreeExceptWhereTheFormatLoses) {
 
   // The lines. What the format loses: a line of a kind-1 account carries no currency and no
   // quantity (it comes back in the home currency), a stock line (kind 3) no quantity.
-  const char* lines = "SELECT IsMonth, Vou_Id, Vou_No, Rec_No, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount "
-                      "FROM QM_A_BOOKS WHERE Inc = ? ORDER BY IsMonth, Vou_Id, Vou_No, Rec_No";
+  const char* lines =
+      "SELECT IsMonth, Vou_Id, Vou_No, Rec_No, Item, Sub_Id, Sec_Id, Curr_Id, Credit, Quantity, Amount "
+      "FROM QM_A_BOOKS WHERE Inc = ? ORDER BY IsMonth, Vou_Id, Vou_No, Rec_No";
   auto source = host->Sql(lines, {Variant(1)}).Rows;
   auto copy = host->Sql(lines, {Variant(2)}).Rows;
   ASSERT_EQ(source.size(), copy.size());
@@ -66,8 +70,9 @@ TEST_P(XmlRoundTrip, BooksAndBalancesAgreeExceptWhereTheFormatLoses) {
     PostStored(2, h->FindNode("Code")->Text().c_str(), 2008, StrToInt(h->FindNode("Month")->Text()),
                StrToInt(h->FindNode("Number")->Text()));
   }
-  const char* balances = "SELECT * FROM QM_A_BALANCE WHERE Inc = ? AND Item NOT IN ('1122', '1201') "
-                         "ORDER BY IsYear, Item, Sub_Id, Sec_Id, Curr_Id";
+  const char* balances =
+      "SELECT * FROM QM_A_BALANCE WHERE Inc = ? AND Item NOT IN ('1122', '1201') "
+      "ORDER BY IsYear, Item, Sub_Id, Sec_Id, Curr_Id";
   auto sourceBalances = host->Sql(balances, {Variant(1)});
   auto copyBalances = host->Sql(balances, {Variant(2)});
   ASSERT_EQ(sourceBalances.Rows.size(), copyBalances.Rows.size());
@@ -77,7 +82,8 @@ TEST_P(XmlRoundTrip, BooksAndBalancesAgreeExceptWhereTheFormatLoses) {
       if (SameText(sourceBalances.Columns[c].Name, "Inc")) continue;
       const Variant& a = sourceBalances.Rows[r][c];
       const Variant& b = copyBalances.Rows[r][c];
-      EXPECT_EQ(a.IsBlank() ? std::string() : std::string(a.AsString()), b.IsBlank() ? std::string() : std::string(b.AsString()))
+      EXPECT_EQ(a.IsBlank() ? std::string() : std::string(a.AsString()),
+                b.IsBlank() ? std::string() : std::string(b.AsString()))
           << "row " << r << " column " << sourceBalances.Columns[c].Name;
     }
   }

@@ -30,10 +30,13 @@ void VoucherXmlTest::SetUp() {
   for (int inc : {1, 2}) {
     const Variant i(inc);
     host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '1001', '现金', 0, 0, 0)", {i});
-    host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '1002', '银行存款', 2, 0, 0)", {i});
-    host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '1122', '应收帐款', 1, 1, 0)", {i});
+    host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '1002', '银行存款', 2, 0, 0)",
+              {i});
+    host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '1122', '应收帐款', 1, 1, 0)",
+              {i});
     host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '1201', '原材料', 3, 1, 1)", {i});
-    host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '5501', '管理费用', 0, 1, 1)", {i});
+    host->Sql("INSERT INTO QM_A_ITEM (Inc, Id, Name, Ledger, IsSub, IsSec) VALUES (?, '5501', '管理费用', 0, 1, 1)",
+              {i});
     host->Sql("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (?, '1122', 'CU01', '甲公司')", {i});
     host->Sql("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name) VALUES (?, '1122', 'CU02', '乙公司')", {i});
     host->Sql("INSERT INTO QM_A_SUBITEM (Inc, Item, Id, Name, Notes) VALUES (?, '1201', 'M01', '钢材', '吨')", {i});
@@ -42,18 +45,21 @@ void VoucherXmlTest::SetUp() {
     host->Sql("INSERT INTO QM_A_SECTION (Inc, Item, Id, Name) VALUES (?, '5501', 'A', '行政部')", {i});
     host->Sql("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (?, 'RMB', '人民币', 1)", {i});
     host->Sql("INSERT INTO QM_A_CURRENCY (Inc, Id, Name, IsBasic) VALUES (?, 'USD', '美元', 0)", {i});
-    host->Sql("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, ItemList, LockYear, LockMonth) "
-              "VALUES (?, '01', '收款凭证', '收', 0, '', 2008, 3)",
-              {i});
-    host->Sql("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, ItemList, LockYear, LockMonth) "
-              "VALUES (?, '02', '付款凭证', '付', 2, '1001, 1002', 2008, 3)",
-              {i});
+    host->Sql(
+        "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, ItemList, LockYear, LockMonth) "
+        "VALUES (?, '01', '收款凭证', '收', 0, '', 2008, 3)",
+        {i});
+    host->Sql(
+        "INSERT INTO QM_A_VOUCHER (Inc, Id, Name, ForShort, ItemRule, ItemList, LockYear, LockMonth) "
+        "VALUES (?, '02', '付款凭证', '付', 2, '1001, 1002', 2008, 3)",
+        {i});
   }
   host->ClearRecords();
 }
 
 void VoucherXmlTest::TearDown() {
-  if (host && !IsSkipped()) zeltest::ExpectBalancesAgreeWithJournal([this](const AnsiString& sql) { return host->Sql(sql); });
+  if (host && !IsSkipped())
+    zeltest::ExpectBalancesAgreeWithJournal([this](const AnsiString& sql) { return host->Sql(sql); });
   ModuleHostTest::TearDown();
 }
 
@@ -91,9 +97,7 @@ void VoucherXmlTest::PostStored(int inc, const char* kind, int year, int month, 
   EXPECT_TRUE(view->SaveVoucher(true)) << kind << " " << month << " #" << number;
 }
 
-std::unique_ptr<TXMLDocument> NewDocument() {
-  return std::unique_ptr<TXMLDocument>(Create<TXMLDocument>(nullptr));
-}
+std::unique_ptr<TXMLDocument> NewDocument() { return std::unique_ptr<TXMLDocument>(Create<TXMLDocument>(nullptr)); }
 
 std::unique_ptr<TXMLDocument> Document(const std::string& text, bool active) {
   auto doc = NewDocument();

@@ -54,7 +54,6 @@ class VoucherXmlTest : public zeltest::ModuleHostTest {
 
   // QM_A_BOOKS and QM_A_NUMBER of the whole database as text, to tell whether anything changed.
   std::vector<std::string> Snapshot();
-
 };
 
 // A document that the test owns, holding the text (inactive unless `active`).
@@ -62,8 +61,7 @@ std::unique_ptr<TXMLDocument> Document(const std::string& text, bool active = fa
 std::unique_ptr<TXMLDocument> NewDocument();
 
 // A single-voucher document: the header elements and the lines given as raw XML.
-std::string VoucherText(const std::string& header, const std::string& records,
-                        const char* encoding = "UTF-8");
+std::string VoucherText(const std::string& header, const std::string& records, const char* encoding = "UTF-8");
 // The usual header: 2008-04-20, kind 01, summary "导入", handler "李四".
 extern const char* const GoodHeader;
 // Two balanced lines: 1001 debit 100, 5501.D01.A credit 100.

@@ -1,7 +1,6 @@
 // A screen's held connection whose server session ended (a restart, an administrator): the next
 // use works, the user hears of the loss once and in the system's words, and nothing is stored twice.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "ado/ADODB.h"

@@ -137,7 +137,7 @@ TEST_P(Queries, FieldTypesComeFromTheColumns) {
   struct Expect {
     const char* Name;
     TFieldType Type;
-  } expected[] = {{"CODE", ftString}, {"notes", ftMemo},    {"Qty", ftInteger},
+  } expected[] = {{"CODE", ftString}, {"notes", ftMemo},      {"Qty", ftInteger},
                   {"Rate", ftFloat},  {"Amount", ftCurrency}, {"Day", ftDateTime}};
   for (const Expect& e : expected) EXPECT_EQ(q->FieldByName(e.Name)->DataType(), e.Type) << e.Name;
   EXPECT_EQ(q->FieldByName("Code")->Size(), 4);

@@ -96,9 +96,9 @@ TEST(TypeText, NamesTheHostTypesOfEachServer) {
     const char* Postgres;
   };
   const Case cases[] = {
-      {"ftString", "VARCHAR", "VARCHAR"},      {"ftInteger", "INTEGER", "INTEGER"},
-      {"ftSmallint", "SMALLINT", "SMALLINT"},  {"ftWord", "INTEGER", "INTEGER"},
-      {"ftBoolean", "SMALLINT", "SMALLINT"},   {"ftCurrency", "MONEY", "NUMERIC(19,4)"},
+      {"ftString", "VARCHAR", "VARCHAR"},       {"ftInteger", "INTEGER", "INTEGER"},
+      {"ftSmallint", "SMALLINT", "SMALLINT"},   {"ftWord", "INTEGER", "INTEGER"},
+      {"ftBoolean", "SMALLINT", "SMALLINT"},    {"ftCurrency", "MONEY", "NUMERIC(19,4)"},
       {"ftDateTime", "TIMESTAMP", "TIMESTAMP"}, {"ftMemo", "TEXT", "TEXT"},
   };
   for (const Case& c : cases) {

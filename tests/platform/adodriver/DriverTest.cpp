@@ -25,9 +25,7 @@ class AdoDriver : public zeltest::BothServers {
 
   AnsiString Type(const char* fieldType) const { return adodriver::TypeText(conn->Kind(), fieldType); }
 
-  ResultSet Run(const AnsiString& sql, const std::vector<Variant>& params = {}) {
-    return conn->Execute(sql, params);
-  }
+  ResultSet Run(const AnsiString& sql, const std::vector<Variant>& params = {}) { return conn->Execute(sql, params); }
 
   Variant Scalar(const AnsiString& sql, const std::vector<Variant>& params = {}) {
     ResultSet r = Run(sql, params);
@@ -43,18 +41,18 @@ class AdoDriver : public zeltest::BothServers {
 Currency Money(const char* text) { return Currency::Parse(text); }
 
 TEST_P(AdoDriver, TenThousandCentsSumToExactlyOneHundred) {
-  Run("CREATE TABLE Lines (Id INTEGER PRIMARY KEY, Credit " + Type("ftSmallint") + ", Amount " +
-      Type("ftCurrency") + ")");
+  Run("CREATE TABLE Lines (Id INTEGER PRIMARY KEY, Credit " + Type("ftSmallint") + ", Amount " + Type("ftCurrency") +
+      ")");
   conn->BeginTransaction();
   for (int i = 1; i <= 10000; ++i)
     Run("INSERT INTO Lines (Id, Credit, Amount) VALUES (?, ?, ?)", {i, i % 2, Money("0.01")});
   conn->Commit();
 
   // Compared inside SQL as well: a sum in floating point is off by a few units in the last place.
-  ResultSet r = Run(
-      "SELECT SUM(Amount), CASE WHEN SUM(Amount) = 100 THEN 1 ELSE 0 END, "
-      "SUM((1 - Credit) * Amount), SUM(Credit * Amount), "
-      "CASE WHEN SUM((1 - Credit) * Amount) - SUM(Credit * Amount) = 0 THEN 1 ELSE 0 END FROM Lines");
+  ResultSet r =
+      Run("SELECT SUM(Amount), CASE WHEN SUM(Amount) = 100 THEN 1 ELSE 0 END, "
+          "SUM((1 - Credit) * Amount), SUM(Credit * Amount), "
+          "CASE WHEN SUM((1 - Credit) * Amount) - SUM(Credit * Amount) = 0 THEN 1 ELSE 0 END FROM Lines");
   ASSERT_EQ(r.Rows.size(), 1u);
   EXPECT_EQ(r.Rows[0][0].AsCurrency(), Currency(100));
   EXPECT_EQ(r.Rows[0][1].AsInteger(), 1);
@@ -64,10 +62,11 @@ TEST_P(AdoDriver, TenThousandCentsSumToExactlyOneHundred) {
 }
 
 TEST_P(AdoDriver, LargeAndNegativeAmountsAreStoredReadAndSummedExactly) {
-  Run("CREATE TABLE Entries (Id INTEGER PRIMARY KEY, Credit " + Type("ftSmallint") + ", Amount " +
-      Type("ftCurrency") + ")");
-  const char* amounts[] = {"900000000000.0000", "899999999999.9999", "-0.0001",  "-123456789.1234",
-                           "0.0001",            "900000000000.0001", "-0.5",     "12345.6789"};
+  Run("CREATE TABLE Entries (Id INTEGER PRIMARY KEY, Credit " + Type("ftSmallint") + ", Amount " + Type("ftCurrency") +
+      ")");
+  const char* amounts[] = {
+      "900000000000.0000", "899999999999.9999", "-0.0001", "-123456789.1234", "0.0001", "900000000000.0001", "-0.5",
+      "12345.6789"};
   Currency total;
   std::vector<Currency> running;
   for (int i = 0; i < 8; ++i) {
@@ -76,9 +75,10 @@ TEST_P(AdoDriver, LargeAndNegativeAmountsAreStoredReadAndSummedExactly) {
     running.push_back(total);
   }
 
-  ResultSet rows = Run("SELECT Amount, (1 - Credit) * Amount, SUM(Amount) OVER (ORDER BY Id), "
-                       "SUM(Amount) OVER (ORDER BY Id ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) "
-                       "FROM Entries ORDER BY Id");
+  ResultSet rows =
+      Run("SELECT Amount, (1 - Credit) * Amount, SUM(Amount) OVER (ORDER BY Id), "
+          "SUM(Amount) OVER (ORDER BY Id ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) "
+          "FROM Entries ORDER BY Id");
   ASSERT_EQ(rows.Rows.size(), 8u);
   EXPECT_EQ(rows.Columns[0].Kind, ColumnKind::Money);
   for (size_t i = 0; i < 8; ++i) {
@@ -90,18 +90,17 @@ TEST_P(AdoDriver, LargeAndNegativeAmountsAreStoredReadAndSummedExactly) {
   }
   EXPECT_EQ(Scalar("SELECT SUM(Amount) FROM Entries").AsCurrency(), total);
   // Past 2^53 units of 1/10,000 a double no longer holds every amount.
-  EXPECT_EQ(Scalar("SELECT SUM(Amount) FROM Entries WHERE Id IN (1, 2, 6)").AsCurrency(),
-            Money("2700000000000.0000"));
+  EXPECT_EQ(Scalar("SELECT SUM(Amount) FROM Entries WHERE Id IN (1, 2, 6)").AsCurrency(), Money("2700000000000.0000"));
   EXPECT_EQ(Scalar("SELECT SUM(Amount) FROM Entries WHERE Id IN (2, 6)").AsCurrency(), Money("1800000000000"));
   EXPECT_EQ(Scalar("SELECT SUM(Amount) FROM Entries WHERE Id IN (5, 6)").AsCurrency(), Money("900000000000.0002"));
   EXPECT_EQ(Scalar("SELECT SUM(Amount) FROM (SELECT Amount FROM Entries WHERE Id = 6 UNION ALL "
                    "SELECT Amount FROM Entries WHERE Id = 6) AS t")
                 .AsCurrency(),
             Money("1800000000000.0002"));
-  EXPECT_EQ(Scalar("SELECT SUM((1 - 2 * Credit) * Amount) FROM Entries").AsCurrency(),
-            Money("900000000000") + Money("-0.0001") + Money("0.0001") + Money("-0.5") -
-                (Money("899999999999.9999") + Money("-123456789.1234") + Money("900000000000.0001") +
-                 Money("12345.6789")));
+  EXPECT_EQ(
+      Scalar("SELECT SUM((1 - 2 * Credit) * Amount) FROM Entries").AsCurrency(),
+      Money("900000000000") + Money("-0.0001") + Money("0.0001") + Money("-0.5") -
+          (Money("899999999999.9999") + Money("-123456789.1234") + Money("900000000000.0001") + Money("12345.6789")));
   EXPECT_TRUE(Scalar("SELECT SUM(Amount) FROM Entries WHERE Id > 100").IsNull());
 }
 
@@ -122,12 +121,13 @@ TEST_P(AdoDriver, ColumnsReportTheirKindsSizesAndValues) {
       {Variant::Null(), Variant(), Variant::Null(), false, Variant::Null(), Variant::Null(), Variant::Null(),
        Variant::Null()});
 
-  ResultSet r = Run("SELECT Code, NUM, small, Flag, Amount, Ratio, Posted, Note, Code AS VoucherCode FROM kinds "
-                    "ORDER BY Flag DESC");
+  ResultSet r =
+      Run("SELECT Code, NUM, small, Flag, Amount, Ratio, Posted, Note, Code AS VoucherCode FROM kinds "
+          "ORDER BY Flag DESC");
   const char* names[] = {"Code", "Num", "Small", "Flag", "Amount", "Ratio", "Posted", "Note", "VoucherCode"};
-  const ColumnKind kinds[] = {ColumnKind::Text,  ColumnKind::Integer,  ColumnKind::Integer,
-                              ColumnKind::Integer, ColumnKind::Money,  ColumnKind::Float,
-                              ColumnKind::DateTime, ColumnKind::Memo,  ColumnKind::Text};
+  const ColumnKind kinds[] = {ColumnKind::Text,     ColumnKind::Integer, ColumnKind::Integer,
+                              ColumnKind::Integer,  ColumnKind::Money,   ColumnKind::Float,
+                              ColumnKind::DateTime, ColumnKind::Memo,    ColumnKind::Text};
   ASSERT_EQ(r.Columns.size(), 9u);
   for (size_t c = 0; c < 9; ++c) {
     EXPECT_TRUE(SameText(r.Columns[c].Name, names[c])) << r.Columns[c].Name;
@@ -148,8 +148,7 @@ TEST_P(AdoDriver, ColumnsReportTheirKindsSizesAndValues) {
   for (size_t c : {0, 1, 2, 4, 5, 6, 7}) EXPECT_TRUE(r.Rows[1][c].IsNull()) << names[c];
   // A date compares with a date parameter.
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Kinds WHERE Posted = ?", {posted}).AsInteger(), 1);
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Kinds WHERE Posted > ?", {TDateTime(EncodeDate(2024, 2, 29))}).AsInteger(),
-            1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Kinds WHERE Posted > ?", {TDateTime(EncodeDate(2024, 2, 29))}).AsInteger(), 1);
 }
 
 TEST_P(AdoDriver, ParametersAreBoundAsValuesNeverSpliced) {
@@ -163,8 +162,8 @@ TEST_P(AdoDriver, ParametersAreBoundAsValuesNeverSpliced) {
   EXPECT_EQ(Scalar("SELECT Id FROM Notes WHERE Body = ?", {"O'Brien"}).AsInteger(), 1);
 
   // Question marks inside literals, comments and doubled quotes are text, not placeholders.
-  ResultSet q = Run("SELECT 'it''s ?' AS q, ? AS p /* ? */ FROM Notes WHERE Body = '?' -- ?\n AND Id = ?",
-                    {"value", 4});
+  ResultSet q =
+      Run("SELECT 'it''s ?' AS q, ? AS p /* ? */ FROM Notes WHERE Body = '?' -- ?\n AND Id = ?", {"value", 4});
   ASSERT_EQ(q.Rows.size(), 1u);
   EXPECT_EQ(q.Rows[0][0].AsString(), "it's ?");
   EXPECT_EQ(q.Rows[0][1].AsString(), "value");
@@ -178,7 +177,7 @@ TEST_P(AdoDriver, TextsWithNulOrInvalidUtf8AreRefusedWholeOnBothServers) {
   Run("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body " + Type("ftString") + "(200))");
   using namespace std::string_literals;
   const std::string refused[] = {
-      "ab\0cd"s,          // a NUL inside: PostgreSQL took the text as a C string and stored "ab"
+      "ab\0cd"s,           // a NUL inside: PostgreSQL took the text as a C string and stored "ab"
       "\0"s,               // a NUL alone
       "caf\xE9",           // a Latin-1 byte
       "\xC0\xAF",          // an overlong form of '/'
@@ -213,8 +212,7 @@ TEST_P(AdoDriver, AFailedStatementLeavesTheTransactionUsable) {
   EXPECT_TRUE(conn->InTransaction());
   Run("INSERT INTO Codes VALUES (?, ?)", {"1002", "Bank"});
   // A text of several statements that fails part way leaves none of them behind.
-  EXPECT_THROW(Run("INSERT INTO Codes VALUES ('1003', 'x'); INSERT INTO Codes VALUES ('1001', 'y')"),
-               EDatabaseError);
+  EXPECT_THROW(Run("INSERT INTO Codes VALUES ('1003', 'x'); INSERT INTO Codes VALUES ('1001', 'y')"), EDatabaseError);
   conn->Commit();
   EXPECT_FALSE(conn->InTransaction());
   ResultSet r = Run("SELECT Code, Name FROM Codes ORDER BY Code");
@@ -316,18 +314,18 @@ TEST_P(AdoDriver, ConcurrentReadModifyWriteLosesNoUpdate) {
   ASSERT_EQ(mine, theirs);
 
   conn->BeginTransaction();
-  EXPECT_EQ(Run("UPDATE Balances SET Balance = ? WHERE Id = 1 AND Balance = ?", {mine + Currency(10), mine})
-                .RowsAffected,
-            1);
+  EXPECT_EQ(
+      Run("UPDATE Balances SET Balance = ? WHERE Id = 1 AND Balance = ?", {mine + Currency(10), mine}).RowsAffected, 1);
   long long theirRows = -1;
   AnsiString theirError;
   std::thread writer([&] {
     // Waits for the first writer's lock, then finds the balance changed.
     try {
       other->BeginTransaction();
-      theirRows = other->Execute("UPDATE Balances SET Balance = ? WHERE Id = 1 AND Balance = ?",
-                                 {theirs + Currency(20), theirs})
-                      .RowsAffected;
+      theirRows =
+          other
+              ->Execute("UPDATE Balances SET Balance = ? WHERE Id = 1 AND Balance = ?", {theirs + Currency(20), theirs})
+              .RowsAffected;
       if (theirRows == 1)
         other->Commit();
       else

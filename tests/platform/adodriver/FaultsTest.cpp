@@ -116,8 +116,8 @@ TEST_F(PostgresFaults, AServerThatGoesAwayMidTransactionRollsItBack) {
 TEST_F(PostgresFaults, PlaceholdersInsideServerQuotingStayText) {
   zeltest::TestDatabase db(zeltest::Server::PostgreSQL);
   auto conn = db.Connect();
-  adodriver::ResultSet r = conn->Execute(
-      "SELECT E'it\\'s ?' AS a, $$ ? $$ AS b, $tag$ ?' $tag$ AS c, 1 AS \"odd?name\", ? AS d", {"value"});
+  adodriver::ResultSet r =
+      conn->Execute("SELECT E'it\\'s ?' AS a, $$ ? $$ AS b, $tag$ ?' $tag$ AS c, 1 AS \"odd?name\", ? AS d", {"value"});
   ASSERT_EQ(r.Rows.size(), 1u);
   EXPECT_EQ(r.Rows[0][0].AsString(), "it's ?");
   EXPECT_EQ(r.Rows[0][1].AsString(), " ? ");

@@ -2,7 +2,6 @@
 // a dead connection is replaced in silence, two owners never share one, and a reused connection
 // works as a new one would.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <atomic>
@@ -44,7 +43,8 @@ TEST_P(Pool, AClosedConnectionIsTakenAgainWithNothingOfItsUserLeft) {
   {
     auto c = db.Connect();
     if (Postgres()) firstBackend = Backend(*c);
-    c->Execute(Postgres() ? "CREATE TEMPORARY TABLE Scratch (Id INTEGER)" : "CREATE TEMP TABLE Scratch (Id INTEGER)", {});
+    c->Execute(Postgres() ? "CREATE TEMPORARY TABLE Scratch (Id INTEGER)" : "CREATE TEMP TABLE Scratch (Id INTEGER)",
+               {});
     c->BeginTransaction();
     c->Execute("INSERT INTO Postings VALUES (1, 100)", {});
     // Closed with the transaction open, as a screen that failed halfway would leave it.
@@ -142,9 +142,10 @@ TEST_P(Pool, TwoThreadsNeverShareOnePhysicalConnection) {
         held[me] = Postgres() ? Backend(*c) : static_cast<long long>(reinterpret_cast<intptr_t>(c.get()));
         both.arrive_and_wait();
         if (Postgres() && held[0] == held[1]) ++shared;
-        long long mine = c->Execute("SELECT COUNT(*) FROM Postings WHERE Amount = ? AND Id = ?", {Variant(me), Variant(id)})
-                             .Rows[0][0]
-                             .AsInt64();
+        long long mine =
+            c->Execute("SELECT COUNT(*) FROM Postings WHERE Amount = ? AND Id = ?", {Variant(me), Variant(id)})
+                .Rows[0][0]
+                .AsInt64();
         if (mine != 1) ++shared;
         both.arrive_and_wait();
         c->Rollback();
@@ -229,7 +230,8 @@ class PostgresSessions : public ::testing::Test {
     admin->Execute("SELECT pg_terminate_backend(?)", {pid});
     // The server ends the backend a moment after it answers.
     for (int i = 0; i < 100; ++i) {
-      if (admin->Execute("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).Rows[0][0].AsInt64() == 0) return;
+      if (admin->Execute("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {pid}).Rows[0][0].AsInt64() == 0)
+        return;
       usleep(20000);
     }
   }
@@ -254,8 +256,10 @@ TEST_F(PostgresSessions, ACheckoutOfAnUntouchedSessionSendsNothingAndAChangedOne
   auto c = db->Connect();
   ASSERT_EQ(c->Execute("SELECT pg_backend_pid()", {}).Rows[0][0].AsInt64(), pid.AsInt64());
   EXPECT_NE(c->Execute("SHOW work_mem", {}).Rows[0][0].AsString(), "7MB") << "a setting reached the next user";
-  EXPECT_EQ(c->Execute("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = ?", {pid})
-                .Rows[0][0].AsInt64(), 0) << "an advisory lock reached the next user";
+  EXPECT_EQ(
+      c->Execute("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = ?", {pid}).Rows[0][0].AsInt64(),
+      0)
+      << "an advisory lock reached the next user";
 }
 
 TEST_F(PostgresSessions, KeysChangedByAnotherSessionWhileIdleAreReadAgain) {

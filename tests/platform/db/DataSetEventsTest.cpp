@@ -67,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     t->Cancel();
                   },
                   "BeforeEdit AfterEdit BeforeCancel AfterCancel"},
-        EventCase{"Delete", 2, [](TDataSet* t) { t->Delete(); },
-                  "BeforeDelete BeforeScroll AfterDelete AfterScroll"},
+        EventCase{"Delete", 2, [](TDataSet* t) { t->Delete(); }, "BeforeDelete BeforeScroll AfterDelete AfterScroll"},
         EventCase{"DeleteWhileInserting", 1,
                   [](TDataSet* t) {
                     t->Append();

@@ -134,24 +134,17 @@ TEST_P(DataSetFilter, KeepsTheMatchingRecords) {
   EXPECT_EQ(t->RecordCount(), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Expressions, DataSetFilter,
-                         ::testing::Values(FilterCase{"Page_No = 3", {3, 4}},
-                                           FilterCase{"Inc = 1 AND Item = '1001'", {1}},
-                                           FilterCase{"inc = 2 or ITEM = '1002'", {2, 3}},
-                                           FilterCase{"Page_No <> 3", {1, 2}},
-                                           FilterCase{"Page_No < 2", {1}},
-                                           FilterCase{"Page_No > 2", {3, 4}},
-                                           FilterCase{"Page_No <= 2", {1, 2}},
-                                           FilterCase{"Page_No >= 2", {2, 3, 4}},
-                                           FilterCase{"(Inc = 2 OR Page_No = 1) AND Item <> '1002'", {1, 3}},
-                                           FilterCase{"NOT (Inc = 1)", {3, 5}},  // a comparison with NULL is false
-                                           FilterCase{"Item = 'O''B'", {4}},
-                                           FilterCase{"Amount = 0.5", {1}},
-                                           FilterCase{"Amount < 0", {3}},
-                                           FilterCase{"[Page_No] = 2", {2}},
-                                           FilterCase{"Item IS NULL", {5}},
-                                           FilterCase{"Item IS NOT NULL AND Page_No = 3", {3, 4}},
-                                           FilterCase{"", {1, 2, 3, 4, 5}}));
+INSTANTIATE_TEST_SUITE_P(
+    Expressions, DataSetFilter,
+    ::testing::Values(FilterCase{"Page_No = 3", {3, 4}}, FilterCase{"Inc = 1 AND Item = '1001'", {1}},
+                      FilterCase{"inc = 2 or ITEM = '1002'", {2, 3}}, FilterCase{"Page_No <> 3", {1, 2}},
+                      FilterCase{"Page_No < 2", {1}}, FilterCase{"Page_No > 2", {3, 4}},
+                      FilterCase{"Page_No <= 2", {1, 2}}, FilterCase{"Page_No >= 2", {2, 3, 4}},
+                      FilterCase{"(Inc = 2 OR Page_No = 1) AND Item <> '1002'", {1, 3}},
+                      FilterCase{"NOT (Inc = 1)", {3, 5}},  // a comparison with NULL is false
+                      FilterCase{"Item = 'O''B'", {4}}, FilterCase{"Amount = 0.5", {1}}, FilterCase{"Amount < 0", {3}},
+                      FilterCase{"[Page_No] = 2", {2}}, FilterCase{"Item IS NULL", {5}},
+                      FilterCase{"Item IS NOT NULL AND Page_No = 3", {3, 4}}, FilterCase{"", {1, 2, 3, 4, 5}}));
 
 TEST(DataSetFilterRules, BadExpressionsAndNewRecords) {
   auto t = MakeLines();
@@ -202,9 +195,8 @@ TEST_P(DataSetLocate, FindsTheFirstMatchInIndexOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Options, DataSetLocate,
                          ::testing::Values(LocateCase{"abc", {}, 3}, LocateCase{"ABC", {}, 0},
-                                           LocateCase{"ABC", {loCaseInsensitive}, 3},
-                                           LocateCase{"ab", {}, 2}, LocateCase{"ab", {loPartialKey}, 2},
-                                           LocateCase{"AB", {loPartialKey}, 1},
+                                           LocateCase{"ABC", {loCaseInsensitive}, 3}, LocateCase{"ab", {}, 2},
+                                           LocateCase{"ab", {loPartialKey}, 2}, LocateCase{"AB", {loPartialKey}, 1},
                                            LocateCase{"AB", {loPartialKey, loCaseInsensitive}, 1},
                                            LocateCase{"abcd", {loPartialKey}, 0}));
 

@@ -17,7 +17,9 @@ class RecordingLink : public TDataLink {
   void ActiveChanged() override { Heard.push_back(Active() ? "active" : "inactive"); }
   void DataSetChanged() override { Heard.push_back("changed"); }
   void DataSetScrolled(int distance) override { Heard.push_back("scrolled " + std::to_string(distance)); }
-  void RecordChanged(TField* field) override { Heard.push_back("record " + (field ? field->FieldName() : AnsiString("*"))); }
+  void RecordChanged(TField* field) override {
+    Heard.push_back("record " + (field ? field->FieldName() : AnsiString("*")));
+  }
   void EditingChanged() override { Heard.push_back(Editing() ? "editing" : "browsing"); }
   void UpdateData() override {
     Heard.push_back("update");

@@ -56,8 +56,7 @@ TEST_P(StringFieldCut, HoldsWhatFitsInItsWidthUnits) {
 INSTANTIATE_TEST_SUITE_P(Widths, StringFieldCut,
                          ::testing::Values(CutCase{"1001", "1001"}, CutCase{"10011", "1001"},
                                            CutCase{"\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", "\xE4\xB8\xAD\xE6\x96\x87"},
-                                           CutCase{"A\xE4\xB8\xAD\xE6\x96\x87", "A\xE4\xB8\xAD"},
-                                           CutCase{"", ""}));
+                                           CutCase{"A\xE4\xB8\xAD\xE6\x96\x87", "A\xE4\xB8\xAD"}, CutCase{"", ""}));
 
 TEST(Fields, MemoIsNotCut) {
   auto t = MakeTypes();
@@ -142,7 +141,9 @@ TEST(Fields, DisplayTextUsesFormatsAndHandlers) {
   amount->Clear();
   EXPECT_EQ(amount->DisplayText(), "");
   TField* code = t->FieldByName("Code");
-  code->OnGetText = [](TField* f, AnsiString& text, bool display) { text = (display ? "[" : "(") + f->AsString() + "]"; };
+  code->OnGetText = [](TField* f, AnsiString& text, bool display) {
+    text = (display ? "[" : "(") + f->AsString() + "]";
+  };
   code->SetAsString("1001");
   EXPECT_EQ(code->DisplayText(), "[1001]");
   EXPECT_EQ(code->Text(), "(1001]");

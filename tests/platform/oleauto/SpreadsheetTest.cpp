@@ -16,8 +16,10 @@ using namespace zeltest;
 // A cell's text on the active sheet as openpyxl, an independent reader, reads it, with the format's
 // _xHHHH_ escapes decoded as a spreadsheet program shows them.
 std::string OpenpyxlValue(const std::string& path, const std::string& cell) {
-  std::string command = "/usr/bin/python3 -c 'import openpyxl, sys; from openpyxl.utils.escape import unescape; print(unescape(openpyxl.load_workbook(sys.argv[1]).active[sys.argv[2]].value), end=\"\")' '" +
-                        path + "' " + cell;
+  std::string command =
+      "/usr/bin/python3 -c 'import openpyxl, sys; from openpyxl.utils.escape import unescape; "
+      "print(unescape(openpyxl.load_workbook(sys.argv[1]).active[sys.argv[2]].value), end=\"\")' '" +
+      path + "' " + cell;
   std::string out;
   FILE* p = popen(command.c_str(), "r");
   if (!p) return out;
@@ -190,7 +192,8 @@ TEST_F(SpreadsheetTest, BordersDrawTheRecordedLines) {
     EXPECT_NE(parts["xl/styles.xml"].find(expected), std::string::npos) << c.Style;
   }
   Variant app = OpenSpreadsheet(Template, "");
-  EXPECT_THROW(app.OlePropertyGet("Range", "A1").OlePropertyGet("Borders", 4).OlePropertySet("LineStyle", 77), EOleError);
+  EXPECT_THROW(app.OlePropertyGet("Range", "A1").OlePropertyGet("Borders", 4).OlePropertySet("LineStyle", 77),
+               EOleError);
   EXPECT_THROW(app.OlePropertyGet("Range", "A1").OlePropertyGet("Borders", 4).OlePropertySet("Weight", 3), EOleError);
   EXPECT_THROW(app.OlePropertyGet("Range", "A1").OlePropertyGet("Borders", 13), EOleError);
 }
@@ -238,8 +241,10 @@ TEST_F(SpreadsheetTest, UnknownMembersAndBadAddressesRaiseNamingThem) {
 
 // Damaged templates: each is refused with a reason, nothing crashes, the file stays as it was.
 TEST_F(SpreadsheetTest, DamagedWorkbooksAreRefusedWithTheirReason) {
-  const char* badSheet = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="s"><v>9</v></c></row></sheetData></worksheet>)";
-  const char* badRef = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A0"><v>1</v></c></row></sheetData></worksheet>)";
+  const char* badSheet =
+      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="s"><v>9</v></c></row></sheetData></worksheet>)";
+  const char* badRef =
+      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A0"><v>1</v></c></row></sheetData></worksheet>)";
   const char* noData = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"></worksheet>)";
   struct Case {
     const char* What;
@@ -261,8 +266,10 @@ TEST_F(SpreadsheetTest, DamagedWorkbooksAreRefusedWithTheirReason) {
       {"sheet without cells", zip(WithPart(SampleWorkbook(), "xl/worksheets/sheet1.xml", noData)), "没有单元格"},
       {"shared strings not XML", zip(WithPart(SampleWorkbook(), "xl/sharedStrings.xml", "<sst><si>")), "共享字符串"},
       {"shared strings missing", zip(WithPart(SampleWorkbook(), "xl/sharedStrings.xml", nullptr)), "共享字符串"},
-      {"string index past the table", zip(WithPart(SampleWorkbook(), "xl/worksheets/sheet1.xml", badSheet)), "共享字符串"},
-      {"cell reference out of range", zip(WithPart(SampleWorkbook(), "xl/worksheets/sheet1.xml", badRef)), "单元格地址"},
+      {"string index past the table", zip(WithPart(SampleWorkbook(), "xl/worksheets/sheet1.xml", badSheet)),
+       "共享字符串"},
+      {"cell reference out of range", zip(WithPart(SampleWorkbook(), "xl/worksheets/sheet1.xml", badRef)),
+       "单元格地址"},
       {"styles not XML", zip(WithPart(SampleWorkbook(), "xl/styles.xml", "<styleSheet")), "样式"},
   };
   for (const Case& c : cases) {
@@ -313,8 +320,10 @@ TEST_F(SpreadsheetTest, PrintOutHandsThePagesAndTheFilledWorkbookToThePrinter) {
   ASSERT_EQ(printer->Jobs.size(), 2u);
   EXPECT_EQ(printer->Jobs[0].DocumentName, "凭证.xlsx - 凭证");
   // Each copy holds the workbook as it was at its PrintOut.
-  EXPECT_EQ(OpenSpreadsheet(Folder + "/1.xlsx", "").OlePropertyGet("Cells", 5, 2).OlePropertyGet("Value").AsDouble(), 98765.4);
-  EXPECT_EQ(OpenSpreadsheet(Folder + "/2.xlsx", "").OlePropertyGet("Cells", 5, 2).OlePropertyGet("Value").AsDouble(), 3);
+  EXPECT_EQ(OpenSpreadsheet(Folder + "/1.xlsx", "").OlePropertyGet("Cells", 5, 2).OlePropertyGet("Value").AsDouble(),
+            98765.4);
+  EXPECT_EQ(OpenSpreadsheet(Folder + "/2.xlsx", "").OlePropertyGet("Cells", 5, 2).OlePropertyGet("Value").AsDouble(),
+            3);
 
   // The page: A5 landscape, the print area A1:D8, the money cell in its number format, the
   // merged title centred over A1:C1 in its font.
@@ -342,7 +351,8 @@ TEST_F(SpreadsheetTest, PrintOutHandsThePagesAndTheFilledWorkbookToThePrinter) {
 }
 
 TEST_F(SpreadsheetTest, APrintAreaTallerThanThePaperIsCutIntoPages) {
-  const char* tall = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1"><v>1</v></c></row><row r="100"><c r="A100"><v>100</v></c></row></sheetData><pageSetup paperSize="9"/></worksheet>)";
+  const char* tall =
+      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1"><v>1</v></c></row><row r="100"><c r="A100"><v>100</v></c></row></sheetData><pageSetup paperSize="9"/></worksheet>)";
   WriteZip(Template, WithPart(SampleWorkbook(), "xl/worksheets/sheet2.xml", tall));
   std::vector<TSheetPage> pages = SpreadsheetPages(OpenSpreadsheet(Template, "凭证(付)"));
   // 100 rows of 15 points on A4 with 0.75 inch margins (734 points): 48 rows a page.
@@ -359,20 +369,30 @@ TEST(NumberFormats, ShownAsTheApplicationShowsThem) {
     const char* Shown;
   };
   const Case cases[] = {
-      {"#,##0.00", "1234567.125", "1,234,567.13"}, {"#,##0.00", "-0.004", "0.00"},
-      {"0.00", "0.125", "0.13"},                   {"#0.00;-#0.00;", "0", ""},
-      {"#,##0.00;[Red]-#,##0.00", "-5", "-5.00"}, {"0%", "0.256", "26%"},
-      {"\"¥\"#,##0.00", "12", "¥12.00"},           {"0.####", "2.5", "2.5"},
-      {"General", "1234.5", "1234.5"},             {"General", "0.1", "0.1"},
+      {"#,##0.00", "1234567.125", "1,234,567.13"},
+      {"#,##0.00", "-0.004", "0.00"},
+      {"0.00", "0.125", "0.13"},
+      {"#0.00;-#0.00;", "0", ""},
+      {"#,##0.00;[Red]-#,##0.00", "-5", "-5.00"},
+      {"0%", "0.256", "26%"},
+      {"\"¥\"#,##0.00", "12", "¥12.00"},
+      {"0.####", "2.5", "2.5"},
+      {"General", "1234.5", "1234.5"},
+      {"General", "0.1", "0.1"},
   };
   std::string folder = TempFolder("formats");
   SetSpreadsheetTemplateFolder(folder);
   for (const Case& c : cases) {
-    std::string styles = std::string(R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1"><numFmt numFmtId="164" formatCode=")") +
-                         c.Format + R"("/></numFmts><fonts count="1"><font><sz val="10"/><name val="宋体"/></font></fonts><fills count="1"><fill/></fills><borders count="1"><border/></borders><cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0"/></cellXfs></styleSheet>)";
+    std::string styles =
+        std::string(
+            R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1"><numFmt numFmtId="164" formatCode=")") +
+        c.Format +
+        R"("/></numFmts><fonts count="1"><font><sz val="10"/><name val="宋体"/></font></fonts><fills count="1"><fill/></fills><borders count="1"><border/></borders><cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0"/></cellXfs></styleSheet>)";
     for (size_t q; (q = styles.find("\"¥\"")) != std::string::npos;) styles.replace(q, 4, "&quot;¥&quot;");
-    std::string sheet = std::string(R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" s="1"><v>)") +
-                        c.Value + "</v></c></row></sheetData></worksheet>";
+    std::string sheet =
+        std::string(
+            R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" s="1"><v>)") +
+        c.Value + "</v></c></row></sheetData></worksheet>";
     WriteZip(folder + "/f.xlsx", WithPart(WithPart(SampleWorkbook(), "xl/styles.xml", styles.c_str()),
                                           "xl/worksheets/sheet2.xml", sheet.c_str()));
     std::vector<TSheetPage> pages = SpreadsheetPages(OpenSpreadsheet(folder + "/f.xlsx", "凭证(付)"));

@@ -40,17 +40,23 @@ const char* Sheet2 = R"X(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 }  // namespace
 
 Parts SampleWorkbook() {
-  return {{"[Content_Types].xml", ContentTypes}, {"_rels/.rels", RootRels},
-          {"xl/workbook.xml", Workbook},         {"xl/_rels/workbook.xml.rels", WorkbookRels},
-          {"xl/styles.xml", Styles},             {"xl/sharedStrings.xml", SharedStrings},
-          {"xl/worksheets/sheet1.xml", Sheet1},  {"xl/worksheets/sheet2.xml", Sheet2}};
+  return {{"[Content_Types].xml", ContentTypes},
+          {"_rels/.rels", RootRels},
+          {"xl/workbook.xml", Workbook},
+          {"xl/_rels/workbook.xml.rels", WorkbookRels},
+          {"xl/styles.xml", Styles},
+          {"xl/sharedStrings.xml", SharedStrings},
+          {"xl/worksheets/sheet1.xml", Sheet1},
+          {"xl/worksheets/sheet2.xml", Sheet2}};
 }
 
 Parts WithPart(Parts parts, const std::string& name, const char* bytes) {
   for (auto it = parts.begin(); it != parts.end(); ++it)
     if (it->first == name) {
-      if (bytes) it->second = bytes;
-      else parts.erase(it);
+      if (bytes)
+        it->second = bytes;
+      else
+        parts.erase(it);
       return parts;
     }
   if (bytes) parts.emplace_back(name, bytes);

@@ -12,8 +12,8 @@ TEST(AnsiString, SubStringIsOneBasedAndClipped) {
     int index, count;
     const char* expected;
   } cases[] = {
-      {1, 3, "abc"}, {2, 2, "bc"}, {5, 10, "ef"}, {6, 1, "f"}, {7, 1, ""}, {0, 2, "ab"}, {-3, 2, "ab"},
-      {3, 0, ""},    {3, -1, ""},
+      {1, 3, "abc"}, {2, 2, "bc"},  {5, 10, "ef"}, {6, 1, "f"}, {7, 1, ""},
+      {0, 2, "ab"},  {-3, 2, "ab"}, {3, 0, ""},    {3, -1, ""},
   };
   AnsiString s = "abcdef";
   for (const Case& c : cases) EXPECT_EQ(s.SubString(c.index, c.count), c.expected) << c.index << "," << c.count;
@@ -25,8 +25,8 @@ TEST(AnsiString, PosFindsOneBasedPositionOrZero) {
     const char* text;
     int pos;
   } cases[] = {
-      {"a", "abc", 1}, {"c", "abc", 3}, {"bc", "abc", 2}, {"x", "abc", 0}, {"", "abc", 0},
-      {"abcd", "abc", 0}, {"方", "借方", 4},
+      {"a", "abc", 1}, {"c", "abc", 3},    {"bc", "abc", 2},  {"x", "abc", 0},
+      {"", "abc", 0},  {"abcd", "abc", 0}, {"方", "借方", 4},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Pos(c.sub, c.text), c.pos) << c.sub << " in " << c.text;
@@ -78,10 +78,25 @@ TEST(AnsiString, StrToIntDefReadsOnlyDecimalIntegers) {
     const char* text;
     int expected;
   } cases[] = {
-      {"12", 12},       {" 12 ", 12},       {"-5", -5},       {"+5", 5},           {"007", 7},
-      {"", -1},         {"  ", -1},         {"-", -1},        {"1.5", -1},         {"12a", -1},
-      {"0x10", -1},     {"$10", -1},        {"1e3", -1},      {"- 5", -1},         {"1 2", -1},
-      {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}, {"2147483648", -1}, {"99999999999999999999", -1},
+      {"12", 12},
+      {" 12 ", 12},
+      {"-5", -5},
+      {"+5", 5},
+      {"007", 7},
+      {"", -1},
+      {"  ", -1},
+      {"-", -1},
+      {"1.5", -1},
+      {"12a", -1},
+      {"0x10", -1},
+      {"$10", -1},
+      {"1e3", -1},
+      {"- 5", -1},
+      {"1 2", -1},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"2147483648", -1},
+      {"99999999999999999999", -1},
       {"１２", -1},
   };
   for (const Case& c : cases) {

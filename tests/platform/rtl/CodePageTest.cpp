@@ -20,9 +20,8 @@ TEST(CodePage, CutNeverSplitsACharacter) {
     int width;
     const char* expected;
   } cases[] = {
-      {"借方金额", 5, "借方"}, {"借方金额", 4, "借方"}, {"借方金额", 1, ""}, {"a借", 2, "a"},
-      {"a借", 3, "a借"},       {"abc", 10, "abc"},     {"abc", 0, ""},     {"ab😀c", 4, "ab😀"},
-      {"ab😀c", 3, "ab"},
+      {"借方金额", 5, "借方"}, {"借方金额", 4, "借方"}, {"借方金额", 1, ""}, {"a借", 2, "a"},   {"a借", 3, "a借"},
+      {"abc", 10, "abc"},      {"abc", 0, ""},          {"ab😀c", 4, "ab😀"},  {"ab😀c", 3, "ab"},
   };
   for (const Case& c : cases) EXPECT_EQ(AnsiCut(c.text, c.width), c.expected) << c.text << " / " << c.width;
 }

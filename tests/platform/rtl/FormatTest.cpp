@@ -74,7 +74,8 @@ TEST(FormatFloat, FormatsAtFifteenDigitsHalfAwayFromZero) {
       {"'借' #0.00;'贷' #0.00;.", 0.0, ""},
       {"", 12.5, "12.5"},
   };
-  for (const FloatCase& c : cases) EXPECT_EQ(FormatFloat(c.format, c.value), c.expected) << c.format << " / " << c.value;
+  for (const FloatCase& c : cases)
+    EXPECT_EQ(FormatFloat(c.format, c.value), c.expected) << c.format << " / " << c.value;
 }
 
 TEST(FloatToStr, UsesGeneralFormatWithFifteenDigits) {
@@ -82,9 +83,11 @@ TEST(FloatToStr, UsesGeneralFormatWithFifteenDigits) {
     double value;
     const char* expected;
   } cases[] = {
-      {12.5, "12.5"},        {0.1 + 0.2, "0.3"}, {100, "100"},          {-0.5, "-0.5"},
-      {1e15, "1E15"},        {123456789012345.0, "123456789012345"},    {0.00001, "0.00001"},
-      {0.000001, "1E-6"},    {-1.5e-7, "-1.5E-7"}, {0, "0"},
+      {12.5, "12.5"},       {0.1 + 0.2, "0.3"},
+      {100, "100"},         {-0.5, "-0.5"},
+      {1e15, "1E15"},       {123456789012345.0, "123456789012345"},
+      {0.00001, "0.00001"}, {0.000001, "1E-6"},
+      {-1.5e-7, "-1.5E-7"}, {0, "0"},
   };
   for (const FloatCase& c : cases) EXPECT_EQ(FloatToStr(c.value), c.expected) << c.value;
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -222,7 +221,10 @@ TEST(TStringList, FilesRoundTripAndSkipTheByteOrderMark) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, "借方\r\n贷方\r\n");
 
-  { std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" << "a\nb"; }
+  {
+    std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF"
+                                          << "a\nb";
+  }
   TStringList loaded;
   loaded.LoadFromFile(path);
   EXPECT_EQ(Lines(loaded), (V{"a", "b"}));

@@ -28,9 +28,9 @@ TEST(Variant, TypesFollowTheHeldValue) {
     Variant value;
     unsigned short type;
   } cases[] = {
-      {Variant(), varEmpty},           {Variant::Null(), varNull},      {Variant(5), varInteger},
-      {Variant(1LL << 40), varInt64},  {Variant(1.5), varDouble},       {Variant(Currency(2)), varCurrency},
-      {Variant(true), varBoolean},     {Variant(TDateTime(1.0)), varDate}, {Variant("x"), varString},
+      {Variant(), varEmpty},          {Variant::Null(), varNull},         {Variant(5), varInteger},
+      {Variant(1LL << 40), varInt64}, {Variant(1.5), varDouble},          {Variant(Currency(2)), varCurrency},
+      {Variant(true), varBoolean},    {Variant(TDateTime(1.0)), varDate}, {Variant("x"), varString},
   };
   for (const Case& c : cases) EXPECT_EQ(VarType(c.value), c.type);
 }

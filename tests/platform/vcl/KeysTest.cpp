@@ -129,7 +129,9 @@ TEST_F(Keys, KeyPreviewSeesKeysFirstAndCanSwallowThem) {
     log.push_back(std::string("form press ") + key);
     if (key == 'x') key = 0;
   };
-  form->Transactor->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { log.push_back("edit down " + std::to_string(key)); };
+  form->Transactor->OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+    log.push_back("edit down " + std::to_string(key));
+  };
   form->Show();
   form->Transactor->PressKey(VK_F2);
   form->Transactor->PressKey('X');

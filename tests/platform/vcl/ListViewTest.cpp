@@ -13,12 +13,9 @@ using Log = std::vector<std::string>;
 
 const char* ChangeName(TItemChange change) {
   switch (change) {
-    case ctText:
-      return "text";
-    case ctImage:
-      return "image";
-    default:
-      return "state";
+    case ctText: return "text";
+    case ctImage: return "image";
+    default: return "state";
   }
 }
 

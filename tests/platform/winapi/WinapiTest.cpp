@@ -23,8 +23,7 @@ TEST(Keyboard, KeyEventsReachTheRegisteredSinkInOrder) {
   keybd_event(VK_TAB, 0, KEYEVENTF_KEYUP, 0);
   keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
   EXPECT_EQ(SetKeyEventSink(previous), &RecordKey);
-  std::vector<KeyRecord> expected{
-      {VK_SHIFT, 0}, {VK_TAB, 0}, {VK_TAB, KEYEVENTF_KEYUP}, {VK_SHIFT, KEYEVENTF_KEYUP}};
+  std::vector<KeyRecord> expected{{VK_SHIFT, 0}, {VK_TAB, 0}, {VK_TAB, KEYEVENTF_KEYUP}, {VK_SHIFT, KEYEVENTF_KEYUP}};
   EXPECT_EQ(received, expected);
 }
 

@@ -1,11 +1,11 @@
 // The XML document: encodings at the boundary, the active state, and documents that must be refused.
-#include "xmldoc/XMLDoc.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "xmldoc/XMLDoc.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ TEST(XMLDocument, WritesInTheDeclaredEncodingWithReferencesForWhatItCannotHold) 
 }
 
 TEST(XMLDocument, ReadsDocumentsMadeByAnOutsideToolInTheirDeclaredEncoding) {
-  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"ENC\"?>\n<Voucher><Excerpta>付款凭证 摘要</Excerpta></Voucher>\n";
+  const std::string utf8 =
+      "<?xml version=\"1.0\" encoding=\"ENC\"?>\n<Voucher><Excerpta>付款凭证 摘要</Excerpta></Voucher>\n";
   for (const char* encoding : {"GB2312", "GBK", "GB18030", "UTF-8"}) {
     SCOPED_TRACE(encoding);
     std::string text = utf8;
@@ -127,8 +128,8 @@ TEST(XMLDocument, RefusesWhatMustNotBeRead) {
       {"unknown encoding", "<?xml version=\"1.0\" encoding=\"X-NOT-AN-ENCODING\"?><V/>", "无法读取"},
       {"external entity", "<?xml version=\"1.0\"?><!DOCTYPE v [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><v>&x;</v>",
        "DOCTYPE"},
-      {"external DTD over the network",
-       "<?xml version=\"1.0\"?><!DOCTYPE v SYSTEM \"http://127.0.0.1:9/v.dtd\"><v/>", "DOCTYPE"},
+      {"external DTD over the network", "<?xml version=\"1.0\"?><!DOCTYPE v SYSTEM \"http://127.0.0.1:9/v.dtd\"><v/>",
+       "DOCTYPE"},
       {"entity expansion bomb", laughs, "DOCTYPE"},
       {"deep nesting", Nested(100000), "无法读取"},
       {"50 MB", "<V>" + std::string(50u * 1024u * 1024u, 'x') + "</V>", "太大"},

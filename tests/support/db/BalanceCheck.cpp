@@ -34,8 +34,8 @@ std::string Text(const Balance& b) {
 const char* const Codes = "Inc, IsYear, Item, COALESCE(Sub_Id, ''), COALESCE(Sec_Id, ''), Curr_Id";
 
 Key KeyOf(const std::vector<Variant>& row) {
-  return Key{row[0].AsInteger(), row[1].AsInteger(), row[2].AsString(), row[3].AsString(), row[4].AsString(),
-             row[5].AsString()};
+  return Key{row[0].AsInteger(), row[1].AsInteger(), row[2].AsString(),
+             row[3].AsString(),  row[4].AsString(),  row[5].AsString()};
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ class TestDatabase {
   zeltest::Server server_ = zeltest::Server::SQLite;
   AnsiString connectionString_;
   AnsiString location_;
-  std::string folder_;                                  // SQLite: the temporary folder
-  std::unique_ptr<adodriver::Connection> admin_;        // PostgreSQL: creates and drops the schema
+  std::string folder_;                            // SQLite: the temporary folder
+  std::unique_ptr<adodriver::Connection> admin_;  // PostgreSQL: creates and drops the schema
 };
 
 // A suite that runs on both servers: TEST_P(Suite, Case) with `class Suite : public
@@ -75,7 +75,6 @@ std::string ServerParamName(const ::testing::TestParamInfo<Server>& info);
 
 }  // namespace zeltest
 
-#define ZEL_INSTANTIATE_BOTH_SERVERS(Suite)                                                           \
-  INSTANTIATE_TEST_SUITE_P(On, Suite,                                                                 \
-                           ::testing::Values(::zeltest::Server::SQLite, ::zeltest::Server::PostgreSQL), \
+#define ZEL_INSTANTIATE_BOTH_SERVERS(Suite)                                                                        \
+  INSTANTIATE_TEST_SUITE_P(On, Suite, ::testing::Values(::zeltest::Server::SQLite, ::zeltest::Server::PostgreSQL), \
                            ::zeltest::ServerParamName)

@@ -16,26 +16,16 @@ namespace {
 
 const char* FieldTypeText(TFieldType type) {
   switch (type) {
-    case ftString:
-      return "ftString";
-    case ftInteger:
-      return "ftInteger";
-    case ftSmallint:
-      return "ftSmallint";
-    case ftWord:
-      return "ftWord";
-    case ftBoolean:
-      return "ftBoolean";
-    case ftCurrency:
-      return "ftCurrency";
-    case ftFloat:
-      return "ftFloat";
-    case ftDateTime:
-      return "ftDateTime";
-    case ftMemo:
-      return "ftMemo";
-    default:
-      return "";
+    case ftString: return "ftString";
+    case ftInteger: return "ftInteger";
+    case ftSmallint: return "ftSmallint";
+    case ftWord: return "ftWord";
+    case ftBoolean: return "ftBoolean";
+    case ftCurrency: return "ftCurrency";
+    case ftFloat: return "ftFloat";
+    case ftDateTime: return "ftDateTime";
+    case ftMemo: return "ftMemo";
+    default: return "";
   }
 }
 
@@ -50,8 +40,7 @@ AnsiString StatementOf(TCustomADODataSet* dataSet) {
 // Whether a statement gives rows (so it is opened) rather than only running (CREATE, INSERT ...).
 bool ReturnsRows(const std::string& statement) {
   size_t i = 0;
-  while (i < statement.size() && (std::isspace(static_cast<unsigned char>(statement[i])) || statement[i] == '('))
-    ++i;
+  while (i < statement.size() && (std::isspace(static_cast<unsigned char>(statement[i])) || statement[i] == '(')) ++i;
   size_t end = i;
   while (end < statement.size() && std::isalpha(static_cast<unsigned char>(statement[end]))) ++end;
   AnsiString word = AnsiString(statement.substr(i, end - i)).UpperCase();
@@ -418,8 +407,7 @@ void TestHost::FillServices(TUserForm* form) {
     ModuleRequests.push_back(function);
     for (const AnsiString& line : Script.ModuleLines) list->Add(line);
   };
-  form->OnPrintGrid = [this](TWinControl* control, const AnsiString& title, const AnsiString& subtitle,
-                             bool preview) {
+  form->OnPrintGrid = [this](TWinControl* control, const AnsiString& title, const AnsiString& subtitle, bool preview) {
     Guard guard(lock_);
     Prints.push_back({control, title, subtitle, preview});
   };

@@ -34,24 +34,24 @@ struct HostScript {
   int Inc = 1;
   AnsiString LogonName = "tester";
   AnsiString Subtitle = "测试单位";
-  AnsiString Title = "2008年度";            // OnGetTitle
-  AnsiString IncList = "1";                  // OnGetIncList
-  AnsiString EntryTitle = "ZEL";             // Title of every screen's TUserEntry
-  bool NullEntry = false;                    // OnGetEntry answers null
-  AnsiString DatabaseKind;                   // OnGetDatabaseKind; empty: the server's own kind
-  std::set<AnsiString> DeniedRights;         // OnCheckRight answers false for these
-  std::deque<int> SelectIncAnswers;          // OnSelectInc, one per call; none left: 0 (cancelled)
+  AnsiString Title = "2008年度";      // OnGetTitle
+  AnsiString IncList = "1";           // OnGetIncList
+  AnsiString EntryTitle = "ZEL";      // Title of every screen's TUserEntry
+  bool NullEntry = false;             // OnGetEntry answers null
+  AnsiString DatabaseKind;            // OnGetDatabaseKind; empty: the server's own kind
+  std::set<AnsiString> DeniedRights;  // OnCheckRight answers false for these
+  std::deque<int> SelectIncAnswers;   // OnSelectInc, one per call; none left: 0 (cancelled)
   // OnOpenDataSet refuses (false, nothing run) a statement for which this returns true.
   std::function<bool(const AnsiString& Statement)> FailStatement;
-  int StopLoopAt = 0;                        // OnLoopStep answers false from this count on; 0: never
-  std::set<AnsiString> RejectedTemplates;    // OnCheckTemplate answers false for these files
-  Variant ExcelObject;                       // OnOpenExcel's answer
-  std::string FilesFolder;                   // where OnListFiles looks
-  std::vector<AnsiString> ModuleLines;       // OnListModules' name=value lines
+  int StopLoopAt = 0;                      // OnLoopStep answers false from this count on; 0: never
+  std::set<AnsiString> RejectedTemplates;  // OnCheckTemplate answers false for these files
+  Variant ExcelObject;                     // OnOpenExcel's answer
+  std::string FilesFolder;                 // where OnListFiles looks
+  std::vector<AnsiString> ModuleLines;     // OnListModules' name=value lines
   std::map<TUserColor, TColor> Colors = {
-      {ucEnableFore, clBlack},   {ucEnableBack, clWindow},  {ucReadonlyFore, clNavy},   {ucReadonlyBack, clInfoBk},
-      {ucDisableFore, clGrayText}, {ucDisableBack, clBtnFace}, {ucErrorFore, clWhite},  {ucErrorBack, clRed},
-      {ucTotalFore, clMaroon},   {ucTotalBack, clYellow},   {ucGridBack, clWindow},
+      {ucEnableFore, clBlack},     {ucEnableBack, clWindow},   {ucReadonlyFore, clNavy}, {ucReadonlyBack, clInfoBk},
+      {ucDisableFore, clGrayText}, {ucDisableBack, clBtnFace}, {ucErrorFore, clWhite},   {ucErrorBack, clRed},
+      {ucTotalFore, clMaroon},     {ucTotalBack, clYellow},    {ucGridBack, clWindow},
   };
   // Modal dialogs: each ShowModal takes the next answer, which may inspect and fill the form
   // first; none left: mrCancel.
