@@ -315,7 +315,7 @@ int TVoucherFormat::AppendMacroRow(const TMacroRow& row) {
   const bool expandSec = secKind && row.Sec_Id == "*";
 
   if (expandSub || expandSec) {
-    // 9.3. to 9.6.
+    // 9.3. to 9.6. One line per code (pair of codes) with a balance, at the latest rate for an exchange line.
     Currency rate = exchange ? LatestRate(row.Curr_Id) : Currency(1);
     std::vector<std::pair<AnsiString, AnsiString>> entries =
         EntriesWithBalance(row, expandSub, expandSec, exchange, rate);
@@ -329,7 +329,7 @@ int TVoucherFormat::AppendMacroRow(const TMacroRow& row) {
     }
     return 0;
   }
-  // 9.7.
+  // 9.7. A line without "*" goes in as it stands, computed when its mark asks for an amount.
   AppendTemplateLine(row, mark > 0 && mark != 127);
   return mark == 127 ? GridDataSet->RecNo() : 0;
 }
