@@ -27,9 +27,7 @@ AnsiString KeyItem(int key) { return IntToStr(1000 + key); }
 
 // The accounts whose balance rows the benchmark writes.
 void Fill(adodriver::Connection& c) {
-  for (int k = 0; k < Keys; ++k)
-    c.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (?, ?, ?)",
-              {Variant(Inc), Variant(KeyItem(k)), Variant("account " + KeyItem(k))});
+  for (int k = 0; k < Keys; ++k) zelbench::AddAccount(c, Inc, KeyItem(k));
 }
 
 // The same writes as the poster makes for a debit line with a quantity in `month`, in one

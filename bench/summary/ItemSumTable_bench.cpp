@@ -30,9 +30,7 @@ AnsiString Account(int k) { return IntToStr(1001 + k); }
 // Forty accounts, kind "01" open in the month, and the month's vouchers posted: voucher n debits
 // one account and credits another by an amount of its own.
 void Fill(adodriver::Connection& c) {
-  for (int k = 0; k < Accounts; ++k)
-    c.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (?, ?, ?)",
-              {Variant(Inc), Variant(Account(k)), Variant("account " + Account(k))});
+  for (int k = 0; k < Accounts; ++k) zelbench::AddAccount(c, Inc, Account(k));
   c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, LockYear, LockMonth) VALUES (?, '01', 'kind 01', ?, ?)",
             {Variant(Inc), Variant(Year), Variant(Month - 1)});
   c.Execute(

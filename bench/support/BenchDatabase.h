@@ -31,6 +31,12 @@ class BenchDatabase {
   zeltest::TestDatabase db_;
 };
 
+// A posting account of the set, named after its code.
+inline void AddAccount(adodriver::Connection& c, int inc, const AnsiString& code) {
+  c.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (?, ?, ?)",
+            {Variant(inc), Variant(code), Variant(AnsiString("account ") + code)});
+}
+
 // Rows inserted many at a time (400 to a statement), with every value bound; the rest goes at the end.
 class BatchInsert {
  public:

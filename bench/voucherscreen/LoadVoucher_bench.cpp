@@ -26,9 +26,7 @@ const char* const Items[] = {"1001", "1002", "5501", "5502"};
 
 // Four accounts, one kind open in the month, and voucher 1 with four posted lines.
 void Fill(adodriver::Connection& c) {
-  for (const char* item : Items)
-    c.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (?, ?, ?)",
-              {Variant(Inc), Variant(item), Variant(AnsiString("account ") + item)});
+  for (const char* item : Items) zelbench::AddAccount(c, Inc, item);
   c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, LockYear, LockMonth) VALUES (?, '01', 'kind 01', ?, ?)",
             {Variant(Inc), Variant(Year), Variant(Month - 1)});
   c.Execute("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount) VALUES (?, '01', ?, ?, 1, 1)",

@@ -32,9 +32,7 @@ constexpr int Month = 4;
 // Two accounts and two voucher kinds open in the benchmark's month: "01" for the screen, "02" for
 // the bare driver.
 void Fill(adodriver::Connection& c) {
-  for (const char* item : {"1001", "5501"})
-    c.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (?, ?, ?)",
-              {Variant(Inc), Variant(item), Variant(AnsiString("account ") + item)});
+  for (const char* item : {"1001", "5501"}) zelbench::AddAccount(c, Inc, item);
   for (const char* id : {"01", "02"})
     c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, LockYear, LockMonth) VALUES (?, ?, ?, ?, ?)",
               {Variant(Inc), Variant(id), Variant(AnsiString("kind ") + id), Variant(Year), Variant(Month - 1)});

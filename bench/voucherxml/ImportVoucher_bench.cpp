@@ -36,10 +36,8 @@ AnsiString Account(int a) { return IntToStr(1001 + a); }
 // The debit accounts, the credit account and two kinds open in the benchmark's month: "01" for
 // the import, "02" for the bare driver.
 void Fill(adodriver::Connection& c) {
-  for (int a = 0; a < Accounts; ++a)
-    c.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (?, ?, ?)",
-              {Variant(Inc), Variant(Account(a)), Variant("account " + Account(a))});
-  c.Execute("INSERT INTO QM_A_ITEM (Inc, Id, Name) VALUES (?, '5501', 'account 5501')", {Variant(Inc)});
+  for (int a = 0; a < Accounts; ++a) zelbench::AddAccount(c, Inc, Account(a));
+  zelbench::AddAccount(c, Inc, "5501");
   for (const char* id : {"01", "02"})
     c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, LockYear, LockMonth) VALUES (?, ?, ?, ?, ?)",
               {Variant(Inc), Variant(id), Variant(AnsiString("kind ") + id), Variant(Year), Variant(Month - 1)});
