@@ -69,7 +69,6 @@ class TCodeScreen : public TUserForm {
 extern const char* const ReferencedMessage;  // "记录已被引用, 不能删除!!!"
 void ShowReferencedMessage(const AnsiString& caption);
 
-TColumnEh* AddColumn(TDBGridEh* grid, const char* field, const char* title, int width);
 // A read-only check-box column of a flag.
 TColumnEh* AddFlagColumn(TDBGridEh* grid, const char* field, const char* title, int width);
 

@@ -26,7 +26,6 @@ int TGeneralLedger::OutputToExcel(TDataSet* Table, _LedgerStruct* Book, int Page
   int first = Page != 0 ? Page : 1;
   int last = Page != 0 ? Page : Book->PageCount;
   if (first > last) return 0;
-  if (file.IsEmpty() || !OnCheckTemplate(file)) return refused();
   // 3. to 5. The table held on the first line of the first page; the template must be there.
   TLedgerTableHold hold(Table);
   Table->First();

@@ -10,6 +10,9 @@ AnsiString AnotherWriterReason(const TWriteFailure& failure) {
   return "与其他用户的操作互相等待, 数据库服务器取消了本次操作, 请再试一次 (" + failure.Text + ")";
 }
 
+namespace {
+
+// A lost connection has no transaction left to undo, so nothing is raised.
 void RollbackQuietly(TADOConnection* connection) {
   try {
     connection->RollbackTrans();
@@ -17,6 +20,8 @@ void RollbackQuietly(TADOConnection* connection) {
     // The server has already ended the transaction (a lost connection).
   }
 }
+
+}  // namespace
 
 bool RunInTransaction(TADOConnection* connection, const std::function<void()>& write, const TTransactionRules& rules,
                       AnsiString& reason) {

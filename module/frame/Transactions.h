@@ -41,9 +41,6 @@ bool EndedForAnotherWriter(const TWriteFailure& failure);
 // The sentence for a transaction that the server ended for another writer.
 AnsiString AnotherWriterReason(const TWriteFailure& failure);
 
-// Rolls back; a lost connection has no transaction left to undo, so nothing is raised.
-void RollbackQuietly(TADOConnection* connection);
-
 // Runs `write` in one transaction on `connection` (opened when it is closed) and answers whether it
 // committed; otherwise `reason` holds what `rules.Reason` made of the failure. A transaction that
 // cannot begin raises, and so does a failure that is no exception of the data layer.
