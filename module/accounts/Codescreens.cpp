@@ -173,6 +173,10 @@ void TCodeScreen::CopyRowsFrom(TDataSet* source, TDataSet* target, const std::ve
   Application->MessageBox(text, Caption(), MB_OK | MB_ICONWARNING);
 }
 
+void TCodeScreen::RefuseRowWithoutRight(TDataSet* dataSet) {
+  if (AnsiString why = ChangeRefusal(dataSet); !why.IsEmpty()) RefuseRow(dataSet, why);
+}
+
 bool TCodeScreen::MayChange(TDataSet* dataSet) {
   AnsiString why = ChangeRefusal(dataSet);
   if (why.IsEmpty()) return true;

@@ -58,6 +58,8 @@ class TCodeScreen : public TUserForm {
   virtual AnsiString ChangeRefusal(TDataSet* dataSet) = 0;
   // False, with the reason shown, when the user may not change `dataSet`.
   bool MayChange(TDataSet* dataSet);
+  // In BeforePost: the row is refused (RefuseRow) when the user may not change `dataSet`.
+  void RefuseRowWithoutRight(TDataSet* dataSet);
 
  private:
   void TellRowNotStored(TDataSet* dataSet, const AnsiString& reason);

@@ -281,13 +281,13 @@ AnsiString TCurrencyCode::ChangeRefusal(TDataSet* dataSet) {
 }
 
 void TCurrencyCode::CodeTableBeforePost(TDataSet* DataSet) {
-  if (AnsiString why = ChangeRefusal(DataSet); !why.IsEmpty()) RefuseRow(DataSet, why);
+  RefuseRowWithoutRight(DataSet);
   AnsiString fault = accounts::CodeFault(DataSet->FieldByName("Id")->AsString(), CurrencyCodeWidth);
   if (!fault.IsEmpty()) RefuseRow(DataSet, fault);
 }
 
 void TCurrencyCode::RateTableBeforePost(TDataSet* DataSet) {
-  if (AnsiString why = ChangeRefusal(DataSet); !why.IsEmpty()) RefuseRow(DataSet, why);
+  RefuseRowWithoutRight(DataSet);
   // A rate applies from a month of a year; the rate look-up knows no other period.
   int month = DataSet->FieldByName("IsMonth")->AsInteger();
   if (DataSet->FieldByName("IsYear")->AsInteger() <= 0) RefuseRow(DataSet, "年度必须大于 0");

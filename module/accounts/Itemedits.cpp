@@ -838,7 +838,7 @@ AnsiString TItemEdit::ChangeRefusal(TDataSet* dataSet) {
 }
 
 void TItemEdit::ADODataSetBeforePost(TDataSet* DataSet) {
-  if (AnsiString why = ChangeRefusal(DataSet); !why.IsEmpty()) RefuseRow(DataSet, why);
+  RefuseRowWithoutRight(DataSet);
   AnsiString fault = CheckEntryRow(DataSet);
   if (!fault.IsEmpty()) RefuseRow(DataSet, fault);
 }

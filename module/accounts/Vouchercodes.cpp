@@ -322,7 +322,7 @@ AnsiString TVoucherCode::CheckKindRow(TDataSet* DataSet) const {
 AnsiString TVoucherCode::ChangeRefusal(TDataSet*) { return MissingRight("Edit", "编辑"); }
 
 void TVoucherCode::ADODataSetBeforePost(TDataSet* DataSet) {
-  if (AnsiString why = ChangeRefusal(DataSet); !why.IsEmpty()) RefuseRow(DataSet, why);
+  RefuseRowWithoutRight(DataSet);
   AnsiString fault = CheckKindRow(DataSet);
   if (!fault.IsEmpty()) RefuseRow(DataSet, fault);
 }
