@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <deque>
 #include <string_view>
-#include <unordered_map>
 
 #include "ado/KeptStatements.h"
 #include "ado/LostTransaction.h"

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
 
 #include "ado/KeptStatements.h"
 #include "ado/LostTransaction.h"

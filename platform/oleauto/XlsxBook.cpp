@@ -12,6 +12,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "rtl/AnsiString.h"
 #include "rtl/Exceptions.h"
 
 namespace xlsx {
@@ -139,7 +140,7 @@ std::string CellText(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     auto ch = static_cast<unsigned char>(text[i]);
     char buf[10];
-    if ((ch < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || (ch == '_' && EscapeAt(text, i) >= 0)) {
+    if (IsControlCharacter(ch) || (ch == '_' && EscapeAt(text, i) >= 0)) {
       std::snprintf(buf, sizeof buf, "_x%04X_", ch);
       out += buf;
     } else {

@@ -160,10 +160,8 @@ AnsiString CutForMessage(const AnsiString& s) {
 }
 
 bool HasControlCharacter(const AnsiString& s) {
-  for (char c : s) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 && u != '\t' && u != '\n' && u != '\r') return true;
-  }
+  for (char c : s)
+    if (IsControlCharacter(static_cast<unsigned char>(c))) return true;
   return false;
 }
 

@@ -102,4 +102,5 @@ AnsiString QuotedStr(const AnsiString& s);  // single quotes, inner quotes doubl
 AnsiString CutForMessage(const AnsiString& s);
 // A C0 control character other than tab, line feed and carriage return: text no XML document can
 // carry, refused wherever text enters.
+inline bool IsControlCharacter(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
 bool HasControlCharacter(const AnsiString& s);
