@@ -54,6 +54,8 @@ void BenchHost::Fill(TUserForm* form) {
     return key == "ZELModule.LedgerFormat" ? LedgerFormat : AnsiString();
   };
   form->OnCheckTemplate = [this](const AnsiString&) { return TemplatesAllowed; };
+  form->OnWriteSetting = [](const AnsiString&, const AnsiString&, bool) {};
+  form->OnListFiles = [](TStrings*, const AnsiString&) {};
   form->OnListModules = [](TStrings*, const AnsiString&) {};
   form->OnLoadLibrary = [](const AnsiString&) { return static_cast<HMODULE>(nullptr); };
   form->OnOpenExcel = [this](const AnsiString&, const AnsiString&) { return Excel; };

@@ -1,8 +1,8 @@
 #pragma once
 // The host as far as the benchmarked screens ask it: an MDI main form whose OnCreate fills a new
-// screen's services (account set, connection, data sets opened on it, flags, rights as answered, colours,
-// images and the toolbar as no-ops) and connects its ADO components. Templates are refused and no
-// spreadsheet opens unless a benchmark says otherwise.
+// screen's services (account set, connection, data sets opened on it, flags, rights as answered;
+// colours, images, the toolbar, the file list and setting writes as no-ops) and connects its ADO
+// components. Templates are refused and no spreadsheet opens unless a benchmark says otherwise.
 #include "frame/Userforms.h"
 #include "rtl/Variant.h"
 #include "vcl/Forms.h"

@@ -91,8 +91,8 @@ bool TItemEdit::CheckNewCode(const AnsiString& Code) {
   TTreeNode* selected = ItemTree->Selected();
   if (selected && selected != RootNode) return true;
   AnsiString head = Code + " ";
-  for (int i = 0; i < ItemTree->Items()->Count(); ++i)
-    if (ItemTree->Items()->Item(i)->Text().compare(0, head.size(), head) == 0) return false;
+  for (TTreeNode* node = ItemTree->Items()->GetFirstNode(); node; node = node->GetNext())
+    if (node->Text().compare(0, head.size(), head) == 0) return false;
   return true;
 }
 

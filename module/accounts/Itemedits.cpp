@@ -436,7 +436,8 @@ void TItemEdit::FreeItemRecord(TTreeNode* node) {
 }
 
 void TItemEdit::FreeItemRecords() {
-  for (int i = 0; i < ItemTree->Items()->Count(); ++i) ItemTree->Items()->Item(i)->Data = nullptr;
+  // Walked node to node: counting and indexing the nodes walks the tree each time.
+  for (TTreeNode* node = ItemTree->Items()->GetFirstNode(); node; node = node->GetNext()) node->Data = nullptr;
   FItemRecords.clear();
 }
 
