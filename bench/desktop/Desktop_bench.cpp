@@ -8,6 +8,9 @@
 //   bench_desktop                          100,000 lines (ZEL_BENCH_LINES=1000000 for a million)
 //   ZEL_BENCH_BOOK=/tmp/book.db bench_desktop
 //                                          keeps the book in that file, or uses it when it exists
+//
+// The time the real executable takes to its first window, process start included, is measured on
+// such a kept book by window_appears.py beside this file.
 #include <unistd.h>
 
 #include <QAbstractItemView>
