@@ -2,7 +2,7 @@
 // of the screen benchmarks, kept in SQLite: how long the window takes to appear, what the chart
 // of accounts adds to the process's memory, how long choosing an account with 5,000 sub-items takes
 // in the detail dialogs (from the key press until the dialog has drawn the filled sub-item box), the
-// memory with three screens open, and how long the chart of accounts takes to close. Every dialog
+// memory with two, three and four screens open, and how long the chart of accounts takes to close. Every dialog
 // is answered as a person answers it, by the widgets; the choice's time is a median of three.
 //
 //   bench_desktop                          100,000 lines (ZEL_BENCH_LINES=1000000 for a million)
@@ -35,6 +35,8 @@
 #include "bench/support/GeneratedBook.h"
 #include "books/Balancequerys.h"
 #include "books/Detailquerys.h"
+#include "books/Detailtotalopens.h"
+#include "books/Detailtotals.h"
 #include "books/Zeldetailopens.h"
 #include "qt/Desktop.h"
 #include "qt/Dialogs.h"
@@ -253,6 +255,11 @@ int main(int argc, char** argv) {
          auto* screen = dynamic_cast<TBalanceQuery*>(s);
          return screen ? static_cast<TZELDetailOpen*>(screen->DetailDataOpen) : nullptr;
        }},
+      {"DetailTotalForm",
+       [](TUserForm* s) {
+         auto* screen = dynamic_cast<TDetailTotal*>(s);
+         return screen ? static_cast<TZELDetailOpen*>(screen->OpenDialog) : nullptr;
+       }},
   };
   for (const TDetailScreen& detail : screens) {
     TUserForm* screen = open(detail.Export);
@@ -263,8 +270,6 @@ int main(int argc, char** argv) {
       TimeChoices(dialog, zelbench::ManySubItemsAccount, 3, times);
       QTest::mouseClick(WidgetOf<QPushButton>(dialog->BtnOk), Qt::LeftButton);
     };
-    QElapsedTimer t;
-    t.start();
     window->CommandAction(tbOpen)->trigger();
     Settle();
     std::printf(
@@ -273,9 +278,12 @@ int main(int argc, char** argv) {
         detail.Export, times.Entries, Median(times.Ms), times.Ms.size(),
         *std::min_element(times.Ms.begin(), times.Ms.end()), *std::max_element(times.Ms.begin(), times.Ms.end()),
         times.DropDownMs);
+    double mb = ResidentMb();
+    std::printf(
+        "  memory with %zu screens open (each on its account's lines): %.1f MB, %.1f MB more than the window "
+        "alone\n",
+        window->Screens().size(), mb, mb - shownMb);
   }
-  std::printf("  memory with three screens open: %.1f MB (%.1f MB more than the window alone)\n", ResidentMb(),
-              ResidentMb() - shownMb);
 
   QElapsedTimer closing;
   closing.start();
