@@ -39,14 +39,20 @@ class EXMLDocError : public Exception {
 class TXMLNodeList {
  public:
   int Count() const;
-  TXMLNode* Nodes(int index) const;  // raises EXMLDocError out of range
+  // Raises EXMLDocError out of range. Walking the list in order costs one step per element.
+  TXMLNode* Nodes(int index) const;
   // The first child element of exactly that name; null when there is none.
   TXMLNode* FindNode(const AnsiString& name) const;
 
  private:
   friend class TXMLNode;
   explicit TXMLNodeList(TXMLNode* owner) : FOwner(owner) {}
+  // The children were replaced: the element last found may be gone.
+  void Forget() const { FLastNode = nullptr; }
   TXMLNode* FOwner;
+  // The element last found and its index, where the next look-up from that index on starts.
+  mutable void* FLastNode = nullptr;  // xmlNodePtr
+  mutable int FLastIndex = 0;
 };
 
 class TXMLNode {
