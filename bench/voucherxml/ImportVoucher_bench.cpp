@@ -128,9 +128,9 @@ void ImportVersusBareDriver(benchmark::State& state, zelbench::BenchDatabase* da
   Clock::duration system{}, driver{};
   int runs = 0;
   // Repetitions of the benchmark go on numbering in the same database.
-  adodriver::ResultSet entered = bare->Execute(
-      "SELECT EditCount FROM QM_A_NUMBER WHERE Inc = ? AND Id = '01' AND IsYear = ? AND IsMonth = ?",
-      {Variant(Inc), Variant(Year), Variant(Month)});
+  adodriver::ResultSet entered =
+      bare->Execute("SELECT EditCount FROM QM_A_NUMBER WHERE Inc = ? AND Id = '01' AND IsYear = ? AND IsMonth = ?",
+                    {Variant(Inc), Variant(Year), Variant(Month)});
   const int before = entered.Rows.empty() ? 0 : static_cast<int>(entered.Rows[0][0].AsInt64());
   for (auto _ : state) {
     counting = true;

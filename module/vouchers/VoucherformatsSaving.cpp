@@ -75,9 +75,9 @@ const char* const StoredRowColumns[] = {"Rec_No", "IsDay",    "Handlers", "Excer
                                         "Amount", "Original", "Edit_Man", "Keeped",   "Keep_Man"};
 
 // Every column of a book row, in the order in which a save gives a line's values.
-const char* const LineColumns[] = {"Inc",     "IsYear",   "IsMonth", "IsDay",    "Vou_Id",   "Vou_No", "Vou_Sign",
-                                   "Rec_No",  "Handlers", "Excerpta", "Item",    "Sub_Id",   "Sec_Id", "Curr_Id",
-                                   "Credit",  "Quantity", "Amount",  "Original", "Edit_Man", "Keeped", "Keep_Man"};
+const char* const LineColumns[] = {"Inc",    "IsYear",   "IsMonth",  "IsDay",    "Vou_Id",   "Vou_No", "Vou_Sign",
+                                   "Rec_No", "Handlers", "Excerpta", "Item",     "Sub_Id",   "Sec_Id", "Curr_Id",
+                                   "Credit", "Quantity", "Amount",   "Original", "Edit_Man", "Keeped", "Keep_Man"};
 
 AnsiString InsertLineText() {
   AnsiString columns, marks;

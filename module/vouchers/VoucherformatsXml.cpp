@@ -47,7 +47,9 @@ AnsiString LineWords(int lineNo) { return "第 " + IntToStr(lineNo) + " 行的";
 // A text goes into the voucher as it stands: it must fit its column and hold nothing that no XML
 // document can carry again. `lineNo` names the line it stands on, 0 for the voucher's head.
 void RequireText(const AnsiString& text, int width, const char* what, int lineNo = 0) {
-  auto named = [&] { return (lineNo > 0 ? LineWords(lineNo) : AnsiString()) + what + " \"" + CutForMessage(text) + "\" "; };
+  auto named = [&] {
+    return (lineNo > 0 ? LineWords(lineNo) : AnsiString()) + what + " \"" + CutForMessage(text) + "\" ";
+  };
   if (AnsiWidth(text) > width) throw TXmlVoucherFailure{named() + "太长 (最多 " + IntToStr(width) + " 个字节宽)"};
   if (HasControlCharacter(text)) throw TXmlVoucherFailure{named() + "含有控制字符"};
 }
@@ -240,6 +242,13 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
         secs.push_back(parts[k].Sec_Id);
       }
       TCodesRead codes(ItemDialog, items, subs, secs);
+      struct {
+        TField *Item, *Sub_Id, *Sec_Id, *Curr_Id, *Ledger, *Quantity, *CRAmount, *DBAmount, *RowDone, *IsSubSec;
+      } const field{GridDataSet->FieldByName("Item"),     GridDataSet->FieldByName("Sub_Id"),
+                    GridDataSet->FieldByName("Sec_Id"),   GridDataSet->FieldByName("Curr_Id"),
+                    GridDataSet->FieldByName("Ledger"),   GridDataSet->FieldByName("Quantity"),
+                    GridDataSet->FieldByName("CRAmount"), GridDataSet->FieldByName("DBAmount"),
+                    GridDataSet->FieldByName("RowDone"),  GridDataSet->FieldByName("IsSubSec")};
       // Line i into the grid; false when it makes no line.
       auto readLine = [&](int i) {
         const size_t k = static_cast<size_t>(i);
@@ -261,22 +270,21 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
         if (amount < Currency()) refuse(row() + "金额 " + amount.ToString() + " 是负数 (金额按借贷方向填正数)");
 
         GridDataSet->Append();
-        GridDataSet->FieldByName("Item")->SetAsString(part.Item);
-        if (!part.Sub_Id.Trim().IsEmpty()) GridDataSet->FieldByName("Sub_Id")->SetAsString(part.Sub_Id);
-        if (!part.Sec_Id.Trim().IsEmpty()) GridDataSet->FieldByName("Sec_Id")->SetAsString(part.Sec_Id);
-        if (!part.Curr_Id.Trim().IsEmpty()) GridDataSet->FieldByName("Curr_Id")->SetAsString(part.Curr_Id);
+        field.Item->SetAsString(part.Item);
+        if (!part.Sub_Id.Trim().IsEmpty()) field.Sub_Id->SetAsString(part.Sub_Id);
+        if (!part.Sec_Id.Trim().IsEmpty()) field.Sec_Id->SetAsString(part.Sec_Id);
+        if (!part.Curr_Id.Trim().IsEmpty()) field.Curr_Id->SetAsString(part.Curr_Id);
         ItemDialog->FillData_Item(GridDataSet);
         // Quantities belong to stock lines and to foreign-currency lines (their foreign amount).
-        const int ledger = GridDataSet->FieldByName("Ledger")->AsInteger();
-        const bool foreign = GridDataSet->FieldByName("Curr_Id")->AsString() != BaseCurrId;
+        const int ledger = field.Ledger->AsInteger();
+        const bool foreign = field.Curr_Id->AsString() != BaseCurrId;
         if (!quantity.IsZero() && (ledger == lkStock || (KeepsCurrency(ledger) && foreign)))
-          GridDataSet->FieldByName("Quantity")->SetAsCurrency(quantity);
-        GridDataSet->FieldByName(credit ? "CRAmount" : "DBAmount")->SetAsCurrency(amount);
-        if (GridDataSet->FieldByName("RowDone")->AsInteger() != 0)
-          refuse(row() + "代码 \"" + CutForMessage(code) + "\" 不是有效的记帐科目");
+          field.Quantity->SetAsCurrency(quantity);
+        (credit ? field.CRAmount : field.DBAmount)->SetAsCurrency(amount);
+        if (field.RowDone->AsInteger() != 0) refuse(row() + "代码 \"" + CutForMessage(code) + "\" 不是有效的记帐科目");
         // A code the account does not keep would be dropped by the row fill: the stored line
         // would not be the document's.
-        const int subSec = GridDataSet->FieldByName("IsSubSec")->AsInteger();
+        const int subSec = field.IsSubSec->AsInteger();
         const bool keepsCurrency = KeepsCurrency(ledger);
         if (!part.Sub_Id.Trim().IsEmpty() && subSec == 0)
           refuse(row() + "科目 " + part.Item + " 没有明细科目, 代码 \"" + CutForMessage(code) + "\" 不能使用");

@@ -18,7 +18,7 @@
 // SetActive(true) parses that text (an empty one gives an empty document without a document
 // element), SetActive(false) drops the tree and keeps the text (after changes by code, the tree
 // written out). Nodes belong to the document and stay valid while it is active.
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -135,5 +135,5 @@ class TXMLDocument : public TComponent {
   void* FDoc = nullptr;  // xmlDocPtr
   AnsiString FXML;
   bool FChanged = false;
-  std::map<void*, std::unique_ptr<TXMLNode>> FNodes;
+  std::unordered_map<void*, std::unique_ptr<TXMLNode>> FNodes;
 };

@@ -72,9 +72,9 @@ TEST_P(XmlImport, ALongerDocumentAsksTheHostForNothingMore) {
   auto statementsOf = [&](int pairs) {
     std::string lines;
     for (int k = 0; k < pairs; ++k)
-      lines += "<R><Item>1001</Item><Symbol>0</Symbol><Amount>" + std::to_string(k + 1) +
-               "</Amount></R><R><Item>" + (k % 2 ? "5501.D01.A" : "1122.CU01") + "</Item><Symbol>1</Symbol><Amount>" +
-               std::to_string(k + 1) + "</Amount></R>";
+      lines += "<R><Item>1001</Item><Symbol>0</Symbol><Amount>" + std::to_string(k + 1) + "</Amount></R><R><Item>" +
+               (k % 2 ? "5501.D01.A" : "1122.CU01") + "</Item><Symbol>1</Symbol><Amount>" + std::to_string(k + 1) +
+               "</Amount></R>";
     auto doc = Document(VoucherText(GoodHeader, lines));
     size_t before = host->Statements.size();
     EXPECT_GT(Import(1, doc.get()), 0) << (host->Errors.empty() ? "" : host->Errors.back().Message);
