@@ -127,13 +127,18 @@ void ImportVersusBareDriver(benchmark::State& state, zelbench::BenchDatabase* da
   using Clock = std::chrono::steady_clock;
   Clock::duration system{}, driver{};
   int runs = 0;
+  // Repetitions of the benchmark go on numbering in the same database.
+  adodriver::ResultSet entered =
+      bare->Execute("SELECT EditCount FROM QM_A_NUMBER WHERE Inc = ? AND Id = '01' AND IsYear = ? AND IsMonth = ?",
+                    {Variant(Inc), Variant(Year), Variant(Month)});
+  const int before = entered.Rows.empty() ? 0 : static_cast<int>(entered.Rows[0][0].AsInt64());
   for (auto _ : state) {
     counting = true;
     Clock::time_point t0 = Clock::now();
     int number = VoucherInterface(host.MainForm(), document.get(), true);
     Clock::time_point t1 = Clock::now();
     counting = false;
-    if (number != runs + 1) {
+    if (number != before + runs + 1) {
       state.SkipWithError(("the document was not imported: " + host.LastError).c_str());
       break;
     }

@@ -436,7 +436,6 @@ TItemDialog::TSubCodeRow TItemDialog::SubCodeOfLookup() {
 }
 
 void TItemDialog::ReadCodesOf(TDataSet* lines) {
-  ForgetCodes();
   std::vector<AnsiString> items, subs, secs;
   for (lines->First(); !lines->Eof(); lines->Next()) {
     items.push_back(lines->FieldByName("Item")->AsString());
@@ -444,7 +443,13 @@ void TItemDialog::ReadCodesOf(TDataSet* lines) {
     secs.push_back(lines->FieldByName("Sec_Id")->AsString());
   }
   lines->First();
-  items = Distinct(items);
+  ReadCodes(items, subs, secs);
+}
+
+void TItemDialog::ReadCodes(const std::vector<AnsiString>& lineItems, const std::vector<AnsiString>& subs,
+                            const std::vector<AnsiString>& secs) {
+  ForgetCodes();
+  std::vector<AnsiString> items = Distinct(lineItems);
   if (items.empty()) return;
 
   std::vector<std::pair<AnsiString, Variant>> values;

@@ -92,6 +92,9 @@ class TItemDialog : public TForm {
   // and sections found there instead of reading each alone; a code not found there, or of a table
   // whose read failed, is read alone.
   void ReadCodesOf(TDataSet* lines);
+  // The same for the codes of lines that are not rows yet (a document's lines), in line order.
+  void ReadCodes(const std::vector<AnsiString>& items, const std::vector<AnsiString>& subs,
+                 const std::vector<AnsiString>& secs);
   void ForgetCodes();
   bool FillData_SubItem(TDataSet* ds);
   bool FillData_Section(TDataSet* ds);
@@ -161,6 +164,11 @@ class TItemDialog : public TForm {
 class TCodesRead {
  public:
   TCodesRead(TItemDialog* dialog, TDataSet* lines) : FDialog(dialog) { FDialog->ReadCodesOf(lines); }
+  TCodesRead(TItemDialog* dialog, const std::vector<AnsiString>& items, const std::vector<AnsiString>& subs,
+             const std::vector<AnsiString>& secs)
+      : FDialog(dialog) {
+    FDialog->ReadCodes(items, subs, secs);
+  }
   ~TCodesRead() { FDialog->ForgetCodes(); }
   TCodesRead(const TCodesRead&) = delete;
   TCodesRead& operator=(const TCodesRead&) = delete;

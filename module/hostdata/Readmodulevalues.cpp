@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "frame/Userforms.h"
 #include "hostdata/Reportinterfaces.h"
 #include "rtl/Exceptions.h"
+#include "vcl/Application.h"
+#include "vcl/Threads.h"
 
 namespace {
 
@@ -111,6 +114,105 @@ std::vector<TTerm> BalanceTerms(int dataType, int dataName, int f, int l) {
   return terms;
 }
 
+// The host names no start and end of a report: it asks for one cell after the other. The reads it
+// makes one after another on its user-interface thread, without its message loop turning in
+// between (a report it fills cell by cell), share one connection. It goes back to the pool when
+// the loop next turns, when the host form goes or names another database, and when the module is
+// unloaded; every read runs outside a transaction, so nothing but the idle session is kept.
+class TReadSequence : public TComponent {
+ public:
+  TReadSequence() : TComponent(nullptr) {}
+  ~TReadSequence() override {
+    TThread::RemoveQueuedEvents(&FKey);
+    GiveBack();
+  }
+  TReadSequence(const TReadSequence&) = delete;
+  TReadSequence& operator=(const TReadSequence&) = delete;
+
+  // The connection for a read of `host` on `connectionString`; null off the user-interface thread
+  // (a connection serves one thread) and for a read inside another read of another host.
+  TADOConnection* Begin(TUserForm* host, const AnsiString& connectionString) {
+    if (!Application || !Application->IsUIThread()) return nullptr;
+    if (FConnection && (FHost != host || FConnection->ConnectionString() != connectionString)) {
+      if (FDepth > 0) return nullptr;
+      GiveBack();
+    }
+    if (!FConnection) {
+      FConnection = Create<TADOConnection>(nullptr);
+      FConnection->LoginPrompt = false;
+      FConnection->SetConnectionString(connectionString);
+      FHost = host;
+      FHost->FreeNotification(this);
+      TThread::ForceQueue(&FKey, [this] { LoopTurned(); });
+    }
+    ++FDepth;
+    return FConnection;
+  }
+
+  // The read that Begin gave a connection to is over.
+  void End() {
+    if (--FDepth == 0 && FTurned) GiveBack();
+  }
+
+ protected:
+  void Notification(TComponent* component, bool inserted) override {
+    TComponent::Notification(component, inserted);
+    // The form goes: nothing of it is read any more (a read still running keeps its connection).
+    if (!inserted && component == FHost) {
+      FHost = nullptr;
+      FTurned = true;
+      if (FDepth == 0) GiveBack();
+    }
+  }
+
+ private:
+  // Only a key for the queued call, so that an unloaded module leaves none behind.
+  class TQueueKey : public TThread {
+    void Execute() override {}
+  };
+
+  void LoopTurned() {
+    FTurned = true;
+    if (FDepth == 0) GiveBack();
+  }
+
+  void GiveBack() {
+    TThread::RemoveQueuedEvents(&FKey);
+    if (FHost) RemoveFreeNotification(FHost);
+    FHost = nullptr;
+    delete FConnection;
+    FConnection = nullptr;
+    FTurned = false;
+  }
+
+  TQueueKey FKey;
+  TADOConnection* FConnection = nullptr;
+  TUserForm* FHost = nullptr;
+  int FDepth = 0;
+  bool FTurned = false;  // the loop turned or the form went while a read was running
+};
+
+TReadSequence& ReadSequence() {
+  static TReadSequence sequence;
+  return sequence;
+}
+
+// A read's part of the sequence: its connection, or null for a connection of the read's own.
+class TSequenceRead {
+ public:
+  TSequenceRead(TUserForm* host, const AnsiString& connectionString)
+      : FConnection(ReadSequence().Begin(host, connectionString)) {}
+  ~TSequenceRead() {
+    if (FConnection) ReadSequence().End();
+  }
+  TSequenceRead(const TSequenceRead&) = delete;
+  TSequenceRead& operator=(const TSequenceRead&) = delete;
+  TADOConnection* Connection() const { return FConnection; }
+
+ private:
+  TADOConnection* FConnection;
+};
+
 class TCellReader {
  public:
   TCellReader(TUserForm* host, int year, int first, int last, const AnsiString& counters, int incMode)
@@ -120,7 +222,12 @@ class TCellReader {
     CounterAccounts = SplitList(counters, ";,");
     // Owned by the host form, so that a service that raises cannot leave it behind there.
     Query.reset(Create<TADOQuery>(Host));
-    Query->SetConnectionString(Host->OnGetConnection());
+    AnsiString connectionString = Host->OnGetConnection();
+    Sequence.emplace(Host, connectionString);
+    if (TADOConnection* shared = Sequence->Connection())
+      Query->SetConnection(shared);
+    else
+      Query->SetConnectionString(connectionString);
   }
 
   Currency LineValue(const AnsiString& line) {
@@ -275,6 +382,8 @@ class TCellReader {
   int CurrentInc = 0;
   std::vector<int> Incs;
   std::vector<AnsiString> CounterAccounts;
+  // Declared before the query, which goes first.
+  std::optional<TSequenceRead> Sequence;
   std::unique_ptr<TADOQuery> Query;
 };
 

@@ -1,6 +1,8 @@
 // Saving and posting the voucher shown, and erasing or un-posting it again, each in one
 // transaction on the screen's own connection.
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "frame/Transactions.h"
 #include "shared/Calendar.h"
@@ -67,12 +69,48 @@ class TCaptionRestore {
   bool FKept = false;
 };
 
+// The columns of a stored row that its text holds (StoredRowText).
+const char* const StoredRowColumns[] = {"Rec_No", "IsDay",    "Handlers", "Excerpta", "Item",
+                                        "Sub_Id", "Sec_Id",   "Curr_Id",  "Credit",   "Quantity",
+                                        "Amount", "Original", "Edit_Man", "Keeped",   "Keep_Man"};
+
+// Every column of a book row, in the order in which a save gives a line's values.
+const char* const LineColumns[] = {"Inc",    "IsYear",   "IsMonth",  "IsDay",    "Vou_Id",   "Vou_No", "Vou_Sign",
+                                   "Rec_No", "Handlers", "Excerpta", "Item",     "Sub_Id",   "Sec_Id", "Curr_Id",
+                                   "Credit", "Quantity", "Amount",   "Original", "Edit_Man", "Keeped", "Keep_Man"};
+
+AnsiString InsertLineText() {
+  AnsiString columns, marks;
+  for (const char* column : LineColumns) {
+    columns += (columns.IsEmpty() ? "" : ", ") + AnsiString(column);
+    marks += marks.IsEmpty() ? "?" : ", ?";
+  }
+  return "INSERT INTO QM_A_BOOKS (" + columns + ") VALUES (" + marks + ")";
+}
+
+// The text of a row as StoredRowText reads it once stored, from the values written (in the order
+// of LineColumns, each as its field takes it).
+AnsiString WrittenRowText(const std::vector<Variant>& values) {
+  static const std::vector<size_t> positions = [] {
+    std::vector<size_t> at;
+    for (const char* column : StoredRowColumns)
+      for (size_t k = 0; k < std::size(LineColumns); ++k)
+        if (AnsiString(LineColumns[k]) == column) at.push_back(k);
+    return at;
+  }();
+  AnsiString text;
+  for (size_t k : positions) {
+    text += values[k].AsString();
+    text += '\x1f';
+  }
+  return text;
+}
+
 }  // namespace
 
 AnsiString TVoucherFormat::StoredRowText(TDataSet* rows) {
   AnsiString text;
-  for (const char* field : {"Rec_No", "IsDay", "Handlers", "Excerpta", "Item", "Sub_Id", "Sec_Id", "Curr_Id", "Credit",
-                            "Quantity", "Amount", "Original", "Edit_Man", "Keeped", "Keep_Man"}) {
+  for (const char* field : StoredRowColumns) {
     text += rows->FieldByName(field)->AsString();
     text += '\x1f';
   }
@@ -199,13 +237,16 @@ bool TVoucherFormat::OpenCountersInTransaction(int& editCount, int& keepCount, i
 }
 
 void TVoucherFormat::CheckStoredRows(bool neighbourDays) {
-  // One read for the voucher's rows and, when asked, those of the vouchers before and after it.
+  // One read for the voucher's rows and, when asked, the first rows of the vouchers before and
+  // after it (a voucher's rows carry one day; a neighbour of many lines is not read whole).
   SetLines(TransQuery, {"SELECT * FROM QM_A_BOOKS"});
   AddMonthCondition(TransQuery);
   TransQuery->SQL()->Add("AND Vou_No BETWEEN :First AND :Last");
+  TransQuery->SQL()->Add("AND (Vou_No = :Vou_No OR Rec_No = 1)");
   TransQuery->SQL()->Add("ORDER BY Vou_No, Rec_No");
   TransQuery->Parameters()->ParamByName("First")->Value = Variant(neighbourDays ? Vou_No - 1 : Vou_No);
   TransQuery->Parameters()->ParamByName("Last")->Value = Variant(neighbourDays ? Vou_No + 1 : Vou_No);
+  TransQuery->Parameters()->ParamByName("Vou_No")->Value = Variant(Vou_No);
   TransQuery->Open();
   int first = 1, last = DaysInMonth(Year, Month);
   size_t stored = 0;
@@ -285,36 +326,45 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
     const int original = OriginalCount();
     const AnsiString sign = IntToStr(Month) + "." + Vou_Id + "." + IntToStr(Vou_No);
     const bool posted = post || Keeped;
+    // Each line through one statement text, every column given and each value as the book
+    // table's field takes it (texts cut to their columns): the rows are known as they are
+    // written, and none is read back.
+    std::vector<TField*> fields;
+    for (const char* column : LineColumns) fields.push_back(TransQuery->FieldByName(column));
+    const AnsiString insert = InsertLineText();
     int recNo = 0;
     for (GridDataSet->First(); !GridDataSet->Eof(); GridDataSet->Next()) {
       Currency db = GridDataSet->FieldByName("DBAmount")->AsCurrency();
       Currency cr = GridDataSet->FieldByName("CRAmount")->AsCurrency();
       Currency quantity = GridDataSet->FieldByName("Quantity")->AsCurrency();
       bool debit = !db.IsZero();
-      TransQuery->Append();
-      TransQuery->FieldByName("Inc")->SetAsInteger(OnGetInc());
-      TransQuery->FieldByName("IsYear")->SetAsInteger(Year);
-      TransQuery->FieldByName("IsMonth")->SetAsInteger(Month);
-      TransQuery->FieldByName("IsDay")->SetAsInteger(day);
-      TransQuery->FieldByName("Vou_Id")->SetAsString(Vou_Id);
-      TransQuery->FieldByName("Vou_No")->SetAsInteger(Vou_No);
-      TransQuery->FieldByName("Vou_Sign")->SetAsString(sign);
-      TransQuery->FieldByName("Rec_No")->SetAsInteger(++recNo);
-      TransQuery->FieldByName("Handlers")->SetAsString(handlers);
-      TransQuery->FieldByName("Excerpta")->SetAsString(summary);
-      for (const char* field : {"Item", "Sub_Id", "Sec_Id", "Curr_Id"})
-        TransQuery->FieldByName(field)->SetAsString(GridDataSet->FieldByName(field)->AsString());
-      TransQuery->FieldByName("Credit")->SetAsInteger(debit ? 0 : 1);
-      TransQuery->FieldByName("Quantity")->SetAsCurrency(debit ? quantity : -quantity);
-      TransQuery->FieldByName("Amount")->SetAsCurrency(debit ? db : -cr);
-      TransQuery->FieldByName("Original")->SetAsInteger(original);
-      TransQuery->FieldByName("Edit_Man")->SetAsString(Edit_Man->Caption());
-      if (posted) {
-        TransQuery->FieldByName("Keeped")->SetAsInteger(1);
-        TransQuery->FieldByName("Keep_Man")->SetAsString(Keep_Man->Caption());
+      std::vector<Variant> values{Variant(OnGetInc()),
+                                  Variant(Year),
+                                  Variant(Month),
+                                  Variant(day),
+                                  Variant(Vou_Id),
+                                  Variant(Vou_No),
+                                  Variant(sign),
+                                  Variant(++recNo),
+                                  Variant(handlers),
+                                  Variant(summary),
+                                  Variant(GridDataSet->FieldByName("Item")->AsString()),
+                                  Variant(GridDataSet->FieldByName("Sub_Id")->AsString()),
+                                  Variant(GridDataSet->FieldByName("Sec_Id")->AsString()),
+                                  Variant(GridDataSet->FieldByName("Curr_Id")->AsString()),
+                                  Variant(debit ? 0 : 1),
+                                  Variant(debit ? quantity : -quantity),
+                                  Variant(debit ? db : -cr),
+                                  Variant(original),
+                                  Variant(Edit_Man->Caption()),
+                                  Variant(posted ? 1 : 0),
+                                  posted ? Variant(Keep_Man->Caption()) : Variant::Null()};
+      for (size_t k = 0; k < values.size(); ++k) {
+        values[k] = fields[k]->Convert(values[k]);
+        if (values[k].IsBlank()) values[k] = Variant::Null();
       }
-      TransQuery->Post();
-      written.push_back(StoredRowText(TransQuery));
+      ADOConnection->Execute(insert, values);
+      written.push_back(WrittenRowText(values));
     }
   } else if (post) {
     // Posting an unchanged voucher marks its rows and nothing else.

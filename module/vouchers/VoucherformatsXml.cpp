@@ -9,6 +9,8 @@
 // currency its account does not keep, a date
 // outside its month, a missing or wrong year or month, a kind that does not exist, the kind's
 // account rule broken, a user without the right to enter vouchers.
+#include <vector>
+
 #include "accounts/Itemdialogs.h"
 #include "rtl/CodePage.h"
 #include "shared/Calendar.h"
@@ -39,12 +41,17 @@ bool ChildText(TXMLNode* node, const char* name, AnsiString& text) {
   return true;
 }
 
+// The words that name line `lineNo` of the document in a reason.
+AnsiString LineWords(int lineNo) { return "第 " + IntToStr(lineNo) + " 行的"; }
+
 // A text goes into the voucher as it stands: it must fit its column and hold nothing that no XML
-// document can carry again.
-void RequireText(const AnsiString& text, int width, const AnsiString& what) {
-  if (AnsiWidth(text) > width)
-    throw TXmlVoucherFailure{what + " \"" + CutForMessage(text) + "\" 太长 (最多 " + IntToStr(width) + " 个字节宽)"};
-  if (HasControlCharacter(text)) throw TXmlVoucherFailure{what + " \"" + CutForMessage(text) + "\" 含有控制字符"};
+// document can carry again. `lineNo` names the line it stands on, 0 for the voucher's head.
+void RequireText(const AnsiString& text, int width, const char* what, int lineNo = 0) {
+  auto named = [&] {
+    return (lineNo > 0 ? LineWords(lineNo) : AnsiString()) + what + " \"" + CutForMessage(text) + "\" ";
+  };
+  if (AnsiWidth(text) > width) throw TXmlVoucherFailure{named() + "太长 (最多 " + IntToStr(width) + " 个字节宽)"};
+  if (HasControlCharacter(text)) throw TXmlVoucherFailure{named() + "含有控制字符"};
 }
 
 // More decimals than an amount keeps: taking the number would change it.
@@ -58,13 +65,13 @@ bool HasMoreThanFourDecimals(const AnsiString& text) {
 }
 
 // A decimal number of at most four places; a missing element is 0, any other text fails the reading.
-Currency LineNumber(TXMLNode* line, const char* name, const AnsiString& what, int lineNo) {
+Currency LineNumber(TXMLNode* line, const char* name, const char* what, int lineNo) {
   AnsiString text;
   if (!ChildText(line, name, text)) return Currency();
   Currency value;
-  const AnsiString where = "第 " + IntToStr(lineNo) + " 行的" + what + " \"" + CutForMessage(text) + "\" ";
-  if (!Currency::TryParse(text, value)) throw TXmlVoucherFailure{where + "不是数字或超出金额范围"};
-  if (HasMoreThanFourDecimals(text)) throw TXmlVoucherFailure{where + "超过四位小数"};
+  auto where = [&] { return LineWords(lineNo) + what + " \"" + CutForMessage(text) + "\" "; };
+  if (!Currency::TryParse(text, value)) throw TXmlVoucherFailure{where() + "不是数字或超出金额范围"};
+  if (HasMoreThanFourDecimals(text)) throw TXmlVoucherFailure{where() + "超过四位小数"};
   return value;
 }
 
@@ -215,55 +222,91 @@ bool TVoucherFormat::LoadXmlVoucher(TXMLDocument* Document) {
     // 8. Whether the voucher's month is open for entry.
     const bool open = PeriodIsOpen();
 
-    // 9. The lines, in document order.
+    // 9. The lines, in document order: their codes read at once, the sums judged once all are in.
     if (TXMLNode* records = voucher->ChildNodes()->FindNode("Records")) {
       TXMLNodeList* lines = records->ChildNodes();
       const int count = lines->Count();
       if (count > MaxSmallint) throw TXmlVoucherFailure{"凭证的行数太多 (" + IntToStr(count) + ")"};
+      // The posting code of every line that has one.
+      std::vector<AnsiString> codeTexts(static_cast<size_t>(count));
+      std::vector<accounts::TPostingCode> parts(static_cast<size_t>(count));
+      std::vector<bool> coded(static_cast<size_t>(count));
+      std::vector<AnsiString> items, subs, secs;
       for (int i = 0; i < count; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        coded[k] = ChildText(lines->Nodes(i), "Item", codeTexts[k]);
+        if (!coded[k]) continue;
+        parts[k] = accounts::ReadPostingCode(codeTexts[k]);
+        items.push_back(parts[k].Item);
+        subs.push_back(parts[k].Sub_Id);
+        secs.push_back(parts[k].Sec_Id);
+      }
+      TCodesRead codes(ItemDialog, items, subs, secs);
+      struct {
+        TField *Item, *Sub_Id, *Sec_Id, *Curr_Id, *Ledger, *Quantity, *CRAmount, *DBAmount, *RowDone, *IsSubSec;
+      } const field{GridDataSet->FieldByName("Item"),     GridDataSet->FieldByName("Sub_Id"),
+                    GridDataSet->FieldByName("Sec_Id"),   GridDataSet->FieldByName("Curr_Id"),
+                    GridDataSet->FieldByName("Ledger"),   GridDataSet->FieldByName("Quantity"),
+                    GridDataSet->FieldByName("CRAmount"), GridDataSet->FieldByName("DBAmount"),
+                    GridDataSet->FieldByName("RowDone"),  GridDataSet->FieldByName("IsSubSec")};
+      // Line i into the grid; false when it makes no line.
+      auto readLine = [&](int i) {
+        const size_t k = static_cast<size_t>(i);
+        if (!coded[k]) return false;
         TXMLNode* line = lines->Nodes(i);
         const int lineNo = i + 1;
-        AnsiString code;
-        if (!ChildText(line, "Item", code)) continue;
-        const accounts::TPostingCode part = accounts::ReadPostingCode(code);
+        const AnsiString& code = codeTexts[k];
+        const accounts::TPostingCode& part = parts[k];
         const bool credit = ChildText(line, "Symbol", text) && StrToIntDef(text, 0) % 2 != 0;
         const Currency quantity = LineNumber(line, "Quantity", "数量", lineNo);
         const Currency amount = LineNumber(line, "Amount", "金额", lineNo);
-        if (part.Item.IsEmpty() || amount.IsZero()) continue;
-        const AnsiString row = "第 " + IntToStr(lineNo) + " 行的";
-        RequireText(part.Item, ItemWidth, row + "科目代码");
-        RequireText(part.Sub_Id, SubIdWidth, row + "明细科目代码");
-        RequireText(part.Sec_Id, SecIdWidth, row + "分类代码");
-        RequireText(part.Curr_Id, CurrIdWidth, row + "币种代码");
+        if (part.Item.IsEmpty() || amount.IsZero()) return false;
+        RequireText(part.Item, ItemWidth, "科目代码", lineNo);
+        RequireText(part.Sub_Id, SubIdWidth, "明细科目代码", lineNo);
+        RequireText(part.Sec_Id, SecIdWidth, "分类代码", lineNo);
+        RequireText(part.Curr_Id, CurrIdWidth, "币种代码", lineNo);
+        const auto row = [lineNo] { return LineWords(lineNo); };
         // As in the grid: an amount is positive on the side it stands on.
-        if (amount < Currency()) refuse(row + "金额 " + amount.ToString() + " 是负数 (金额按借贷方向填正数)");
+        if (amount < Currency()) refuse(row() + "金额 " + amount.ToString() + " 是负数 (金额按借贷方向填正数)");
 
         GridDataSet->Append();
-        GridDataSet->FieldByName("Item")->SetAsString(part.Item);
-        if (!part.Sub_Id.Trim().IsEmpty()) GridDataSet->FieldByName("Sub_Id")->SetAsString(part.Sub_Id);
-        if (!part.Sec_Id.Trim().IsEmpty()) GridDataSet->FieldByName("Sec_Id")->SetAsString(part.Sec_Id);
-        if (!part.Curr_Id.Trim().IsEmpty()) GridDataSet->FieldByName("Curr_Id")->SetAsString(part.Curr_Id);
+        field.Item->SetAsString(part.Item);
+        if (!part.Sub_Id.Trim().IsEmpty()) field.Sub_Id->SetAsString(part.Sub_Id);
+        if (!part.Sec_Id.Trim().IsEmpty()) field.Sec_Id->SetAsString(part.Sec_Id);
+        if (!part.Curr_Id.Trim().IsEmpty()) field.Curr_Id->SetAsString(part.Curr_Id);
         ItemDialog->FillData_Item(GridDataSet);
         // Quantities belong to stock lines and to foreign-currency lines (their foreign amount).
-        const int ledger = GridDataSet->FieldByName("Ledger")->AsInteger();
-        const bool foreign = GridDataSet->FieldByName("Curr_Id")->AsString() != BaseCurrId;
+        const int ledger = field.Ledger->AsInteger();
+        const bool foreign = field.Curr_Id->AsString() != BaseCurrId;
         if (!quantity.IsZero() && (ledger == lkStock || (KeepsCurrency(ledger) && foreign)))
-          GridDataSet->FieldByName("Quantity")->SetAsCurrency(quantity);
-        GridDataSet->FieldByName(credit ? "CRAmount" : "DBAmount")->SetAsCurrency(amount);
-        if (GridDataSet->FieldByName("RowDone")->AsInteger() != 0)
-          refuse(row + "代码 \"" + CutForMessage(code) + "\" 不是有效的记帐科目");
+          field.Quantity->SetAsCurrency(quantity);
+        (credit ? field.CRAmount : field.DBAmount)->SetAsCurrency(amount);
+        if (field.RowDone->AsInteger() != 0) refuse(row() + "代码 \"" + CutForMessage(code) + "\" 不是有效的记帐科目");
         // A code the account does not keep would be dropped by the row fill: the stored line
         // would not be the document's.
-        const int subSec = GridDataSet->FieldByName("IsSubSec")->AsInteger();
+        const int subSec = field.IsSubSec->AsInteger();
         const bool keepsCurrency = KeepsCurrency(ledger);
         if (!part.Sub_Id.Trim().IsEmpty() && subSec == 0)
-          refuse(row + "科目 " + part.Item + " 没有明细科目, 代码 \"" + CutForMessage(code) + "\" 不能使用");
+          refuse(row() + "科目 " + part.Item + " 没有明细科目, 代码 \"" + CutForMessage(code) + "\" 不能使用");
         else if (!part.Sec_Id.Trim().IsEmpty() && subSec < 2)
-          refuse(row + "科目 " + part.Item + " 没有分类, 代码 \"" + CutForMessage(code) + "\" 不能使用");
+          refuse(row() + "科目 " + part.Item + " 没有分类, 代码 \"" + CutForMessage(code) + "\" 不能使用");
         else if (!part.Curr_Id.Trim().IsEmpty() && !keepsCurrency && part.Curr_Id != BaseCurrId)
-          refuse(row + "科目 " + part.Item + " 不核算外币, 代码 \"" + CutForMessage(code) + "\" 不能使用");
+          refuse(row() + "科目 " + part.Item + " 不核算外币, 代码 \"" + CutForMessage(code) + "\" 不能使用");
         GridDataSet->Post();
+        return true;
+      };
+      // A post sums every line again: the lines are judged once, after the last one (or the one
+      // where the reading stopped) is in.
+      bool posted = false;
+      try {
+        TControlsHold controls(GridDataSet);
+        TFlagHold judgeOnce(PostLocked, true);
+        for (int i = 0; i < count; ++i) posted = readLine(i) || posted;
+      } catch (...) {
+        if (posted && GridDataSet->State() == dsBrowse) GridDataSetAfterPost(GridDataSet);
+        throw;
       }
+      if (posted) GridDataSetAfterPost(GridDataSet);
     }
 
     // 10. The screen shows the read voucher as unchanged.

@@ -90,9 +90,22 @@ int TXMLNodeList::Count() const {
 }
 
 TXMLNode* TXMLNodeList::Nodes(int index) const {
+  // Children are only ever appended or all replaced, so the element last found keeps its index.
   int i = 0;
-  for (xmlNodePtr child = AsNode(FOwner->FNode)->children; child; child = child->next)
-    if (child->type == XML_ELEMENT_NODE && i++ == index) return FOwner->FDocument->Wrap(child);
+  xmlNodePtr child = AsNode(FOwner->FNode)->children;
+  if (FLastNode && index >= FLastIndex) {
+    i = FLastIndex;
+    child = AsNode(FLastNode);
+  }
+  for (; child; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) continue;
+    if (i == index) {
+      FLastNode = child;
+      FLastIndex = i;
+      return FOwner->FDocument->Wrap(child);
+    }
+    ++i;
+  }
   throw EXMLDocError("XML 节点序号超出范围: " + AnsiString(index));
 }
 
@@ -109,6 +122,7 @@ AnsiString TXMLNode::Text() const { return Take(xmlNodeGetContent(AsNode(FNode))
 void TXMLNode::SetText(const AnsiString& text) {
   xmlNodePtr node = AsNode(FNode);
   // The child elements go, and with them their wrappers.
+  FChildren.Forget();
   for (xmlNodePtr child = node->children; child;) {
     xmlNodePtr next = child->next;
     xmlUnlinkNode(child);

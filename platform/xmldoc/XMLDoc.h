@@ -18,7 +18,7 @@
 // SetActive(true) parses that text (an empty one gives an empty document without a document
 // element), SetActive(false) drops the tree and keeps the text (after changes by code, the tree
 // written out). Nodes belong to the document and stay valid while it is active.
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -39,14 +39,20 @@ class EXMLDocError : public Exception {
 class TXMLNodeList {
  public:
   int Count() const;
-  TXMLNode* Nodes(int index) const;  // raises EXMLDocError out of range
+  // Raises EXMLDocError out of range. Walking the list in order costs one step per element.
+  TXMLNode* Nodes(int index) const;
   // The first child element of exactly that name; null when there is none.
   TXMLNode* FindNode(const AnsiString& name) const;
 
  private:
   friend class TXMLNode;
   explicit TXMLNodeList(TXMLNode* owner) : FOwner(owner) {}
+  // The children were replaced: the element last found may be gone.
+  void Forget() const { FLastNode = nullptr; }
   TXMLNode* FOwner;
+  // The element last found and its index, where the next look-up from that index on starts.
+  mutable void* FLastNode = nullptr;  // xmlNodePtr
+  mutable int FLastIndex = 0;
 };
 
 class TXMLNode {
@@ -129,5 +135,5 @@ class TXMLDocument : public TComponent {
   void* FDoc = nullptr;  // xmlDocPtr
   AnsiString FXML;
   bool FChanged = false;
-  std::map<void*, std::unique_ptr<TXMLNode>> FNodes;
+  std::unordered_map<void*, std::unique_ptr<TXMLNode>> FNodes;
 };

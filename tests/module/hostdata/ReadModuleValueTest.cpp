@@ -9,9 +9,11 @@
 #include <string>
 #include <tuple>
 
+#include "ado/ConnectionPool.h"
 #include "hostdata/Readmodulevalues.h"
 #include "hostdata/Reportinterfaces.h"
 #include "module/hostdata/BookFixture.h"
+#include "vcl/Application.h"
 
 namespace hostdatatest {
 namespace {
@@ -286,6 +288,29 @@ TEST_P(ReadModuleValueTest, AFailedReadGivesZeroAndTellsTheHost) {
   host->Script.FailStatement = [](const AnsiString& sql) { return sql.find("QM_A_SUBITEM") != AnsiString::npos; };
   EXPECT_EQ(ReadModuleValue(form, Year, 0, 0, "0,1122.01", "", 0), 0.0);
   EXPECT_EQ(ReadModuleValue(form, Year, 0, 0, "0,1122.02", "", 0), 8000000.0);
+  EXPECT_TRUE(host->Errors.empty());
+}
+
+// The cells the host reads one after another share one connection of the pool; it goes back when
+// the host's message loop turns or the host form goes, and a read after that takes one again.
+TEST_P(ReadModuleValueTest, CellsReadInOneGoShareOneConnection) {
+  const double value = ReadModuleValue(form, Year, 1, 3, "0,1001\n108,1001", "1122", 0);
+  Application->ProcessMessages();
+  const size_t idle = adodriver::IdleConnections();
+  ASSERT_GT(idle, 0u) << "the first read's connection went back";
+  for (int cell = 0; cell < 3; ++cell) {
+    EXPECT_EQ(ReadModuleValue(form, Year, 1, 3, "0,1001\n108,1001", "1122", 0), value);
+    EXPECT_EQ(adodriver::IdleConnections(), idle - 1) << "one connection held for the cells, cell " << cell;
+  }
+  Application->ProcessMessages();
+  EXPECT_EQ(adodriver::IdleConnections(), idle);
+
+  EXPECT_EQ(ReadModuleValue(form, Year, 1, 3, "0,1001", "", 0), 53002500.0);
+  TUserForm* other = host->NewHostForm();
+  EXPECT_EQ(ReadModuleValue(other, Year, 1, 3, "0,1001", "", 0), 53002500.0);
+  EXPECT_EQ(adodriver::IdleConnections(), idle - 1) << "the first form's connection went back for the other's";
+  delete other;
+  EXPECT_EQ(adodriver::IdleConnections(), idle) << "the form's connection goes with it";
   EXPECT_TRUE(host->Errors.empty());
 }
 

@@ -96,6 +96,31 @@ TEST_P(Saving, SignedRowsQuantitiesAndTheVoucherSign) {
   EXPECT_EQ(CountersOf("01", 2008, 5).Edit, 12);
 }
 
+// What a save wrote is what the next save of the same screen finds: changed again and saved, it
+// is never taken for another user's change.
+TEST_P(Saving, TheNextSaveFindsTheRowsASaveWrote) {
+  StoreVoucher("01", 2008, 4, 1, {{"1001", "100", ""}, {"5501", "", "100"}});
+  auto* entry = Launch<TVoucherEdit>(VoucherEditForm);
+  Open(entry, "01", 2008, 4);
+  entry->FirstButton->UserClick();
+  ASSERT_EQ(entry->Vou_No, 1);
+  for (const char* amount : {"12.34", "20.5"}) {
+    SCOPED_TRACE(amount);
+    entry->DataGrid->UserEnterCell(cDB, 0, amount);
+    entry->DataGrid->UserEnterCell(cCR, 1, amount);
+    ASSERT_TRUE(entry->Balanced);
+    Command(entry, tbSave);
+    EXPECT_TRUE(host->Errors.empty()) << host->Errors.back().Message;
+    ASSERT_EQ(entry->Vou_No, 1);
+    auto rows = host->Sql("SELECT Amount, Keeped, Sub_Id FROM QM_A_BOOKS WHERE Vou_No = 1 ORDER BY Rec_No").Rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][0].AsCurrency(), -Money(amount));
+    EXPECT_EQ(rows[1][1].AsInteger(), 0);
+    EXPECT_FALSE(rows[0][2].IsNull()) << "an empty code is stored empty, not missing";
+  }
+  ExpectBooksConsistent();
+}
+
 TEST_P(Saving, WhatIsNotStored) {
   struct Case {
     const char* name;

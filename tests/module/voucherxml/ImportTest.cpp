@@ -66,6 +66,29 @@ TEST_P(XmlImport, StoresEachDocumentUnderTheNextNumberOfItsKindAndMonth) {
   EXPECT_TRUE(host->Sql("SELECT * FROM QM_A_BALANCE").Rows.empty()) << "nothing posted";
 }
 
+// The lines' accounts, sub-items and sections are read together: a longer document costs the
+// host no further statement, only its inserts.
+TEST_P(XmlImport, ALongerDocumentAsksTheHostForNothingMore) {
+  auto statementsOf = [&](int pairs) {
+    std::string lines;
+    for (int k = 0; k < pairs; ++k)
+      lines += "<R><Item>1001</Item><Symbol>0</Symbol><Amount>" + std::to_string(k + 1) + "</Amount></R><R><Item>" +
+               (k % 2 ? "5501.D01.A" : "1122.CU01") + "</Item><Symbol>1</Symbol><Amount>" + std::to_string(k + 1) +
+               "</Amount></R>";
+    auto doc = Document(VoucherText(GoodHeader, lines));
+    size_t before = host->Statements.size();
+    EXPECT_GT(Import(1, doc.get()), 0) << (host->Errors.empty() ? "" : host->Errors.back().Message);
+    return host->Statements.size() - before;
+  };
+  size_t few = statementsOf(2);
+  EXPECT_EQ(statementsOf(40), few);
+  EXPECT_EQ(host->Sql("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Vou_No = 2").Rows[0][0].AsInteger(), 80);
+  EXPECT_EQ(host->Sql("SELECT COUNT(*) FROM QM_A_BOOKS WHERE Vou_No = 2 AND Sub_Id = 'D01' AND Sec_Id = 'A'")
+                .Rows[0][0]
+                .AsInteger(),
+            20);
+}
+
 TEST_P(XmlImport, ReadsLinesAsTheyWouldHaveBeenTyped) {
   const std::string lines =
       "<R><Item>1001</Item><Symbol>2</Symbol><Quantity>3</Quantity><Amount>10.00000</Amount></R>"  // debit, no qty

@@ -102,6 +102,27 @@ TEST(XMLDocument, SettingTextKeepsOtherNodesUsable) {
   EXPECT_FALSE(a->ChildNodes()->Count());
 }
 
+// Children by index, in any order, as elements are added and after they were all replaced.
+TEST(XMLDocument, ChildNodesByIndexFollowTheTree) {
+  auto doc = NewDocument();
+  doc->LoadFromXML("<R><A>0</A><!-- note --><B>1</B>text<C>2</C></R>");
+  TXMLNodeList* list = doc->DocumentElement()->ChildNodes();
+  auto texts = [&](std::initializer_list<int> order) {
+    AnsiString s;
+    for (int i : order) s += list->Nodes(i)->Text();
+    return s;
+  };
+  EXPECT_EQ(texts({0, 1, 2, 2, 1, 0, 2}), "0122102");
+  doc->DocumentElement()->AddChild("D")->SetText("3");
+  EXPECT_EQ(texts({2, 3, 0, 3}), "2303");
+  EXPECT_THROW(list->Nodes(4), EXMLDocError);
+  doc->DocumentElement()->SetText("");
+  doc->DocumentElement()->AddChild("E")->SetText("e");
+  EXPECT_THROW(list->Nodes(3), EXMLDocError) << "the elements found before are gone";
+  EXPECT_EQ(texts({0}), "e");
+  EXPECT_THROW(list->Nodes(-1), EXMLDocError);
+}
+
 struct BadDocument {
   const char* Name;
   std::string Text;
