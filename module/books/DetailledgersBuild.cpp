@@ -360,11 +360,13 @@ int TDetailLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery
     if (IsColumnar(Book->Ledger)) LoadColumnList(Query, columns, Book->Item);
   }
 
-  // 3. The target starts empty. Its controls hear of the lines once, when the build ends: a grid
-  // that followed every appended line would cost more than the build itself.
+  // 3. The target starts empty. Its controls and its scroll handler hear of the lines once the
+  // build ends (the screen shows the current line then): following every appended line would cost
+  // more than the build itself.
   Target->Close();
   Target->CreateDataSet();
   TControlsHold targetControls(Target);
+  TAfterScrollHold targetScroll(Target);
   bool foreign = ShowsForeignCurrency(Book);
   Book->LastPrinted = 0;
   if (RecordPages) {

@@ -1,6 +1,7 @@
 #include "db/DataSet.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "db/DataSource.h"
 #include "db/Filter.h"
@@ -203,7 +204,7 @@ void TDataSet::SetFieldValue(TField* field, const Variant& value) {
     }
     if (!Editing()) return;
   } else {
-    FBuffer.at(i) = v;
+    FBuffer.at(i) = std::move(v);
   }
   FAssigned.at(i) = true;
   FModified = true;
