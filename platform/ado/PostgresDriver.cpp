@@ -863,14 +863,16 @@ class PostgresConnection final : public Connection {
     }
     out.Rows.assign(static_cast<size_t>(rows), std::vector<Variant>(static_cast<size_t>(columns)));
     for (int i = 0; i < rows; ++i) {
+      std::vector<Variant>& row = out.Rows[static_cast<size_t>(i)];
       for (int c = 0; c < columns; ++c) {
-        if (PQgetisnull(r, i, c)) {
-          out.Rows[static_cast<size_t>(i)][static_cast<size_t>(c)] = Variant::Null();
+        // A text result's value ends at its zero byte, and only an empty one may stand for NULL.
+        const char* value = PQgetvalue(r, i, c);
+        if (*value == '\0' && PQgetisnull(r, i, c)) {
+          row[static_cast<size_t>(c)] = Variant::Null();
           continue;
         }
-        std::string_view text(PQgetvalue(r, i, c), static_cast<size_t>(PQgetlength(r, i, c)));
-        out.Rows[static_cast<size_t>(i)][static_cast<size_t>(c)] =
-            ReadValue(text, types[static_cast<size_t>(c)], out.Columns[static_cast<size_t>(c)].Kind);
+        row[static_cast<size_t>(c)] =
+            ReadValue(std::string_view(value), types[static_cast<size_t>(c)], out.Columns[static_cast<size_t>(c)].Kind);
       }
     }
     return out;

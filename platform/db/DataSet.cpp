@@ -391,10 +391,17 @@ void TDataSet::InternalPost() {
     if (f->Required && f->DataType() != ftAutoInc && FBuffer.at(static_cast<size_t>(f->Index())).IsBlank())
       DatabaseError("Field '" + f->DisplayName() + "' must have a value");
   TRecord* record = FInserted ? FInserted : Current();
-  std::vector<Variant> values = FBuffer;
-  WriteBackPost(FInserted ? std::vector<Variant>() : record->Values, values, FAssigned);
-  values.resize(FBuffer.size(), Variant::Null());
-  record->Values = std::move(values);
+  if (!WritesBack()) {
+    // Nothing can refuse the post: the buffer becomes the record as it is.
+    record->Values = std::move(FBuffer);
+    FBuffer.clear();
+  } else {
+    // The buffer stays as it was when the write-back refuses the post.
+    std::vector<Variant> values = FBuffer;
+    WriteBackPost(FInserted ? std::vector<Variant>() : record->Values, values, FAssigned);
+    values.resize(FBuffer.size(), Variant::Null());
+    record->Values = std::move(values);
+  }
   FInserted = nullptr;
   FCursor = FRecords.Reposition(record);
 }
