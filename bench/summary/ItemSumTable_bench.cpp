@@ -136,7 +136,7 @@ void SummaryVersusBareGrouping(benchmark::State& state, zelbench::BenchDatabase*
   auto bare = adodriver::Connect(database->ConnectionString());
 
   using Clock = std::chrono::steady_clock;
-  Clock::duration onScreen{}, driver{};
+  Clock::duration onScreen{}, driver{}, grouping{};
   int runs = 0;
   for (auto _ : state) {
     Clock::time_point t0 = Clock::now();
@@ -149,6 +149,7 @@ void SummaryVersusBareGrouping(benchmark::State& state, zelbench::BenchDatabase*
     Clock::time_point t2 = Clock::now();
     adodriver::ResultSet rows = bare->Execute(
         BareGrouping, {Variant(Inc), Variant(Year), Variant(Month), Variant("01"), Variant(1), Variant(Vouchers)});
+    Clock::time_point grouped = Clock::now();
     bool bareSaved = BareSave(*bare, rows);
     Clock::time_point t3 = Clock::now();
     BareErase(*bare);
@@ -158,6 +159,7 @@ void SummaryVersusBareGrouping(benchmark::State& state, zelbench::BenchDatabase*
     }
     onScreen += t1 - t0;
     driver += t3 - t2;
+    grouping += grouped - t2;
     ++runs;
   }
   screen.reset();
@@ -167,6 +169,9 @@ void SummaryVersusBareGrouping(benchmark::State& state, zelbench::BenchDatabase*
   state.counters["screen_ms"] = seconds(onScreen) * 1000 / runs;
   state.counters["bare_ms"] = seconds(driver) * 1000 / runs;
   state.counters["ratio"] = seconds(onScreen) / seconds(driver);
+  // The screen groups twice (to show the lines, and again in the save to see they still hold), so
+  // against the grouping alone it cannot come below 2.
+  state.counters["bare_group_by_ms"] = seconds(grouping) * 1000 / runs;
   state.SetItemsProcessed(static_cast<int64_t>(runs) * Vouchers);
 }
 
