@@ -330,7 +330,7 @@ void TDataSet::BeginInsertAppend(bool append) {
   bool atEnd = append || n == 0;
   int pos = atEnd ? n : FCursor;
   TRecord* before = atEnd ? nullptr : FRecords.ViewAt(FCursor);
-  FInserted = FRecords.AddAt(before, pos, static_cast<size_t>(FFields.Count()));
+  FInserted = FRecords.AddAt(before, pos);
   FCursor = pos;
   FBof = FEof = false;
   FBuffer.assign(static_cast<size_t>(FFields.Count()), Variant::Null());
