@@ -224,5 +224,37 @@ TEST(InMemoryDataSet, CreateDataSetStartsEmptyFromTheFieldDefinitions) {
   EXPECT_EQ(lines.FieldCount(), 2);
 }
 
+TEST(InMemoryDataSet, ARowShowsItsEditWhileInsertedAndKeepsItOncePosted) {
+  TADODataSet lines(nullptr);
+  lines.FieldDefs()->Add("Rec_No", ftInteger);
+  lines.FieldDefs()->Add("Item", ftString, 4);
+  lines.CreateDataSet();
+  for (const char* item : {"1001", "1002"}) {
+    lines.Append();
+    lines.FieldByName("Rec_No")->SetAsInteger(lines.RecordCount() + 1);
+    lines.FieldByName("Item")->SetAsString(item);
+    {
+      // As a grid draws the rows while one is inserted.
+      TDataSet::TReadRowScope scope(&lines, lines.ViewCount() - 1);
+      EXPECT_EQ(lines.FieldByName("Item")->AsString(), item);
+      lines.SetReadRow(0);
+      EXPECT_EQ(lines.FieldByName("Item")->AsString(), "1001");
+    }
+    lines.Post();
+  }
+  lines.Append();
+  lines.FieldByName("Item")->SetAsString("9999");
+  lines.Cancel();
+  ASSERT_EQ(lines.RecordCount(), 2);
+  lines.Last();
+  EXPECT_EQ(lines.FieldByName("Rec_No")->AsInteger(), 2);
+  EXPECT_EQ(lines.FieldByName("Item")->AsString(), "1002");
+  EXPECT_TRUE(lines.Locate("Item", Variant("1001")));
+  lines.Edit();
+  lines.FieldByName("Item")->SetAsString("1003");
+  lines.Post();
+  EXPECT_EQ(lines.Lookup("Rec_No", Variant(1), "Item").AsString(), "1003");
+}
+
 }  // namespace
 }  // namespace adotest
