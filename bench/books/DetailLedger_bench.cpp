@@ -57,6 +57,9 @@ void Fill(adodriver::Connection& c) {
          Variant(IntToStr(l.Number)), Variant(l.Amount < Currency(0) ? 1 : 0), Variant(l.Amount)});
   }
   c.Commit();
+  // The statistics a server in use keeps (autovacuum on PostgreSQL), as the trial balance's
+  // benchmark has them.
+  c.Execute("ANALYZE", {});
 }
 
 // The same lines as a ledger journal: each voucher line against an equity account.

@@ -1,13 +1,16 @@
 // Summarising a month of 10,000 posted two-line vouchers through the account summary screen (the
 // dialog answered as a user does, the grouping read onto the screen, the save with its checks
-// inside the transaction), beside one bare SELECT ... GROUP BY of the same lines on the driver.
-// Each iteration does both, timed apart, so the ratio screen / bare comes from one run on one
-// machine state; erasing the summary again between iterations is not timed.
+// inside the transaction), beside the same work on the bare driver: the SELECT ... GROUP BY of the
+// lines, then one transaction that locks the month, reads the counters and the kind's lock, groups
+// the lines again to see that they still give what was shown, inserts the summary rows, raises the
+// summary counter and moves the lock. Each iteration does both, timed apart, so the ratio
+// screen / bare comes from one run on one machine state; erasing each summary again is not timed.
 //
 //   bench_itemsum                                              SQLite
 //   eval "$(scripts/pg-test-server.sh start)"; bench_itemsum   both
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -54,6 +57,9 @@ void Fill(adodriver::Connection& c) {
     }
   }
   c.Commit();
+  // The statistics a server in use keeps (autovacuum on PostgreSQL); without them a fresh schema's
+  // planner may walk the lines by the wrong index, on both sides alike.
+  c.Execute("ANALYZE", {});
 }
 
 const char* const BareGrouping =
@@ -62,6 +68,60 @@ const char* const BareGrouping =
     "SUM((0-A.Credit) * A.Amount) AS CRAmount, COUNT(*) AS Original FROM QM_A_BOOKS A, QM_A_ITEM B "
     "WHERE B.Inc = A.Inc AND B.Id = A.Item AND A.Inc = ? AND A.IsYear = ? AND A.IsMonth = ? AND A.Vou_Id = ? "
     "AND A.Vou_No BETWEEN ? AND ? GROUP BY Item, Name";
+
+std::vector<Variant> MonthKey() { return {Variant(Inc), Variant(Year), Variant(Month)}; }
+std::vector<Variant> KindKey() { return {Variant(Inc), Variant(Year), Variant(Month), Variant("01")}; }
+
+// The screen's save done by hand on the bare driver, returning false when the lines changed.
+bool BareSave(adodriver::Connection& c, const adodriver::ResultSet& shown) {
+  c.BeginTransaction();
+  c.Execute("UPDATE QM_A_NUMBER SET SumCount = SumCount WHERE Inc = ? AND IsYear = ? AND IsMonth = ?", MonthKey());
+  c.Execute("SELECT KeepCount, SumCount FROM QM_A_NUMBER WHERE Inc = ? AND IsYear = ? AND IsMonth = ? AND Id = ?",
+            KindKey());
+  c.Execute("SELECT LockYear, LockMonth FROM QM_A_VOUCHER WHERE Inc = ? AND Id = ?", {Variant(Inc), Variant("01")});
+  adodriver::ResultSet now = c.Execute(
+      BareGrouping, {Variant(Inc), Variant(Year), Variant(Month), Variant("01"), Variant(1), Variant(Vouchers)});
+  if (now.Rows != shown.Rows) {
+    c.Rollback();
+    return false;
+  }
+  adodriver::ResultSet last = c.Execute(
+      "SELECT MAX(Sum_No) AS Sum_No FROM QM_A_GENERAL WHERE Inc = ? AND IsYear = ? AND IsMonth = ?", MonthKey());
+  int number = (last.Rows.empty() || last.Rows[0][0].IsBlank() ? 0 : static_cast<int>(last.Rows[0][0].AsInt64())) + 1;
+  int firstDay = 32, lastDay = 0;
+  for (const std::vector<Variant>& row : shown.Rows) {
+    firstDay = std::min(firstDay, static_cast<int>(row[2].AsInt64()));
+    lastDay = std::max(lastDay, static_cast<int>(row[3].AsInt64()));
+  }
+  for (const std::vector<Variant>& row : shown.Rows)
+    c.Execute(
+        "INSERT INTO QM_A_GENERAL (Inc, IsYear, IsMonth, Sum_No, IsDay, Begin_Day, Vou_Id, Begin_No, End_No, Item, "
+        "DBAmount, CRAmount, Original, Keep_Man) VALUES (?, ?, ?, ?, ?, ?, '01', 1, ?, ?, ?, ?, ?, 'bench')",
+        {Variant(Inc), Variant(Year), Variant(Month), Variant(number), Variant(lastDay), Variant(firstDay),
+         Variant(Vouchers), row[0], row[4], row[5], row[6]});
+  c.Execute("UPDATE QM_A_NUMBER SET SumCount = ? WHERE Inc = ? AND IsYear = ? AND IsMonth = ? AND Id = ?",
+            {Variant(Vouchers), Variant(Inc), Variant(Year), Variant(Month), Variant("01")});
+  // The lock moves over the summarised month; the month after it has no vouchers.
+  for (int month = Month; month <= Month + 1; ++month)
+    c.Execute(
+        "SELECT EditCount, KeepCount, SumCount FROM QM_A_NUMBER WHERE Inc = ? AND Id = ? AND IsYear = ? AND "
+        "IsMonth = ?",
+        {Variant(Inc), Variant("01"), Variant(Year), Variant(month)});
+  c.Execute("UPDATE QM_A_VOUCHER SET LockYear = ?, LockMonth = ? WHERE Inc = ? AND Id = ?",
+            {Variant(Year), Variant(Month), Variant(Inc), Variant("01")});
+  c.Commit();
+  return true;
+}
+
+// The bare save taken back, as the screen's erase takes back its own.
+void BareErase(adodriver::Connection& c) {
+  c.BeginTransaction();
+  c.Execute("DELETE FROM QM_A_GENERAL WHERE Inc = ? AND IsYear = ? AND IsMonth = ?", MonthKey());
+  c.Execute("UPDATE QM_A_NUMBER SET SumCount = 0 WHERE Inc = ? AND IsYear = ? AND IsMonth = ? AND Id = ?", KindKey());
+  c.Execute("UPDATE QM_A_VOUCHER SET LockYear = ?, LockMonth = ? WHERE Inc = ? AND Id = ?",
+            {Variant(Year), Variant(Month - 1), Variant(Inc), Variant("01")});
+  c.Commit();
+}
 
 void SummaryVersusBareGrouping(benchmark::State& state, zelbench::BenchDatabase* database) {
   zelbench::BenchHost host(database->ConnectionString(), Inc);
@@ -76,24 +136,30 @@ void SummaryVersusBareGrouping(benchmark::State& state, zelbench::BenchDatabase*
   auto bare = adodriver::Connect(database->ConnectionString());
 
   using Clock = std::chrono::steady_clock;
-  Clock::duration onScreen{}, driver{};
+  Clock::duration onScreen{}, driver{}, grouping{};
   int runs = 0;
   for (auto _ : state) {
     Clock::time_point t0 = Clock::now();
     screen->OpenClick();
     screen->SaveClick();
     Clock::time_point t1 = Clock::now();
+    bool screenSaved = screen->Sum_No == 1 && screen->End_No == Vouchers && host.LastError.IsEmpty();
+    int screenRows = screen->GridDataSet->RecordCount();
+    screen->EraseClick();
+    Clock::time_point t2 = Clock::now();
     adodriver::ResultSet rows = bare->Execute(
         BareGrouping, {Variant(Inc), Variant(Year), Variant(Month), Variant("01"), Variant(1), Variant(Vouchers)});
-    Clock::time_point t2 = Clock::now();
-    if (screen->Sum_No != 1 || screen->End_No != Vouchers || !host.LastError.IsEmpty() ||
-        static_cast<int>(rows.Rows.size()) != screen->GridDataSet->RecordCount()) {
+    Clock::time_point grouped = Clock::now();
+    bool bareSaved = BareSave(*bare, rows);
+    Clock::time_point t3 = Clock::now();
+    BareErase(*bare);
+    if (!screenSaved || !bareSaved || static_cast<int>(rows.Rows.size()) != screenRows) {
       state.SkipWithError(("the summary was not saved: " + host.LastError).c_str());
       break;
     }
-    screen->EraseClick();
     onScreen += t1 - t0;
-    driver += t2 - t1;
+    driver += t3 - t2;
+    grouping += grouped - t2;
     ++runs;
   }
   screen.reset();
@@ -101,8 +167,11 @@ void SummaryVersusBareGrouping(benchmark::State& state, zelbench::BenchDatabase*
   auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
   if (runs == 0) return;
   state.counters["screen_ms"] = seconds(onScreen) * 1000 / runs;
-  state.counters["bare_group_by_ms"] = seconds(driver) * 1000 / runs;
+  state.counters["bare_ms"] = seconds(driver) * 1000 / runs;
   state.counters["ratio"] = seconds(onScreen) / seconds(driver);
+  // The screen groups twice (to show the lines, and again in the save to see they still hold), so
+  // against the grouping alone it cannot come below 2.
+  state.counters["bare_group_by_ms"] = seconds(grouping) * 1000 / runs;
   state.SetItemsProcessed(static_cast<int64_t>(runs) * Vouchers);
 }
 

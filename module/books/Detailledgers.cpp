@@ -472,10 +472,7 @@ void TDetailLedger::PageControlChange(TObject*) {
         for (int i = 1; i <= 5; ++i)
           if (TColumnEh* c = LedgerGrid->FindFieldColumn("Col_" + IntToStr(i))) c->SetVisible(foreign);
       }
-      {
-        TControlsHold hold(LedgerTable);
-        BuildLedger(LedgerTable, BookDataSet, ADOQuery, Book, false);
-      }
+      BuildLedger(LedgerTable, BookDataSet, ADOQuery, Book, false);
 
       FillPageList(Book->PageCount);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "books/Detailledgers.h"
+#include "shared/Scopeguards.h"
 #include "rtl/CodePage.h"
 #include "shared/Calendar.h"
 #include "shared/Ledgerkinds.h"
@@ -359,9 +360,13 @@ int TDetailLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery
     if (IsColumnar(Book->Ledger)) LoadColumnList(Query, columns, Book->Item);
   }
 
-  // 3. The target starts empty.
+  // 3. The target starts empty. Its controls and its scroll handler hear of the lines once the
+  // build ends (the screen shows the current line then): following every appended line would cost
+  // more than the build itself.
   Target->Close();
   Target->CreateDataSet();
+  TControlsHold targetControls(Target);
+  TAfterScrollHold targetScroll(Target);
   bool foreign = ShowsForeignCurrency(Book);
   Book->LastPrinted = 0;
   if (RecordPages) {

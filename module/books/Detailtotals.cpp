@@ -242,50 +242,67 @@ void TDetailTotal::FillRows(int Ledger, bool Sub, bool Sec, bool SectionRows) {
   bool cross = !ColumnMap.empty();
   bool skipZero = OpenDialog->SkipZero->Checked();
   TDataSet* q = ADOQuery;
-  auto amountOf = [q] { return q->FieldByName("Amount")->AsCurrency(); };
+  // Both sides' fields found once; a field the layout lacks stays null.
+  TField* subId = q->FieldByName("Sub_Id");
+  TField* secId = q->FieldByName("Sec_Id");
+  TField* currId = q->FieldByName("Curr_Id");
+  TField* quantityOf = q->FieldByName("Quantity");
+  TField* amountOf = q->FieldByName("Amount");
+  TField* id = ADODataSet->FieldByName("Id");
+  TField* rowSub = ADODataSet->FindField("Sub_Id");
+  TField* rowSec = ADODataSet->FindField("Sec_Id");
+  TField* rowCurr = ADODataSet->FindField("Curr_Id");
+  TField* col0 = ADODataSet->FindField("Col_0");
+  TField* col1 = ADODataSet->FindField("Col_1");
+  TField* col2 = ADODataSet->FindField("Col_2");
+  TField* col3 = ADODataSet->FindField("Col_3");
+  TField* rowCode = SectionRows ? secId : subId;
+  TField* columnCode = SectionRows ? subId : secId;
+  TField* rowTarget = SectionRows ? rowSec : rowSub;
+  std::map<AnsiString, TField*> columns;
+  if (cross)
+    for (const auto& [code, field] : ColumnMap) columns.emplace(code, ADODataSet->FieldByName(field));
   while (!q->Eof()) {
     // 1. and 2. Rows without an amount skipped when asked.
-    if (skipZero && amountOf().IsZero()) {
+    if (skipZero && amountOf->AsCurrency().IsZero()) {
       q->Next();
       continue;
     }
-    int id = ADODataSet->RecordCount() + 1;
+    int number = ADODataSet->RecordCount() + 1;
     ADODataSet->Append();
-    ADODataSet->FieldByName("Id")->SetAsInteger(id);
+    id->SetAsInteger(number);
     if (foreign) {
       // 3. The row's codes, its quantity and amount, and the price between them.
-      if (Sub) ADODataSet->FieldByName("Sub_Id")->SetAsString(q->FieldByName("Sub_Id")->AsString());
-      if (Sub && Sec) ADODataSet->FieldByName("Sec_Id")->SetAsString(q->FieldByName("Sec_Id")->AsString());
-      if (Ledger != lkStock) ADODataSet->FieldByName("Curr_Id")->SetAsString(q->FieldByName("Curr_Id")->AsString());
-      Currency quantity = q->FieldByName("Quantity")->AsCurrency();
-      Currency amount = amountOf();
-      ADODataSet->FieldByName("Col_1")->SetAsFloat(quantity.ToDouble());
-      ADODataSet->FieldByName("Col_3")->SetAsFloat(amount.ToDouble());
-      ADODataSet->FieldByName("Col_2")->SetAsFloat(quantity.IsZero() ? 0.0 : (amount / quantity).ToDouble());
+      if (Sub) rowSub->SetAsString(subId->AsString());
+      if (Sub && Sec) rowSec->SetAsString(secId->AsString());
+      if (Ledger != lkStock) rowCurr->SetAsString(currId->AsString());
+      Currency quantity = quantityOf->AsCurrency();
+      Currency amount = amountOf->AsCurrency();
+      col1->SetAsFloat(quantity.ToDouble());
+      col3->SetAsFloat(amount.ToDouble());
+      col2->SetAsFloat(quantity.IsZero() ? 0.0 : (amount / quantity).ToDouble());
       q->Next();
     } else if (cross) {
       // 4. Every balance row of the grid row adds into its cell and into the row total; a row
       // whose column code has no column (no code, or one no longer offered) counts in the total.
-      const char* rowField = SectionRows ? "Sec_Id" : "Sub_Id";
-      const char* columnField = SectionRows ? "Sub_Id" : "Sec_Id";
-      AnsiString rowCode = q->FieldByName(rowField)->AsString();
-      for (const auto& [code, field] : ColumnMap) ADODataSet->FieldByName(field)->SetAsFloat(0.0);
-      ADODataSet->FieldByName(rowField)->SetAsString(rowCode);
+      AnsiString code = rowCode->AsString();
+      for (const auto& [columnName, field] : columns) field->SetAsFloat(0.0);
+      rowTarget->SetAsString(code);
       Currency total;
-      std::map<AnsiString, Currency> cells;
+      std::map<TField*, Currency> cells;
       do {
-        auto column = ColumnMap.find(q->FieldByName(columnField)->AsString());
-        Currency amount = amountOf();
+        auto column = columns.find(columnCode->AsString());
+        Currency amount = amountOf->AsCurrency();
         total += amount;
-        if (column != ColumnMap.end()) cells[column->second] += amount;
+        if (column != columns.end()) cells[column->second] += amount;
         q->Next();
-      } while (!q->Eof() && q->FieldByName(rowField)->AsString() == rowCode);
-      for (const auto& [field, amount] : cells) ADODataSet->FieldByName(field)->SetAsFloat(amount.ToDouble());
-      ADODataSet->FieldByName("Col_0")->SetAsFloat(total.ToDouble());
+      } while (!q->Eof() && rowCode->AsString() == code);
+      for (const auto& [field, amount] : cells) field->SetAsFloat(amount.ToDouble());
+      col0->SetAsFloat(total.ToDouble());
     } else {
       // 5. A row per sub-item with its amount.
-      if (TField* sub = ADODataSet->FindField("Sub_Id")) sub->SetAsString(q->FieldByName("Sub_Id")->AsString());
-      ADODataSet->FieldByName("Col_0")->SetAsFloat(amountOf().ToDouble());
+      if (rowSub) rowSub->SetAsString(subId->AsString());
+      col0->SetAsFloat(amountOf->AsCurrency().ToDouble());
       q->Next();
     }
     // 6. The row stored.

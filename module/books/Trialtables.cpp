@@ -1,5 +1,7 @@
 #include "books/Trialtables.h"
 
+#include <vector>
+
 #include "dbctrls/GridColumnsEh.h"
 #include "frame/Launchers.h"
 #include "shared/Gridcolumns.h"
@@ -26,20 +28,41 @@ const TTrialAmount TrialAmounts[] = {
     {"CRAmount", thTurnover, "贷方"}, {"DBBalance", thClosing, "借方"}, {"CRBalance", thClosing, "贷方"},
 };
 
+// The fields of one trial table, found once per refresh.
+struct TTrialFields {
+  explicit TTrialFields(TDataSet* table)
+      : Table(table),
+        Item(table->FieldByName("Item")),
+        Name(table->FieldByName("Name")),
+        DBBegin(table->FieldByName("DBBegin")),
+        CRBegin(table->FieldByName("CRBegin")),
+        DBAmount(table->FieldByName("DBAmount")),
+        CRAmount(table->FieldByName("CRAmount")),
+        DBBalance(table->FieldByName("DBBalance")),
+        CRBalance(table->FieldByName("CRBalance")) {}
+  TDataSet* Table;
+  TField *Item, *Name, *DBBegin, *CRBegin, *DBAmount, *CRAmount, *DBBalance, *CRBalance;
+};
+
 // A balance above zero goes to the debit field, else its negation to the credit field.
-void SetSides(TDataSet* table, const char* debit, const char* credit, Currency balance) {
+void SetSides(TField* debit, TField* credit, Currency balance) {
   Currency zero;
-  table->FieldByName(debit)->SetAsFloat((balance > zero ? balance : zero).ToDouble());
-  table->FieldByName(credit)->SetAsFloat((balance > zero ? zero : -balance).ToDouble());
+  debit->SetAsFloat((balance > zero ? balance : zero).ToDouble());
+  credit->SetAsFloat((balance > zero ? zero : -balance).ToDouble());
 }
 
 // Opening B, debit turnover D and closing E, each balance on the side of its sign; the credit
 // turnover B + D - E.
-void FillTrialRow(TDataSet* Table, Currency Opening, Currency Debit, Currency Closing) {
-  SetSides(Table, "DBBegin", "CRBegin", Opening);
-  Table->FieldByName("DBAmount")->SetAsFloat(Debit.ToDouble());
-  Table->FieldByName("CRAmount")->SetAsFloat((Opening + Debit - Closing).ToDouble());
-  SetSides(Table, "DBBalance", "CRBalance", Closing);
+void AppendTrialRow(const TTrialFields& row, const AnsiString& item, const AnsiString& name, Currency Opening,
+                    Currency Debit, Currency Closing) {
+  row.Table->Append();
+  row.Item->SetAsString(item);
+  row.Name->SetAsString(name);
+  SetSides(row.DBBegin, row.CRBegin, Opening);
+  row.DBAmount->SetAsFloat(Debit.ToDouble());
+  row.CRAmount->SetAsFloat((Opening + Debit - Closing).ToDouble());
+  SetSides(row.DBBalance, row.CRBalance, Closing);
+  row.Table->Post();
 }
 
 }  // namespace
@@ -155,23 +178,22 @@ void TTrialTable::RefreshClick() {
 
   // 4. and 5. A row per account in the month's table and in the year's.
   if (OnOpenDataSet(ADOQuery)) {
-    auto sum = [this](const AnsiString& name) { return ADOQuery->FieldByName(name)->AsCurrency(); };
-    AnsiString month = IntToStr(Month);
+    // The sums found once, by month: Amt_0 to Amt_Month, DBAmt_1 to DBAmt_Month.
+    TField* item = ADOQuery->FieldByName("Item");
+    TField* name = ADOQuery->FieldByName("Name");
+    std::vector<TField*> amt{ADOQuery->FieldByName("Amt_0")}, dbAmt{nullptr};
+    for (int i = 1; i <= Month; ++i) {
+      amt.push_back(ADOQuery->FieldByName("Amt_" + IntToStr(i)));
+      dbAmt.push_back(ADOQuery->FieldByName("DBAmt_" + IntToStr(i)));
+    }
+    TTrialFields monthRow(MonthDataSet), totalRow(TotalDataSet);
     for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) {
-      Currency closing = sum("Amt_" + month);
-      MonthDataSet->Append();
-      MonthDataSet->FieldByName("Item")->SetAsString(ADOQuery->FieldByName("Item")->AsString());
-      MonthDataSet->FieldByName("Name")->SetAsString(ADOQuery->FieldByName("Name")->AsString());
-      FillTrialRow(MonthDataSet, sum("Amt_" + IntToStr(Month - 1)), sum("DBAmt_" + month), closing);
-      MonthDataSet->Post();
-
+      AnsiString code = item->AsString(), title = name->AsString();
+      Currency closing = amt[Month]->AsCurrency();
+      AppendTrialRow(monthRow, code, title, amt[Month - 1]->AsCurrency(), dbAmt[Month]->AsCurrency(), closing);
       Currency debits;
-      for (int k = 1; k <= Month; ++k) debits += sum("DBAmt_" + IntToStr(k));
-      TotalDataSet->Append();
-      TotalDataSet->FieldByName("Item")->SetAsString(ADOQuery->FieldByName("Item")->AsString());
-      TotalDataSet->FieldByName("Name")->SetAsString(ADOQuery->FieldByName("Name")->AsString());
-      FillTrialRow(TotalDataSet, sum("Amt_0"), debits, closing);
-      TotalDataSet->Post();
+      for (int k = 1; k <= Month; ++k) debits += dbAmt[k]->AsCurrency();
+      AppendTrialRow(totalRow, code, title, amt[0]->AsCurrency(), debits, closing);
     }
   }
   ADOQuery->Close();

@@ -1,6 +1,8 @@
 #pragma once
 // Scope guards the screens hold around their walks and readings: each puts back what it changed
 // when the block ends, also when a handler or a statement raises.
+#include <utility>
+
 #include "ado/ADODB.h"
 #include "db/DataSet.h"
 
@@ -27,6 +29,22 @@ class TControlsHold {
 
  private:
   TDataSet* FDataSet;
+};
+
+// Takes a data set's AfterScroll handler away for the life of the object and gives it back: a
+// build that appends line after line has no reader for what the handler shows of each one.
+class TAfterScrollHold {
+ public:
+  explicit TAfterScrollHold(TDataSet* dataSet) : FDataSet(dataSet), FSaved(std::move(dataSet->AfterScroll)) {
+    dataSet->AfterScroll = nullptr;
+  }
+  ~TAfterScrollHold() { FDataSet->AfterScroll = std::move(FSaved); }
+  TAfterScrollHold(const TAfterScrollHold&) = delete;
+  TAfterScrollHold& operator=(const TAfterScrollHold&) = delete;
+
+ private:
+  TDataSet* FDataSet;
+  TDataSetNotifyEvent FSaved;
 };
 
 // Closes a data set (and a connection) when the block ends. A close that fails is swallowed: the

@@ -169,9 +169,11 @@ void TItemSumTable::OpenClick() {
       TControlsHold controls(GridDataSet);
       IsDay = 0;
       Begin_Day = 32;
+      TField* lastDay = GridDataSet->FieldByName("IsDay");
+      TField* firstDay = GridDataSet->FieldByName("Begin_Day");
       for (GridDataSet->First(); !GridDataSet->Eof(); GridDataSet->Next()) {
-        IsDay = std::max(IsDay, GridDataSet->FieldByName("IsDay")->AsInteger());
-        Begin_Day = std::min(Begin_Day, GridDataSet->FieldByName("Begin_Day")->AsInteger());
+        IsDay = std::max(IsDay, lastDay->AsInteger());
+        Begin_Day = std::min(Begin_Day, firstDay->AsInteger());
       }
       GridDataSet->First();
     }
@@ -258,27 +260,42 @@ void TItemSumTable::CheckSaveAllowed() {
   if (!PeriodOpen(ReadKindLock(), Year, Month)) throw TWriteRefused{"该月份已结帐或尚未开放"};
 }
 
+namespace {
+
+// The fields of one row of the summary lines, found once per walk.
+struct TSumFields {
+  explicit TSumFields(TDataSet* lines)
+      : Item(lines->FieldByName("Item")),
+        DBAmount(lines->FieldByName("DBAmount")),
+        CRAmount(lines->FieldByName("CRAmount")),
+        Original(lines->FieldByName("Original")) {}
+  using TSums = std::tuple<Currency, Currency, int>;
+  TSums Sums() const { return TSums{DBAmount->AsCurrency(), CRAmount->AsCurrency(), Original->AsInteger()}; }
+  TField *Item, *DBAmount, *CRAmount, *Original;
+};
+
+}  // namespace
+
 void TItemSumTable::CheckSumsUnchanged() {
   // The run's lines as they stand now, against what the screen shows.
-  using TSums = std::tuple<Currency, Currency, int>;
-  std::map<std::string, TSums> now;
+  std::map<std::string, TSumFields::TSums> now;
   int first = 32, last = 0;
   SetSumLines(TransQuery);
   TransQuery->Open();
+  TSumFields read(TransQuery);
+  TField* firstDay = TransQuery->FieldByName("Begin_Day");
+  TField* lastDay = TransQuery->FieldByName("IsDay");
   for (TransQuery->First(); !TransQuery->Eof(); TransQuery->Next()) {
-    now[std::string(TransQuery->FieldByName("Item")->AsString())] =
-        TSums{TransQuery->FieldByName("DBAmount")->AsCurrency(), TransQuery->FieldByName("CRAmount")->AsCurrency(),
-              TransQuery->FieldByName("Original")->AsInteger()};
-    first = std::min(first, TransQuery->FieldByName("Begin_Day")->AsInteger());
-    last = std::max(last, TransQuery->FieldByName("IsDay")->AsInteger());
+    now[std::string(read.Item->AsString())] = read.Sums();
+    first = std::min(first, firstDay->AsInteger());
+    last = std::max(last, lastDay->AsInteger());
   }
   TransQuery->Close();
   bool same = static_cast<int>(now.size()) == GridDataSet->RecordCount() && first == Begin_Day && last == IsDay;
+  TSumFields shown(GridDataSet);
   for (GridDataSet->First(); same && !GridDataSet->Eof(); GridDataSet->Next()) {
-    auto it = now.find(std::string(GridDataSet->FieldByName("Item")->AsString()));
-    same = it != now.end() && it->second == TSums{GridDataSet->FieldByName("DBAmount")->AsCurrency(),
-                                                  GridDataSet->FieldByName("CRAmount")->AsCurrency(),
-                                                  GridDataSet->FieldByName("Original")->AsInteger()};
+    auto it = now.find(std::string(shown.Item->AsString()));
+    same = it != now.end() && it->second == shown.Sums();
   }
   if (!same) throw TWriteRefused{"汇总范围内的凭证已被修改, 请重新打开"};
 }
@@ -301,22 +318,34 @@ void TItemSumTable::WriteSummary() {
   TransQuery->SQL()->Add("AND Sum_No = " + IntToStr(number));
   TransQuery->Open();
   const AnsiString keeper = OnGetLogonName();
+  const int inc = OnGetInc();
+  TSumFields shown(GridDataSet), saved(TransQuery);
+  TField* incF = TransQuery->FieldByName("Inc");
+  TField* yearF = TransQuery->FieldByName("IsYear");
+  TField* monthF = TransQuery->FieldByName("IsMonth");
+  TField* numberF = TransQuery->FieldByName("Sum_No");
+  TField* lastDayF = TransQuery->FieldByName("IsDay");
+  TField* firstDayF = TransQuery->FieldByName("Begin_Day");
+  TField* kindF = TransQuery->FieldByName("Vou_Id");
+  TField* firstNoF = TransQuery->FieldByName("Begin_No");
+  TField* lastNoF = TransQuery->FieldByName("End_No");
+  TField* keeperF = TransQuery->FieldByName("Keep_Man");
   for (GridDataSet->First(); !GridDataSet->Eof(); GridDataSet->Next()) {
     TransQuery->Append();
-    TransQuery->FieldByName("Inc")->SetAsInteger(OnGetInc());
-    TransQuery->FieldByName("IsYear")->SetAsInteger(Year);
-    TransQuery->FieldByName("IsMonth")->SetAsInteger(Month);
-    TransQuery->FieldByName("Sum_No")->SetAsInteger(number);
-    TransQuery->FieldByName("IsDay")->SetAsInteger(IsDay);
-    TransQuery->FieldByName("Begin_Day")->SetAsInteger(Begin_Day);
-    TransQuery->FieldByName("Vou_Id")->SetAsString(Vou_Id);
-    TransQuery->FieldByName("Begin_No")->SetAsInteger(Begin_No);
-    TransQuery->FieldByName("End_No")->SetAsInteger(End_No);
-    TransQuery->FieldByName("Item")->SetAsString(GridDataSet->FieldByName("Item")->AsString());
-    TransQuery->FieldByName("DBAmount")->SetAsCurrency(GridDataSet->FieldByName("DBAmount")->AsCurrency());
-    TransQuery->FieldByName("CRAmount")->SetAsCurrency(GridDataSet->FieldByName("CRAmount")->AsCurrency());
-    TransQuery->FieldByName("Original")->SetAsInteger(GridDataSet->FieldByName("Original")->AsInteger());
-    TransQuery->FieldByName("Keep_Man")->SetAsString(keeper);
+    incF->SetAsInteger(inc);
+    yearF->SetAsInteger(Year);
+    monthF->SetAsInteger(Month);
+    numberF->SetAsInteger(number);
+    lastDayF->SetAsInteger(IsDay);
+    firstDayF->SetAsInteger(Begin_Day);
+    kindF->SetAsString(Vou_Id);
+    firstNoF->SetAsInteger(Begin_No);
+    lastNoF->SetAsInteger(End_No);
+    saved.Item->SetAsString(shown.Item->AsString());
+    saved.DBAmount->SetAsCurrency(shown.DBAmount->AsCurrency());
+    saved.CRAmount->SetAsCurrency(shown.CRAmount->AsCurrency());
+    saved.Original->SetAsInteger(shown.Original->AsInteger());
+    keeperF->SetAsString(keeper);
     TransQuery->Post();
   }
   TransQuery->Close();

@@ -127,6 +127,7 @@ class TCustomADODataSet : public TDataSet {
   void WriteBackPost(const std::vector<Variant>& original, std::vector<Variant>& values,
                      const std::vector<bool>& assigned) override;
   void WriteBackDelete(const std::vector<Variant>& original) override;
+  bool WritesBack() const override { return !FMemoryTable; }
 
   long long FRowsAffected = 0;
 

@@ -861,16 +861,18 @@ class PostgresConnection final : public Connection {
       col.Kind = KindOfType(PQftype(r, c), PQfmod(r, c), col.Size);
       out.Columns.push_back(std::move(col));
     }
-    out.Rows.assign(static_cast<size_t>(rows), std::vector<Variant>(static_cast<size_t>(columns)));
+    out.Rows.resize(static_cast<size_t>(rows));
     for (int i = 0; i < rows; ++i) {
+      std::vector<Variant>& row = out.Rows[static_cast<size_t>(i)];
+      row.reserve(static_cast<size_t>(columns));
       for (int c = 0; c < columns; ++c) {
-        if (PQgetisnull(r, i, c)) {
-          out.Rows[static_cast<size_t>(i)][static_cast<size_t>(c)] = Variant::Null();
-          continue;
-        }
-        std::string_view text(PQgetvalue(r, i, c), static_cast<size_t>(PQgetlength(r, i, c)));
-        out.Rows[static_cast<size_t>(i)][static_cast<size_t>(c)] =
-            ReadValue(text, types[static_cast<size_t>(c)], out.Columns[static_cast<size_t>(c)].Kind);
+        // A text result's value ends at its zero byte, and only an empty one may stand for NULL.
+        const char* value = PQgetvalue(r, i, c);
+        if (*value == '\0' && PQgetisnull(r, i, c))
+          row.push_back(Variant::Null());
+        else
+          row.push_back(ReadValue(std::string_view(value), types[static_cast<size_t>(c)],
+                                  out.Columns[static_cast<size_t>(c)].Kind));
       }
     }
     return out;

@@ -266,10 +266,9 @@ bool ParsesAsNumber(const std::string& text) {
 // Integer; numbers that are all amounts of at most four decimals → Money; other numbers → Float;
 // numeric text counts as a number when other rows hold numbers (an exact sum past the range of a
 // double); anything else → Text without a size. No values at all → Unknown.
-ColumnKind InferKind(const std::vector<std::vector<RawValue>>& rows, size_t col) {
+ColumnKind InferKind(const std::vector<RawValue>& values) {
   bool anyInt = false, anyReal = false, anyText = false, textNumeric = true, allMoney = true;
-  for (const auto& row : rows) {
-    const RawValue& v = row[col];
+  for (const RawValue& v : values) {
     switch (v.Type) {
       case SQLITE_NULL: break;
       case SQLITE_INTEGER: anyInt = true; break;
@@ -802,17 +801,30 @@ class SqliteConnection final : public Connection {
 
     int columns = 0;
     long long changesBefore = sqlite3_total_changes64(db_);
-    std::vector<std::vector<RawValue>> raws;
+    std::vector<Column> described;
+    std::vector<std::vector<Variant>> rows;
+    // A column without a declared type takes its kind from all its values, so those wait as read;
+    // every other value becomes a Variant as it is read.
+    std::vector<std::vector<RawValue>> undeclared;
+    RawValue v;
     for (bool first = true;; first = false) {
       int rc = sqlite3_step(stmt);
       // A kept statement is prepared again by its first step when the schema changed meanwhile,
       // so its columns are known only then.
-      if (first) columns = sqlite3_column_count(stmt);
+      if (first) {
+        columns = sqlite3_column_count(stmt);
+        described.assign(static_cast<size_t>(columns), Column());
+        for (int c = 0; c < columns; ++c) {
+          Column& col = described[static_cast<size_t>(c)];
+          col.Name = sqlite3_column_name(stmt, c);
+          col.Kind = KindOfDeclaredType(sqlite3_column_decltype(stmt, c), col.Size);
+        }
+        undeclared.resize(static_cast<size_t>(columns));
+      }
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) Fail();
-      std::vector<RawValue>& row = raws.emplace_back(static_cast<size_t>(columns));
+      std::vector<Variant>& row = rows.emplace_back(static_cast<size_t>(columns));
       for (int c = 0; c < columns; ++c) {
-        RawValue& v = row[static_cast<size_t>(c)];
         v.Type = sqlite3_column_type(stmt, c);
         if (v.Type == SQLITE_INTEGER) {
           v.Int = sqlite3_column_int64(stmt, c);
@@ -822,6 +834,11 @@ class SqliteConnection final : public Connection {
           const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
           v.Text.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
         }
+        ColumnKind kind = described[static_cast<size_t>(c)].Kind;
+        if (kind == ColumnKind::Unknown)
+          undeclared[static_cast<size_t>(c)].push_back(v);
+        else
+          row[static_cast<size_t>(c)] = ToVariant(v, kind);
       }
     }
     // Only an INSERT, UPDATE or DELETE moves the counter; its own rows are what sqlite3_changes
@@ -829,16 +846,13 @@ class SqliteConnection final : public Connection {
     if (sqlite3_total_changes64(db_) != changesBefore) result.RowsAffected += sqlite3_changes64(db_);
     if (columns == 0) return;
 
-    result.Columns.assign(static_cast<size_t>(columns), Column());
-    result.Rows.assign(raws.size(), std::vector<Variant>(static_cast<size_t>(columns)));
-    for (int c = 0; c < columns; ++c) {
-      Column& col = result.Columns[static_cast<size_t>(c)];
-      col.Name = sqlite3_column_name(stmt, c);
-      col.Kind = KindOfDeclaredType(sqlite3_column_decltype(stmt, c), col.Size);
-      if (col.Kind == ColumnKind::Unknown) col.Kind = InferKind(raws, static_cast<size_t>(c));
-      for (size_t r = 0; r < raws.size(); ++r)
-        result.Rows[r][static_cast<size_t>(c)] = ToVariant(raws[r][static_cast<size_t>(c)], col.Kind);
+    for (size_t c = 0; c < described.size(); ++c) {
+      if (described[c].Kind != ColumnKind::Unknown) continue;
+      described[c].Kind = InferKind(undeclared[c]);
+      for (size_t r = 0; r < rows.size(); ++r) rows[r][c] = ToVariant(undeclared[c][r], described[c].Kind);
     }
+    result.Columns = std::move(described);
+    result.Rows = std::move(rows);
   }
 
   static constexpr size_t MaxKeptStatements = 200;

@@ -1,6 +1,7 @@
 #include "db/DataSet.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "db/DataSource.h"
 #include "db/Filter.h"
@@ -203,7 +204,7 @@ void TDataSet::SetFieldValue(TField* field, const Variant& value) {
     }
     if (!Editing()) return;
   } else {
-    FBuffer.at(i) = v;
+    FBuffer.at(i) = std::move(v);
   }
   FAssigned.at(i) = true;
   FModified = true;
@@ -329,7 +330,7 @@ void TDataSet::BeginInsertAppend(bool append) {
   bool atEnd = append || n == 0;
   int pos = atEnd ? n : FCursor;
   TRecord* before = atEnd ? nullptr : FRecords.ViewAt(FCursor);
-  FInserted = FRecords.AddAt(before, pos, static_cast<size_t>(FFields.Count()));
+  FInserted = FRecords.AddAt(before, pos);
   FCursor = pos;
   FBof = FEof = false;
   FBuffer.assign(static_cast<size_t>(FFields.Count()), Variant::Null());
@@ -390,10 +391,17 @@ void TDataSet::InternalPost() {
     if (f->Required && f->DataType() != ftAutoInc && FBuffer.at(static_cast<size_t>(f->Index())).IsBlank())
       DatabaseError("Field '" + f->DisplayName() + "' must have a value");
   TRecord* record = FInserted ? FInserted : Current();
-  std::vector<Variant> values = FBuffer;
-  WriteBackPost(FInserted ? std::vector<Variant>() : record->Values, values, FAssigned);
-  values.resize(FBuffer.size(), Variant::Null());
-  record->Values = std::move(values);
+  if (!WritesBack()) {
+    // Nothing can refuse the post: the buffer becomes the record as it is.
+    record->Values = std::move(FBuffer);
+    FBuffer.clear();
+  } else {
+    // The buffer stays as it was when the write-back refuses the post.
+    std::vector<Variant> values = FBuffer;
+    WriteBackPost(FInserted ? std::vector<Variant>() : record->Values, values, FAssigned);
+    values.resize(FBuffer.size(), Variant::Null());
+    record->Values = std::move(values);
+  }
   FInserted = nullptr;
   FCursor = FRecords.Reposition(record);
 }

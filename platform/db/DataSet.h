@@ -177,6 +177,9 @@ class TDataSet : public TComponent {
     (void)original, (void)values, (void)assigned;
   }
   virtual void WriteBackDelete(const std::vector<Variant>& original) { (void)original; }
+  // False when WriteBackPost has nowhere to write (the rows live here only), so that nothing can
+  // refuse a post.
+  virtual bool WritesBack() const { return true; }
 
   void DataEvent(TDataEvent event, long long info = 0);
   [[noreturn]] void DatabaseError(const AnsiString& message) const { throw EDatabaseError(message); }

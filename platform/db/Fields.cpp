@@ -60,8 +60,11 @@ Variant TField::Convert(const Variant& value) const {
   if (value.IsBlank()) return Variant::Null();
   const AnsiString* text = std::get_if<AnsiString>(&value.Value);
   if (IsTextType(FDataType)) {
+    bool sized = FSize > 0 && FDataType != ftMemo && FDataType != ftFmtMemo;
+    // No character is wider than two units, so a text of at most half the size fits unmeasured.
+    if (text) return sized && text->size() * 2 > static_cast<size_t>(FSize) ? AnsiCut(*text, FSize) : *text;
     AnsiString s = value.AsString();
-    return FSize > 0 && FDataType != ftMemo && FDataType != ftFmtMemo ? AnsiCut(s, FSize) : s;
+    return sized ? AnsiCut(s, FSize) : s;
   }
   if (text && text->Trim().IsEmpty()) return Variant::Null();
   try {

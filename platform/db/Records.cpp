@@ -18,10 +18,9 @@ TRecord* TRecordStore::Add(std::vector<Variant> values) {
   return FRecords.back().get();
 }
 
-TRecord* TRecordStore::AddAt(TRecord* before, int viewPos, size_t fieldCount) {
+TRecord* TRecordStore::AddAt(TRecord* before, int viewPos) {
   auto r = std::make_unique<TRecord>();
   r->Id = FNextId++;
-  r->Values.assign(fieldCount, Variant::Null());
   TRecord* raw = r.get();
   if (before) {
     auto it = std::find_if(FRecords.begin(), FRecords.end(), [&](const auto& p) { return p.get() == before; });

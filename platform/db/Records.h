@@ -26,8 +26,9 @@ class TRecordStore {
   // Appends in natural order; the view is not touched (call Rebuild).
   TRecord* Add(std::vector<Variant> values);
   // A new record placed in natural order before `before` (at the end when null) and in the view at
-  // `viewPos` (the end when beyond it).
-  TRecord* AddAt(TRecord* before, int viewPos, size_t fieldCount);
+  // `viewPos` (the end when beyond it). It holds no values until its insert is posted: meanwhile
+  // the data set's edit buffer stands for it.
+  TRecord* AddAt(TRecord* before, int viewPos);
   void Remove(TRecord* record);
 
   // Keys of the index; an empty list keeps natural order.

@@ -80,6 +80,28 @@ TEST_P(Queries, ChangingTheSqlClosesTheQueryAndRenewsItsParameters) {
   EXPECT_EQ(q->FieldByName("D")->AsString(), ":D");
 }
 
+TEST_P(Queries, ResultsKeepEmptyTextApartFromNullAndTypeEveryColumn) {
+  conn->Execute("CREATE TABLE T (Id INTEGER, Name VARCHAR(8), Amount " + Money() + ")");
+  conn->Execute("INSERT INTO T (Id, Name, Amount) VALUES (1, '', NULL), (2, NULL, 1.25), (3, 'abc', 0)");
+  // Declared columns, and columns of expressions whose kind comes from their values.
+  adodriver::ResultSet r = conn->Driver().Execute(
+      "SELECT Id, Name, Amount, Amount + 0 AS Plus, MIN(Name) OVER () AS Least FROM T ORDER BY Id", {});
+  ASSERT_EQ(r.Rows.size(), 3u);
+  EXPECT_FALSE(r.Rows[0][1].IsNull());
+  EXPECT_EQ(r.Rows[0][1].AsString(), "");
+  EXPECT_TRUE(r.Rows[1][1].IsNull());
+  EXPECT_EQ(r.Rows[2][1].AsString(), "abc");
+  EXPECT_TRUE(r.Rows[0][2].IsNull());
+  EXPECT_EQ(r.Rows[1][2].AsCurrency(), Currency::Parse("1.25"));
+  EXPECT_TRUE(r.Rows[0][3].IsNull());
+  EXPECT_EQ(r.Rows[1][3].AsCurrency(), Currency::Parse("1.25"));
+  EXPECT_EQ(r.Rows[2][3].AsCurrency(), Currency());
+  for (const auto& row : r.Rows) {
+    EXPECT_FALSE(row[4].IsNull());
+    EXPECT_EQ(row[4].AsString(), "");
+  }
+}
+
 TEST_P(Queries, MoneySumsAreExactToTheLastDigit) {
   conn->Execute("CREATE TABLE QM_A_BOOKS (Amount " + Money() + ")");
   auto insert = Query("INSERT INTO QM_A_BOOKS (Amount) VALUES (:Amount)");
@@ -200,6 +222,38 @@ TEST(InMemoryDataSet, CreateDataSetStartsEmptyFromTheFieldDefinitions) {
   EXPECT_TRUE(lines.Active());
   EXPECT_EQ(lines.RecordCount(), 0);
   EXPECT_EQ(lines.FieldCount(), 2);
+}
+
+TEST(InMemoryDataSet, ARowShowsItsEditWhileInsertedAndKeepsItOncePosted) {
+  TADODataSet lines(nullptr);
+  lines.FieldDefs()->Add("Rec_No", ftInteger);
+  lines.FieldDefs()->Add("Item", ftString, 4);
+  lines.CreateDataSet();
+  for (const char* item : {"1001", "1002"}) {
+    lines.Append();
+    lines.FieldByName("Rec_No")->SetAsInteger(lines.RecordCount() + 1);
+    lines.FieldByName("Item")->SetAsString(item);
+    {
+      // As a grid draws the rows while one is inserted.
+      TDataSet::TReadRowScope scope(&lines, lines.ViewCount() - 1);
+      EXPECT_EQ(lines.FieldByName("Item")->AsString(), item);
+      lines.SetReadRow(0);
+      EXPECT_EQ(lines.FieldByName("Item")->AsString(), "1001");
+    }
+    lines.Post();
+  }
+  lines.Append();
+  lines.FieldByName("Item")->SetAsString("9999");
+  lines.Cancel();
+  ASSERT_EQ(lines.RecordCount(), 2);
+  lines.Last();
+  EXPECT_EQ(lines.FieldByName("Rec_No")->AsInteger(), 2);
+  EXPECT_EQ(lines.FieldByName("Item")->AsString(), "1002");
+  EXPECT_TRUE(lines.Locate("Item", Variant("1001")));
+  lines.Edit();
+  lines.FieldByName("Item")->SetAsString("1003");
+  lines.Post();
+  EXPECT_EQ(lines.Lookup("Rec_No", Variant(1), "Item").AsString(), "1003");
 }
 
 }  // namespace
