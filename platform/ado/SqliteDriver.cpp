@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 #include "ado/KeptStatements.h"
 #include "ado/LostTransaction.h"
@@ -238,10 +239,9 @@ int DeclaredNumber(const AnsiString& decl, bool second) {
 }
 
 // The column kind that a declared type names; Unknown when there is none to go by.
-ColumnKind KindOfDeclaredType(const char* declared, int& size) {
+ColumnKind ReadDeclaredType(const AnsiString& declared, int& size) {
   size = 0;
-  if (!declared || !*declared) return ColumnKind::Unknown;
-  AnsiString decl = UpperCase(AnsiString(declared));
+  AnsiString decl = UpperCase(declared);
   if (ContainsWord(decl, "MONEY") || ContainsWord(decl, "CURRENCY")) return ColumnKind::Money;
   if (ContainsWord(decl, "DATE") || ContainsWord(decl, "TIME")) return ColumnKind::DateTime;
   if (ContainsWord(decl, "INT") || ContainsWord(decl, "BOOL")) return ColumnKind::Integer;
@@ -254,6 +254,22 @@ ColumnKind KindOfDeclaredType(const char* declared, int& size) {
   if (ContainsWord(decl, "NUMERIC") || ContainsWord(decl, "DECIMAL"))
     return DeclaredNumber(decl, true) > 4 ? ColumnKind::Float : ColumnKind::Money;
   return ColumnKind::Unknown;
+}
+
+// ReadDeclaredType, from memory: a database declares its columns with a handful of type texts.
+ColumnKind KindOfDeclaredType(const char* declared, int& size) {
+  size = 0;
+  if (!declared || !*declared) return ColumnKind::Unknown;
+  thread_local std::unordered_map<std::string, std::pair<ColumnKind, int>> known;
+  auto it = known.find(declared);
+  if (it == known.end()) {
+    if (known.size() >= 256) known.clear();
+    std::pair<ColumnKind, int> read;
+    read.first = ReadDeclaredType(AnsiString(declared), read.second);
+    it = known.emplace(declared, read).first;
+  }
+  size = it->second.second;
+  return it->second.first;
 }
 
 bool ParsesAsNumber(const std::string& text) {

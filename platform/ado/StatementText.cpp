@@ -149,6 +149,14 @@ const ParameterText& ParametersOf(const AnsiString& sql) {
   return known.emplace(sql, ReplaceParameters(sql)).first->second;
 }
 
+const AnsiString& UpdatableTableOf(const AnsiString& sql) {
+  thread_local std::unordered_map<std::string, AnsiString> known;
+  auto it = known.find(sql);
+  if (it != known.end()) return it->second;
+  if (known.size() >= 512) known.clear();
+  return known.emplace(sql, UpdatableTable(sql)).first->second;
+}
+
 std::vector<AnsiString> ParameterNames(const AnsiString& sql) {
   std::vector<AnsiString> names;
   for (const AnsiString& name : ParametersOf(sql).Names) {

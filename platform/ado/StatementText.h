@@ -25,6 +25,8 @@ std::vector<AnsiString> ParameterNames(const AnsiString& sql);
 // The table of a SELECT that reads one table and nothing else (no JOIN, no second table, no
 // GROUP BY, HAVING, DISTINCT, UNION, INTERSECT or EXCEPT, no subquery in FROM); '' otherwise.
 AnsiString UpdatableTable(const AnsiString& sql);
+// UpdatableTable, from memory for a text this thread read before (as ParametersOf).
+const AnsiString& UpdatableTableOf(const AnsiString& sql);
 
 // The statement's first word in upper case ("SELECT", "CREATE" …), past blanks and opening
 // parentheses; '' when there is none.
