@@ -6,6 +6,7 @@
 #include "shared/Calendar.h"
 #include "shared/Querylines.h"
 #include "vcl/Application.h"
+#include "vouchers/Balanceposts.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucherformats.h"
 
@@ -198,7 +199,7 @@ bool TVoucherFormat::OpenCountersInTransaction(int& editCount, int& keepCount, i
   return found;
 }
 
-void TVoucherFormat::CheckStoredRows(bool neighbourDays) {
+void TVoucherFormat::SetStoredRowsRead(bool neighbourDays) {
   // One read for the voucher's rows and, when asked, those of the vouchers before and after it.
   SetLines(TransQuery, {"SELECT * FROM QM_A_BOOKS"});
   AddMonthCondition(TransQuery);
@@ -206,6 +207,10 @@ void TVoucherFormat::CheckStoredRows(bool neighbourDays) {
   TransQuery->SQL()->Add("ORDER BY Vou_No, Rec_No");
   TransQuery->Parameters()->ParamByName("First")->Value = Variant(neighbourDays ? Vou_No - 1 : Vou_No);
   TransQuery->Parameters()->ParamByName("Last")->Value = Variant(neighbourDays ? Vou_No + 1 : Vou_No);
+}
+
+void TVoucherFormat::CheckStoredRows(bool neighbourDays) {
+  SetStoredRowsRead(neighbourDays);
   TransQuery->Open();
   int first = 1, last = DaysInMonth(Year, Month);
   size_t stored = 0;
@@ -241,7 +246,12 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
   if (AnsiString why = LinesBalanceRefusal(); !why.IsEmpty()) throw TWriteRefused{why};
 
   // The counters as they stand now: an entered voucher must still be there, a new one takes the
-  // next free number.
+  // next free number. The kind's lock and the stored rows of the number shown travel with the
+  // counters' lock, read right after it; a number that moved meanwhile has its rows read on their own.
+  SetKindLockRead(TransQuery, OnGetInc(), Vou_Id);
+  TransQuery->Prefetch();
+  SetStoredRowsRead(Modified);
+  TransQuery->Prefetch();
   int dbEdit = 0, dbKeep = 0, dbSum = 0;
   bool counterRow = OpenCountersInTransaction(dbEdit, dbKeep, dbSum, isNew, isNew ? 1 : 0, post ? 1 : 0);
   if (isNew && !Modified) throw TWriteRefused{"凭证没有内容"};
@@ -285,6 +295,13 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
     const int original = OriginalCount();
     const AnsiString sign = IntToStr(Month) + "." + Vou_Id + "." + IntToStr(Vou_No);
     const bool posted = post || Keeped;
+    // The balance rows that posting the lines reads travel with the last line's row.
+    TADOQuery balanceRows(nullptr);
+    if (posted) {
+      balanceRows.SetConnection(ADOConnection);
+      SetBalanceRowsRead(OnGetInc(), Year, GridDataSet, &balanceRows);
+    }
+    const int lines = GridDataSet->RecordCount();
     int recNo = 0;
     for (GridDataSet->First(); !GridDataSet->Eof(); GridDataSet->Next()) {
       Currency db = GridDataSet->FieldByName("DBAmount")->AsCurrency();
@@ -313,6 +330,7 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
         TransQuery->FieldByName("Keeped")->SetAsInteger(1);
         TransQuery->FieldByName("Keep_Man")->SetAsString(Keep_Man->Caption());
       }
+      if (posted && recNo == lines) balanceRows.Prefetch();
       TransQuery->Post();
       written.push_back(StoredRowText(TransQuery));
     }
