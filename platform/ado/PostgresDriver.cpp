@@ -857,19 +857,22 @@ class PostgresConnection final : public Connection {
     return a.Text == b.Text && a.Values == b.Values && a.Null == b.Null && a.Types == b.Types;
   }
 
-  // The commands of one read sent ahead, in a segment of its own after the statement's.
+  // The commands of one read sent ahead, after the statement's: their results are
+  // [Offset, Offset + Count) of those that came back for the reads.
   struct AheadSend {
     Ahead* Entry;
     Prepared* Kept;
     bool Prepare;
     size_t PrepareAt = 0, ExecAt = 0;
+    size_t Offset = 0, Count = 0;
   };
 
   // One statement through the extended protocol, sent with its savepoint, its preparation and its
   // release in one pipeline: one round trip to the server, inside a transaction or not. Reads sent
-  // ahead follow it in the same round trip, each after a sync of its own (outside a transaction its
-  // own implicit one) and, inside a transaction, under its own savepoint, so that a read that fails
-  // there touches neither the statement nor the transaction.
+  // ahead follow it in the same round trip: inside a transaction each under its own savepoint, so
+  // that one that fails there touches neither the statement nor the transaction; outside one behind
+  // a read in the same implicit transaction, behind a write each after a sync of its own (its own
+  // implicit transaction, which cannot take the write with it when it fails).
   ResultSet ExecuteOne(const Request& q) {
     if (keys_.empty()) keysCheckPending_ = false;  // nothing known, nothing to check
     bool begin = beginPending_, checkKeys = keysCheckPending_;
@@ -877,10 +880,12 @@ class PostgresConnection final : public Connection {
     Prepared* kept = KeptStatement(q);
     bool prepare = kept && !kept->Made;
 
-    std::vector<std::vector<Result>> segments(1);
+    std::vector<Result> results;
     std::vector<AheadSend> aheads;
-    size_t prepareAt = 0, execAt = 0, checkAt = 0;
+    size_t prepareAt = 0, execAt = 0, checkAt = 0, syncs = 1;
     const std::string knownTables = checkKeys ? KnownTables() : std::string();
+    // Every sync is a write to the socket and a wake-up of the server: as few as may be.
+    const bool syncEach = !savepoint && adosql::LeadingWord(AnsiString(q.Text)) != "SELECT";
     {
       if (!PQenterPipelineMode(conn_)) throw EDatabaseError(ErrorText(nullptr));
       Pipeline pipeline{conn_};
@@ -899,50 +904,56 @@ class PostgresConnection final : public Connection {
       if (savepoint) send.Plain("SAVEPOINT zel_statement");
       execAt = SendStatement(send, q, kept, prepare, prepareAt);
       if (savepoint) send.Plain("RELEASE SAVEPOINT zel_statement");
-      send.Ok = send.Ok && PQpipelineSync(conn_);
+      const size_t mainCommands = send.Commands;
       for (Ahead& entry : ahead_) {
         if (entry.Sent) continue;
         entry.Sent = true;
+        if (syncEach) {
+          send.Ok = send.Ok && PQpipelineSync(conn_);
+          ++syncs;
+        }
         AheadSend a{&entry, KeptStatement(entry.Query), false};
         a.Prepare = a.Kept && !a.Kept->Made;
+        a.Offset = send.Commands - mainCommands;
         Sender segment{conn_};
         if (savepoint) segment.Plain("SAVEPOINT zel_statement");
         a.ExecAt = SendStatement(segment, entry.Query, a.Kept, a.Prepare, a.PrepareAt);
         if (savepoint) segment.Plain("RELEASE SAVEPOINT zel_statement");
-        send.Ok = send.Ok && segment.Ok && PQpipelineSync(conn_);
+        a.Count = segment.Commands;
+        send.Ok = send.Ok && segment.Ok;
+        send.Commands += segment.Commands;
         aheads.push_back(a);
       }
+      send.Ok = send.Ok && PQpipelineSync(conn_);
       if (!send.Ok) {
         ahead_.clear();
         AnsiString message = ErrorText(nullptr);
         if (PQstatus(conn_) != CONNECTION_OK) throw SessionLost{message, true};
         throw EDatabaseError(message);
       }
-      // Each command gives one result and then a null; each segment ends with its sync.
-      segments.resize(1 + aheads.size());
-      bool broken = false;
-      for (size_t k = 0; k < segments.size() && !broken; ++k) {
-        for (;;) {
-          PGresult* r = PQgetResult(conn_);
-          if (!r) {
-            if (PQstatus(conn_) != CONNECTION_OK) {
-              broken = true;
-              break;
-            }
-            continue;
-          }
-          if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
-            PQclear(r);
-            break;
-          }
-          segments[k].emplace_back(r);
+      // Each command gives one result and then a null; the pipeline ends with its last sync. The
+      // reads' results are kept apart.
+      aheadResults_.clear();
+      for (size_t seen = 0; seen < syncs;) {
+        PGresult* r = PQgetResult(conn_);
+        if (!r) {
+          if (PQstatus(conn_) != CONNECTION_OK) break;
+          continue;
         }
+        if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+          PQclear(r);
+          ++seen;
+          continue;
+        }
+        if (results.size() < mainCommands)
+          results.emplace_back(r);
+        else
+          aheadResults_.emplace_back(r);
       }
     }
-    std::vector<Result>& results = segments[0];
     bool statementOk = results.size() > execAt &&
                        std::all_of(results.begin(), results.end(), [](const Result& r) { return Succeeded(r.get()); });
-    TakeAheadRows(aheads, segments, savepoint, statementOk);
+    TakeAheadRows(aheads, savepoint, statementOk);
 
     const PGresult* failed = nullptr;
     for (const Result& r : results) {
@@ -981,22 +992,24 @@ class PostgresConnection final : public Connection {
   // What came back for the reads sent ahead. One that failed is run again at its own time; inside a
   // transaction its savepoint is undone, so that the transaction stays as the statement left it.
   // Behind a statement that did not succeed (it may run again) nothing read ahead is kept.
-  void TakeAheadRows(std::vector<AheadSend>& aheads, std::vector<std::vector<Result>>& segments, bool savepoint,
-                     bool statementOk) {
+  void TakeAheadRows(const std::vector<AheadSend>& aheads, bool savepoint, bool statementOk) {
     bool undo = false;
-    for (size_t k = 0; k < aheads.size(); ++k) {
-      const AheadSend& a = aheads[k];
-      const std::vector<Result>& rs = segments[k + 1];
-      if (a.Prepare) a.Kept->Made = rs.size() > a.PrepareAt && Succeeded(rs[a.PrepareAt].get());
-      bool ok = !rs.empty() && std::all_of(rs.begin(), rs.end(), [](const Result& r) { return Succeeded(r.get()); });
-      if (ok && statementOk && rs.size() > a.ExecAt) {
+    for (const AheadSend& a : aheads) {
+      auto at = [&](size_t i) -> const PGresult* {
+        return i < a.Count && a.Offset + i < aheadResults_.size() ? aheadResults_[a.Offset + i].get() : nullptr;
+      };
+      if (a.Prepare) a.Kept->Made = at(a.PrepareAt) && Succeeded(at(a.PrepareAt));
+      bool ok = true;
+      for (size_t i = 0; ok && i < a.Count; ++i) ok = at(i) && Succeeded(at(i));
+      if (ok && statementOk) {
         a.Entry->Read = true;
-        a.Entry->Rows = ToResultSet(rs[a.ExecAt].get());
-      } else if (!rs.empty() && PQresultStatus(rs[0].get()) != PGRES_PIPELINE_ABORTED && Succeeded(rs[0].get())) {
+        a.Entry->Rows = ToResultSet(at(a.ExecAt));
+      } else if (savepoint && at(0) && Succeeded(at(0)) && !ok) {
         undo = true;  // its savepoint was made, the read failed under it
       }
     }
-    if (undo && savepoint && PQstatus(conn_) == CONNECTION_OK)
+    aheadResults_.clear();
+    if (undo && PQstatus(conn_) == CONNECTION_OK)
       PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zel_statement; RELEASE SAVEPOINT zel_statement"));
   }
 
@@ -1048,6 +1061,7 @@ class PostgresConnection final : public Connection {
   LostTransaction lostTransaction_;  // set when the server ended a transaction that the caller still holds
   KeptStatements<Prepared> prepared_{MaxPrepared};  // by statement text and parameter types
   std::deque<Ahead> ahead_;                         // reads sent ahead, in the order they will run
+  std::vector<Result> aheadResults_;                // what came back for them in the last round trip
   unsigned long long preparedNames_ = 0;
   std::map<AnsiString, KnownKeys> keys_;  // by table, lower case
   static constexpr const char* KeysCheckName = "zel_keys_check";
