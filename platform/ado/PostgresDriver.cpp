@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <string_view>
+#include <unordered_map>
 
 #include "ado/KeptStatements.h"
 #include "ado/LostTransaction.h"
@@ -321,7 +322,7 @@ class PostgresConnection final : public Connection {
   }
 
   void Prefetch(const AnsiString& sql, const std::vector<Variant>& params) override {
-    if (adosql::LeadingWord(sql) != "SELECT") return;  // only reads go ahead
+    if (!FactsOf(sql).Select) return;  // only reads go ahead
     try {
       CheckText(sql);
       Request request = MakeRequest(sql, params);
@@ -641,21 +642,50 @@ class PostgresConnection final : public Connection {
   // outlive the statement in the session (temporary objects, settings, advisory locks, listeners,
   // prepared statements or cursors of the caller's) makes the next reuse reset the session.
   void NoteSessionEffects(const AnsiString& sql) {
-    if (adosql::ChangesSchema(sql)) keys_.clear();
-    AnsiString upper = UpperCase(sql);
-    if (upper.find("TEMP") != AnsiString::npos) usedTemporary_ = true;
-    AnsiString word = adosql::LeadingWord(sql);
+    const TextFacts& facts = FactsOf(sql);
+    if (facts.ChangesSchema) keys_.clear();
+    if (facts.Temporary) usedTemporary_ = true;
     // The caller's own DEALLOCATE or DISCARD may take the kept statements with it.
-    if (word == "DEALLOCATE" || word == "DISCARD") {
+    if (facts.DropsPrepared) {
       prepared_.Clear();
       keysCheckPrepared_ = false;
     }
+    if (usedTemporary_ || facts.ChangesSession) sessionChanged_ = true;
+  }
+
+  // What a statement's text tells the driver, read once per thread and text: the screens run the
+  // same few texts again and again.
+  struct TextFacts {
+    bool ChangesSchema = false, Temporary = false, DropsPrepared = false, ChangesSession = false;
+    bool Select = false;  // the statement is a SELECT
+    bool Keepable = false;
+    std::string Numbered[2];  // the text as sent: with '?' kept, and numbered $1, $2 …
+    int Count = 0;            // its placeholders
+    bool Several = false;
+  };
+
+  static const TextFacts& FactsOf(const AnsiString& sql) {
+    thread_local std::unordered_map<std::string, TextFacts> known;
+    auto it = known.find(sql);
+    if (it != known.end()) return it->second;
+    if (known.size() >= 512) known.clear();
+    TextFacts f;
+    f.ChangesSchema = adosql::ChangesSchema(sql);
+    AnsiString upper = UpperCase(sql);
+    f.Temporary = upper.find("TEMP") != AnsiString::npos;
+    AnsiString word = adosql::LeadingWord(sql);
+    f.Select = word == "SELECT";
+    f.Keepable = f.Select || word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "WITH";
+    f.DropsPrepared = word == "DEALLOCATE" || word == "DISCARD";
     static const char* const sessionWords[] = {"SET", "RESET", "LISTEN", "PREPARE", "DECLARE", "LOAD", "DO"};
     for (const char* w : sessionWords)
-      if (word == w) sessionChanged_ = true;
-    if (usedTemporary_ || upper.find("SET_CONFIG") != AnsiString::npos || upper.find("ADVISORY") != AnsiString::npos ||
+      if (word == w) f.ChangesSession = true;
+    if (upper.find("SET_CONFIG") != AnsiString::npos || upper.find("ADVISORY") != AnsiString::npos ||
         upper.find("LO_") != AnsiString::npos)
-      sessionChanged_ = true;
+      f.ChangesSession = true;
+    f.Numbered[0] = NumberPlaceholders(sql, false, f.Count, f.Several);
+    f.Numbered[1] = NumberPlaceholders(sql, true, f.Count, f.Several);
+    return known.emplace(sql, std::move(f)).first->second;
   }
 
   // A short statement of the driver's own; a BEGIN still waiting for its first statement goes first.
@@ -683,6 +713,8 @@ class PostgresConnection final : public Connection {
   struct Request {
     std::string Text;
     bool Several = false;  // more than one statement: only the simple protocol takes them
+    bool Select = false;
+    bool Keepable = false;  // a statement that runs again and again: SELECT, INSERT, UPDATE, DELETE, WITH
     std::vector<bool> Null;
     std::vector<AnsiString> Values;
     std::vector<Oid> Types;
@@ -690,8 +722,12 @@ class PostgresConnection final : public Connection {
 
   static Request MakeRequest(const AnsiString& sql, const std::vector<Variant>& params) {
     Request q;
-    int count = 0;
-    q.Text = NumberPlaceholders(sql, !params.empty(), count, q.Several);
+    const TextFacts& facts = FactsOf(sql);
+    const int count = facts.Count;
+    q.Text = facts.Numbered[params.empty() ? 0 : 1];
+    q.Several = facts.Several;
+    q.Select = facts.Select;
+    q.Keepable = facts.Keepable;
     if (params.empty()) return q;
     if (static_cast<size_t>(count) != params.size())
       throw EDatabaseError("The statement takes " + IntToStr(count) + " parameters but " +
@@ -763,10 +799,7 @@ class PostgresConnection final : public Connection {
   static constexpr size_t MaxPrepared = 200;
 
   // Statements that run again and again are kept prepared; others go as unnamed statements.
-  static bool Keepable(const Request& q) {
-    AnsiString word = adosql::LeadingWord(AnsiString(q.Text));
-    return word == "SELECT" || word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "WITH";
-  }
+  static bool Keepable(const Request& q) { return q.Keepable; }
 
   static std::string PreparedKey(const Request& q) {
     std::string key = q.Text;
@@ -885,7 +918,7 @@ class PostgresConnection final : public Connection {
     size_t prepareAt = 0, execAt = 0, checkAt = 0, syncs = 1;
     const std::string knownTables = checkKeys ? KnownTables() : std::string();
     // Every sync is a write to the socket and a wake-up of the server: as few as may be.
-    const bool syncEach = !savepoint && adosql::LeadingWord(AnsiString(q.Text)) != "SELECT";
+    const bool syncEach = !savepoint && !q.Select;
     {
       if (!PQenterPipelineMode(conn_)) throw EDatabaseError(ErrorText(nullptr));
       Pipeline pipeline{conn_};

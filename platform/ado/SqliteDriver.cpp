@@ -414,9 +414,11 @@ class SqliteConnection final : public Connection {
   ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) override {
     CheckTransactionUsable();
     CheckText(sql);
-    AnsiString createdTable = CreatedTableName(sql);
-    if (adosql::ChangesSchema(sql)) schemaTouched_ = true;
-    NoteSessionEffects(sql);
+    // A copy: the statement may run others (CheckReferencedTables) that read their own texts.
+    const TextFacts facts = FactsOf(sql);
+    const AnsiString& createdTable = facts.CreatedTable;
+    if (facts.ChangesSchema) schemaTouched_ = true;
+    if (facts.ChangesSession) sessionChanged_ = true;
     // A single statement is prepared once per connection and kept; a text of several statements
     // is prepared anew each time.
     sqlite3_stmt* single = createdTable.IsEmpty() ? CachedStatement(sql) : nullptr;
@@ -612,12 +614,26 @@ class SqliteConnection final : public Connection {
   AnsiString NullSafeEquals() const override { return "IS"; }
 
  private:
-  // Temporary objects and pragmas set outlive the statement that made them.
-  void NoteSessionEffects(const AnsiString& sql) {
+  // What a statement's text tells the driver, read once per thread and text: the screens run the
+  // same few texts again and again.
+  struct TextFacts {
+    AnsiString CreatedTable;  // of a CREATE TABLE
+    bool ChangesSchema = false;
+    bool ChangesSession = false;  // temporary objects and pragmas set outlive the statement
+  };
+
+  static const TextFacts& FactsOf(const AnsiString& sql) {
+    thread_local std::unordered_map<std::string, TextFacts> known;
+    auto it = known.find(sql);
+    if (it != known.end()) return it->second;
+    if (known.size() >= 512) known.clear();
+    TextFacts f;
+    f.CreatedTable = CreatedTableName(sql);
+    f.ChangesSchema = adosql::ChangesSchema(sql);
     AnsiString word = adosql::LeadingWord(sql);
-    if ((word == "PRAGMA" && sql.find('=') != AnsiString::npos) || word == "ATTACH" || word == "DETACH" ||
-        UpperCase(sql).find("TEMP") != AnsiString::npos)
-      sessionChanged_ = true;
+    f.ChangesSession = (word == "PRAGMA" && sql.find('=') != AnsiString::npos) || word == "ATTACH" ||
+                       word == "DETACH" || UpperCase(sql).find("TEMP") != AnsiString::npos;
+    return known.emplace(sql, std::move(f)).first->second;
   }
 
   // The file a path names: a file made anew at the same path may get the inode of the removed
