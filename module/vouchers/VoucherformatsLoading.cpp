@@ -171,6 +171,8 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
         Modified = false;
         {
           TFlagHold loading(Loading, true);
+          // The grid shows the lines once they are all in, not at every field of every line.
+          TControlsHold quiet(GridDataSet);
           TCodesRead codes(ItemDialog, TransQuery);
           for (; !TransQuery->Eof(); TransQuery->Next()) {
             StoredRows.push_back(StoredRowText(TransQuery));
