@@ -148,14 +148,27 @@ std::vector<std::vector<Variant>> TCustomADODataSet::InternalOpen() {
   if (command.Trim().IsEmpty()) DatabaseError("No SQL statement available");
   adodriver::ResultSet result = RunCommand(command);
   if (result.Columns.empty()) DatabaseError("CommandText does not return a result set");
-  FieldDefs()->Clear();
+  // The field definitions of the columns; a statement opened again mostly has those it had.
+  std::vector<TFieldDef> defs;
+  defs.reserve(result.Columns.size());
   std::unordered_set<std::string> names;  // upper case
   for (const adodriver::Column& column : result.Columns) {
     // Two columns of one name (a join) keep both, the second as NAME_1 as ADO names them.
     AnsiString name = column.Name.IsEmpty() ? AnsiString("Column") : column.Name;
     for (int n = 1; !names.insert(UpperCase(name)).second; ++n) name = column.Name + "_" + IntToStr(n);
     TFieldType type = FieldTypeOf(column);
-    FieldDefs()->Add(name, type, type == ftString ? column.Size : 0);
+    defs.emplace_back(name, type, type == ftString ? column.Size : 0, false);
+  }
+  TFieldDefs* known = FieldDefs();
+  bool same = known->Count() == static_cast<int>(defs.size());
+  for (int i = 0; same && i < known->Count(); ++i) {
+    const TFieldDef& d = *known->Items(i);
+    const TFieldDef& e = defs[static_cast<size_t>(i)];
+    same = d.Name == e.Name && d.DataType == e.DataType && d.Size == e.Size && !d.Required;
+  }
+  if (!same) {
+    known->Clear();
+    for (const TFieldDef& d : defs) known->Add(d.Name, d.DataType, d.Size);
   }
   FRowsAffected = static_cast<long long>(result.Rows.size());
   FUpdateTable = adosql::UpdatableTableOf(command);
