@@ -664,11 +664,9 @@ class PostgresConnection final : public Connection {
     bool Several = false;
   };
 
-  static const TextFacts& FactsOf(const AnsiString& sql) {
-    thread_local std::unordered_map<std::string, TextFacts> known;
-    auto it = known.find(sql);
-    if (it != known.end()) return it->second;
-    if (known.size() >= 512) known.clear();
+  static const TextFacts& FactsOf(const AnsiString& sql) { return adosql::Remembered<TextFacts>(sql, ReadFacts); }
+
+  static TextFacts ReadFacts(const AnsiString& sql) {
     TextFacts f;
     f.ChangesSchema = adosql::ChangesSchema(sql);
     AnsiString upper = UpperCase(sql);
@@ -685,7 +683,7 @@ class PostgresConnection final : public Connection {
       f.ChangesSession = true;
     f.Numbered[0] = NumberPlaceholders(sql, false, f.Count, f.Several);
     f.Numbered[1] = NumberPlaceholders(sql, true, f.Count, f.Several);
-    return known.emplace(sql, std::move(f)).first->second;
+    return f;
   }
 
   // A short statement of the driver's own; a BEGIN still waiting for its first statement goes first.

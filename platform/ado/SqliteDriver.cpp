@@ -260,16 +260,14 @@ ColumnKind ReadDeclaredType(const AnsiString& declared, int& size) {
 ColumnKind KindOfDeclaredType(const char* declared, int& size) {
   size = 0;
   if (!declared || !*declared) return ColumnKind::Unknown;
-  thread_local std::unordered_map<std::string, std::pair<ColumnKind, int>> known;
-  auto it = known.find(declared);
-  if (it == known.end()) {
-    if (known.size() >= 256) known.clear();
-    std::pair<ColumnKind, int> read;
-    read.first = ReadDeclaredType(AnsiString(declared), read.second);
-    it = known.emplace(declared, read).first;
-  }
-  size = it->second.second;
-  return it->second.first;
+  const std::pair<ColumnKind, int>& known =
+      adosql::Remembered<std::pair<ColumnKind, int>>(AnsiString(declared), [](const AnsiString& text) {
+        std::pair<ColumnKind, int> read;
+        read.first = ReadDeclaredType(text, read.second);
+        return read;
+      });
+  size = known.second;
+  return known.first;
 }
 
 bool ParsesAsNumber(const std::string& text) {
@@ -622,18 +620,16 @@ class SqliteConnection final : public Connection {
     bool ChangesSession = false;  // temporary objects and pragmas set outlive the statement
   };
 
-  static const TextFacts& FactsOf(const AnsiString& sql) {
-    thread_local std::unordered_map<std::string, TextFacts> known;
-    auto it = known.find(sql);
-    if (it != known.end()) return it->second;
-    if (known.size() >= 512) known.clear();
+  static const TextFacts& FactsOf(const AnsiString& sql) { return adosql::Remembered<TextFacts>(sql, ReadFacts); }
+
+  static TextFacts ReadFacts(const AnsiString& sql) {
     TextFacts f;
     f.CreatedTable = CreatedTableName(sql);
     f.ChangesSchema = adosql::ChangesSchema(sql);
     AnsiString word = adosql::LeadingWord(sql);
     f.ChangesSession = (word == "PRAGMA" && sql.find('=') != AnsiString::npos) || word == "ATTACH" ||
                        word == "DETACH" || UpperCase(sql).find("TEMP") != AnsiString::npos;
-    return known.emplace(sql, std::move(f)).first->second;
+    return f;
   }
 
   // The file a path names: a file made anew at the same path may get the inode of the removed
