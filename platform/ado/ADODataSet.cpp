@@ -166,10 +166,7 @@ std::vector<std::vector<Variant>> TCustomADODataSet::InternalOpen() {
     const TFieldDef& e = defs[static_cast<size_t>(i)];
     same = d.Name == e.Name && d.DataType == e.DataType && d.Size == e.Size && !d.Required;
   }
-  if (!same) {
-    known->Clear();
-    for (const TFieldDef& d : defs) known->Add(d.Name, d.DataType, d.Size);
-  }
+  if (!same) known->Assign(std::move(defs));
   FRowsAffected = static_cast<long long>(result.Rows.size());
   FUpdateTable = adosql::UpdatableTableOf(command);
   return std::move(result.Rows);
