@@ -711,7 +711,6 @@ class PostgresConnection final : public Connection {
   struct Request {
     std::string Text;
     bool Several = false;  // more than one statement: only the simple protocol takes them
-    bool Select = false;
     bool Keepable = false;  // a statement that runs again and again: SELECT, INSERT, UPDATE, DELETE, WITH
     std::vector<bool> Null;
     std::vector<AnsiString> Values;
@@ -724,7 +723,6 @@ class PostgresConnection final : public Connection {
     const int count = facts.Count;
     q.Text = facts.Numbered[params.empty() ? 0 : 1];
     q.Several = facts.Several;
-    q.Select = facts.Select;
     q.Keepable = facts.Keepable;
     if (params.empty()) return q;
     if (static_cast<size_t>(count) != params.size())
@@ -901,9 +899,9 @@ class PostgresConnection final : public Connection {
   // One statement through the extended protocol, sent with its savepoint, its preparation and its
   // release in one pipeline: one round trip to the server, inside a transaction or not. Reads sent
   // ahead follow it in the same round trip: inside a transaction each under its own savepoint, so
-  // that one that fails there touches neither the statement nor the transaction; outside one behind
-  // a read in the same implicit transaction, behind a write each after a sync of its own (its own
-  // implicit transaction, which cannot take the write with it when it fails).
+  // that one that fails there touches neither the statement nor the transaction; outside one each
+  // after a sync of its own (its own implicit transaction, which cannot take the statement's
+  // writes, a function's among them, with it when it fails).
   ResultSet ExecuteOne(const Request& q) {
     if (keys_.empty()) keysCheckPending_ = false;  // nothing known, nothing to check
     bool begin = beginPending_, checkKeys = keysCheckPending_;
@@ -915,8 +913,9 @@ class PostgresConnection final : public Connection {
     std::vector<AheadSend> aheads;
     size_t prepareAt = 0, execAt = 0, checkAt = 0, syncs = 1;
     const std::string knownTables = checkKeys ? KnownTables() : std::string();
-    // Every sync is a write to the socket and a wake-up of the server: as few as may be.
-    const bool syncEach = !savepoint && !q.Select;
+    // Every sync is a write to the socket and a wake-up of the server: inside a transaction the
+    // savepoints keep the reads apart without one.
+    const bool syncEach = !savepoint;
     {
       if (!PQenterPipelineMode(conn_)) throw EDatabaseError(ErrorText(nullptr));
       Pipeline pipeline{conn_};

@@ -74,6 +74,18 @@ TEST_P(Prefetch, AReadAheadThatFailsLeavesTheTransactionAsTheStatementLeftItAndF
   EXPECT_EQ(other->Execute("SELECT COUNT(*) FROM Rates", {}).Rows[0][0].AsInt64(), 2);
 }
 
+TEST_P(Prefetch, AReadAheadThatFailsOutsideATransactionKeepsWhatTheStatementWrote) {
+  if (!Postgres()) GTEST_SKIP() << "a SELECT that writes needs a server function";
+  conn->Execute("CREATE FUNCTION add_rate() RETURNS INTEGER LANGUAGE sql AS "
+                "'INSERT INTO Rates (Code, Rate) VALUES (8, 80) RETURNING Code'",
+                {});
+  const AnsiString missing = "SELECT Rate FROM NoSuchTable WHERE Code = ?";
+  conn->Prefetch(missing, {Variant(1)});
+  EXPECT_EQ(conn->Execute("SELECT add_rate()", {}).Rows[0][0].AsInteger(), 8);
+  EXPECT_THROW(conn->Execute(missing, {Variant(1)}), EDatabaseError);
+  EXPECT_EQ(other->Execute("SELECT COUNT(*) FROM Rates WHERE Code = 8", {}).Rows[0][0].AsInt64(), 1);
+}
+
 TEST_P(Prefetch, NothingReadBehindAFailedStatementIsKept) {
   conn->BeginTransaction();
   conn->Prefetch(CountSql, {Variant(0)});
