@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "ado/ADODB.h"
@@ -54,7 +56,13 @@ void LoadVoucherVersusBareQuery(benchmark::State& state, zelbench::BenchDatabase
   // The statements the screen sends, counted by the drivers' probe.
   long statements = 0;
   bool counting = false;
-  adodriver::SetStatementProbe([&](const AnsiString&, bool) { statements += counting ? 1 : 0; });
+  // ZEL_BENCH_TRACE=1 prints those of the first iteration.
+  const bool trace = std::getenv("ZEL_BENCH_TRACE") != nullptr;
+  adodriver::SetStatementProbe([&](const AnsiString& sql, bool) {
+    if (!counting) return;
+    ++statements;
+    if (trace && n == 0) std::fprintf(stderr, "%s\n", sql.SubString(1, 160).c_str());
+  });
   for (auto _ : state) {
     Clock::time_point t0 = Clock::now();
     counting = true;

@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "ado/ADODB.h"
@@ -120,14 +122,25 @@ void SaveVoucherVersusBareDriver(benchmark::State& state, zelbench::BenchDatabas
   const Currency amount = Currency::Parse("12.34");
   using Clock = std::chrono::steady_clock;
   Clock::duration screen{}, driver{};
+  // A repetition goes on after the vouchers the runs before it stored, on both sides.
+  const int first = static_cast<int>(
+      bare->Execute("SELECT COALESCE(MAX(EditCount), 0) FROM QM_A_NUMBER WHERE Inc = ? AND Id = '01'", {Variant(Inc)})
+          .Rows[0][0]
+          .AsInt64());
   int n = 0;
   // The statements the screen sends while it saves, counted by the drivers' probe.
   long statements = 0;
   bool counting = false;
-  adodriver::SetStatementProbe([&](const AnsiString&, bool) { statements += counting ? 1 : 0; });
+  // ZEL_BENCH_TRACE=1 prints those of the first iteration.
+  const bool trace = std::getenv("ZEL_BENCH_TRACE") != nullptr;
+  adodriver::SetStatementProbe([&](const AnsiString& sql, bool) {
+    if (!counting) return;
+    ++statements;
+    if (trace && n == 1) std::fprintf(stderr, "%s\n", sql.SubString(1, 160).c_str());
+  });
   for (auto _ : state) {
     ++n;
-    view->LoadVoucher(Year, Month, "01", n);
+    view->LoadVoucher(Year, Month, "01", first + n);
     AddLine(view->GridDataSet, "1001", amount, Currency());
     AddLine(view->GridDataSet, "5501", Currency(), amount);
     view->V_Excerpta->SetText("bench");
@@ -138,7 +151,7 @@ void SaveVoucherVersusBareDriver(benchmark::State& state, zelbench::BenchDatabas
     bool saved = view->SaveVoucher(true);
     counting = false;
     Clock::time_point t1 = Clock::now();
-    BareVoucher(*bare, n, amount);
+    BareVoucher(*bare, first + n, amount);
     Clock::time_point t2 = Clock::now();
     if (!saved) {
       state.SkipWithError(("SaveVoucher refused a voucher: " + view->WriteRefusal).c_str());

@@ -103,15 +103,17 @@ void AddMove(TADOQuery* query, int Inc, int Year, int Month, const TLineMove& m)
   if (RowIsEmpty(query)) query->Delete();
 }
 
-// Reads the balance rows of every move's key in one statement and adds the moves into them in
-// order.
-void PostMoves(int Inc, int Year, int Month, const std::vector<TLineMove>& moves, TADOQuery* Query) {
-  if (Month < 0 || Month > 12) throw EDatabaseError("Balance month " + IntToStr(Month) + " is outside 0 to 12");
-  if (moves.empty()) return;
+// The distinct keys of the moves, in order of first appearance.
+std::vector<const TLineMove*> KeysOf(const std::vector<TLineMove>& moves) {
   std::vector<const TLineMove*> keys;
   for (const TLineMove& m : moves)
     if (std::none_of(keys.begin(), keys.end(), [&](const TLineMove* k) { return k->SameKey(m); })) keys.push_back(&m);
+  return keys;
+}
 
+// The statement that reads the balance rows of every move's key at once.
+void SetRowsRead(int Inc, int Year, const std::vector<TLineMove>& moves, TADOQuery* Query) {
+  std::vector<const TLineMove*> keys = KeysOf(moves);
   Query->Close();
   Query->ParamCheck = true;
   TStringList* sql = Query->SQL();
@@ -137,7 +139,20 @@ void PostMoves(int Inc, int Year, int Month, const std::vector<TLineMove>& moves
     params->ParamByName("Sec_Id" + n)->Value = keys[i]->SecId;
     params->ParamByName("Curr_Id" + n)->Value = keys[i]->CurrId;
   }
+}
 
+std::vector<TLineMove> ReadMoves(TDataSet* Lines, bool Reverse) {
+  std::vector<TLineMove> moves;
+  for (Lines->First(); !Lines->Eof(); Lines->Next()) moves.push_back(ReadMove(Lines, Reverse));
+  return moves;
+}
+
+// Reads the balance rows of every move's key in one statement and adds the moves into them in
+// order.
+void PostMoves(int Inc, int Year, int Month, const std::vector<TLineMove>& moves, TADOQuery* Query) {
+  if (Month < 0 || Month > 12) throw EDatabaseError("Balance month " + IntToStr(Month) + " is outside 0 to 12");
+  if (moves.empty()) return;
+  SetRowsRead(Inc, Year, moves, Query);
   try {
     Query->Open();
     for (const TLineMove& m : moves) AddMove(Query, Inc, Year, Month, m);
@@ -155,7 +170,10 @@ void PostBalanceLine(int Inc, int Year, int Month, TDataSet* Line, TADOQuery* Qu
 }
 
 void PostBalanceLines(int Inc, int Year, int Month, TDataSet* Lines, TADOQuery* Query, bool Reverse) {
-  std::vector<TLineMove> moves;
-  for (Lines->First(); !Lines->Eof(); Lines->Next()) moves.push_back(ReadMove(Lines, Reverse));
-  PostMoves(Inc, Year, Month, moves, Query);
+  PostMoves(Inc, Year, Month, ReadMoves(Lines, Reverse), Query);
+}
+
+void SetBalanceRowsRead(int Inc, int Year, TDataSet* Lines, TADOQuery* Query) {
+  std::vector<TLineMove> moves = ReadMoves(Lines, false);
+  if (!moves.empty()) SetRowsRead(Inc, Year, moves, Query);
 }

@@ -24,3 +24,7 @@ void PostBalanceLine(int Inc, int Year, int Month, TDataSet* Line, TADOQuery* Qu
 // The same for every line of `Lines` in order, reading the balance rows of all their codes in one
 // statement (the cursor is left after the last line).
 void PostBalanceLines(int Inc, int Year, int Month, TDataSet* Lines, TADOQuery* Query, bool Reverse);
+
+// The statement with which PostBalanceLines reads the balance rows of `Lines`, set on `Query` and
+// not opened, so that it can be sent ahead (TCustomADODataSet::Prefetch).
+void SetBalanceRowsRead(int Inc, int Year, TDataSet* Lines, TADOQuery* Query);

@@ -34,9 +34,13 @@ bool PeriodOpen(int LockPeriod, int Year, int Month) {
   return LockPeriod < period && period < LockPeriod + 3;
 }
 
-bool ReadKindLockPeriod(TADOQuery* query, int Inc, const AnsiString& Id, int& LockPeriod) {
+void SetKindLockRead(TADOQuery* query, int Inc, const AnsiString& Id) {
   SetLines(query, {"SELECT LockYear, LockMonth FROM QM_A_VOUCHER", "WHERE Inc = " + IntToStr(Inc), "AND Id = :Id"});
   query->Parameters()->ParamByName("Id")->Value = Variant(Id);
+}
+
+bool ReadKindLockPeriod(TADOQuery* query, int Inc, const AnsiString& Id, int& LockPeriod) {
+  SetKindLockRead(query, Inc, Id);
   query->Open();
   bool found = !query->IsEmpty();
   LockPeriod =

@@ -37,6 +37,8 @@ bool PeriodOpen(int LockPeriod, int Year, int Month);
 // transaction when the query runs on its connection). False when the kind has no row; LockPeriod
 // is then that of a kind never locked.
 bool ReadKindLockPeriod(TADOQuery* query, int Inc, const AnsiString& Id, int& LockPeriod);
+// The statement of that reading on `query`, not yet opened.
+void SetKindLockRead(TADOQuery* query, int Inc, const AnsiString& Id);
 
 // Opens a query the way the host's OnOpenDataSet does: false when it could not be opened.
 using TQueryOpener = std::function<bool(TCustomADODataSet* DataSet)>;

@@ -248,6 +248,8 @@ class TVoucherFormat : public TZELDataEdit {
   // last wrote), and with `neighbourDays` its day fits between its neighbours' (checked first);
   // refuses the write otherwise. Leaves the rows read open on TransQuery.
   void CheckStoredRows(bool neighbourDays);
+  // The statement of that reading on TransQuery, not yet opened.
+  void SetStoredRowsRead(bool neighbourDays);
   // Inside the open transaction: takes the voucher's stored lines back out of the balances (a
   // posted voucher that changes or is un-posted). Closes TransQuery.
   void ReverseStoredBalances();
@@ -272,6 +274,9 @@ class TVoucherFormat : public TZELDataEdit {
   void LoadNewVoucher(int number);
   // One reading of LoadVoucher.
   void LoadVoucherOnce(int Year, int Month, const AnsiString& VouId, int Number);
+  // The statements on ADOQuery that read the month's counters and the neighbours' days.
+  void SetCounterRead();
+  void SetNeighbourRead();
   // The text of one stored row as the screen compares it: Rec_No and every column a save writes.
   static AnsiString StoredRowText(TDataSet* rows);
   // The committed rows of the voucher, read on the host's connection.

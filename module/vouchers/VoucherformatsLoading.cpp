@@ -60,7 +60,12 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
   OnToolButton(ReadMacro, tbUserButton, false);
   GridDataSet->Close();
 
-  // 3. The kind. A kind without a row gets no title, no rule, and no open month.
+  // 3. The kind. A kind without a row gets no title, no rule, and no open month. The month's
+  // counters and the neighbours' days do not depend on it: they travel to the server with it.
+  SetCounterRead();
+  ADOQuery->Prefetch();
+  SetNeighbourRead();
+  ADOQuery->Prefetch();
   EditCount = 0;
   KeepCount = 0;
   SumCount = 0;
@@ -75,10 +80,7 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
 
   // 4. Counters of the month.
   {
-    SetLines(ADOQuery, {"SELECT * FROM QM_A_NUMBER", "WHERE Inc = " + IntToStr(OnGetInc()), "AND Id = :Id",
-                        "AND IsYear = :IsYear", "AND IsMonth = :IsMonth"});
-    BindPeriod(ADOQuery);
-    ADOQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
+    SetCounterRead();
     TCloseOnExit close(ADOQuery);
     if (OnOpenDataSet(ADOQuery) && !ADOQuery->IsEmpty()) {
       EditCount = ADOQuery->FieldByName("EditCount")->AsInteger();
@@ -132,15 +134,7 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
 
   // 9. The neighbours' days bound the voucher's date.
   {
-    // Grouped along the book's unique index, so that no sort is needed; one day per number even
-    // where its lines disagree.
-    SetLines(ADOQuery, {"SELECT Vou_No, MAX(IsDay) AS IsDay FROM QM_A_BOOKS", "WHERE Inc = " + IntToStr(OnGetInc()),
-                        "AND IsYear = :IsYear", "AND IsMonth = :IsMonth", "AND Vou_Id = :Vou_Id",
-                        "AND Vou_No IN (:Prior, :Next)", "GROUP BY Vou_No"});
-    BindPeriod(ADOQuery);
-    ADOQuery->Parameters()->ParamByName("Vou_Id")->Value = Variant(Vou_Id);
-    ADOQuery->Parameters()->ParamByName("Prior")->Value = Variant(Vou_No - 1);
-    ADOQuery->Parameters()->ParamByName("Next")->Value = Variant(Vou_No + 1);
+    SetNeighbourRead();
     TCloseOnExit close(ADOQuery);
     if (OnOpenDataSet(ADOQuery)) {
       for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) {
@@ -177,6 +171,8 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
         Modified = false;
         {
           TFlagHold loading(Loading, true);
+          // The grid shows the lines once they are all in, not at every field of every line.
+          TControlsHold quiet(GridDataSet);
           TCodesRead codes(ItemDialog, TransQuery);
           for (; !TransQuery->Eof(); TransQuery->Next()) {
             StoredRows.push_back(StoredRowText(TransQuery));
@@ -233,6 +229,25 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
   SetPrintEnabled(Balanced && !V_Excerpta->Text().IsEmpty() && OnCheckTemplate(FormatFile));
   DataGrid->SetEnabled(GridDataSet->Active());
   UpdateToolButtons();
+}
+
+void TVoucherFormat::SetCounterRead() {
+  SetLines(ADOQuery, {"SELECT * FROM QM_A_NUMBER", "WHERE Inc = " + IntToStr(OnGetInc()), "AND Id = :Id",
+                      "AND IsYear = :IsYear", "AND IsMonth = :IsMonth"});
+  BindPeriod(ADOQuery);
+  ADOQuery->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
+}
+
+void TVoucherFormat::SetNeighbourRead() {
+  // Grouped along the book's unique index, so that no sort is needed; one day per number even
+  // where its lines disagree.
+  SetLines(ADOQuery, {"SELECT Vou_No, MAX(IsDay) AS IsDay FROM QM_A_BOOKS", "WHERE Inc = " + IntToStr(OnGetInc()),
+                      "AND IsYear = :IsYear", "AND IsMonth = :IsMonth", "AND Vou_Id = :Vou_Id",
+                      "AND Vou_No IN (:Prior, :Next)", "GROUP BY Vou_No"});
+  BindPeriod(ADOQuery);
+  ADOQuery->Parameters()->ParamByName("Vou_Id")->Value = Variant(Vou_Id);
+  ADOQuery->Parameters()->ParamByName("Prior")->Value = Variant(Vou_No - 1);
+  ADOQuery->Parameters()->ParamByName("Next")->Value = Variant(Vou_No + 1);
 }
 
 bool TVoucherFormat::ReadVoucherKind(bool& found, AnsiString& summary) {

@@ -8,6 +8,7 @@
 #include "shared/Calendar.h"
 #include "shared/Querylines.h"
 #include "vcl/Application.h"
+#include "vouchers/Balanceposts.h"
 #include "vouchers/Lockperiods.h"
 #include "vouchers/Voucherformats.h"
 
@@ -236,7 +237,7 @@ bool TVoucherFormat::OpenCountersInTransaction(int& editCount, int& keepCount, i
   return found;
 }
 
-void TVoucherFormat::CheckStoredRows(bool neighbourDays) {
+void TVoucherFormat::SetStoredRowsRead(bool neighbourDays) {
   // One read for the voucher's rows and, when asked, the first rows of the vouchers before and
   // after it (a voucher's rows carry one day; a neighbour of many lines is not read whole).
   SetLines(TransQuery, {"SELECT * FROM QM_A_BOOKS"});
@@ -247,6 +248,10 @@ void TVoucherFormat::CheckStoredRows(bool neighbourDays) {
   TransQuery->Parameters()->ParamByName("First")->Value = Variant(neighbourDays ? Vou_No - 1 : Vou_No);
   TransQuery->Parameters()->ParamByName("Last")->Value = Variant(neighbourDays ? Vou_No + 1 : Vou_No);
   TransQuery->Parameters()->ParamByName("Vou_No")->Value = Variant(Vou_No);
+}
+
+void TVoucherFormat::CheckStoredRows(bool neighbourDays) {
+  SetStoredRowsRead(neighbourDays);
   TransQuery->Open();
   int first = 1, last = DaysInMonth(Year, Month);
   size_t stored = 0;
@@ -282,7 +287,12 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
   if (AnsiString why = LinesBalanceRefusal(); !why.IsEmpty()) throw TWriteRefused{why};
 
   // The counters as they stand now: an entered voucher must still be there, a new one takes the
-  // next free number.
+  // next free number. The kind's lock and the stored rows of the number shown travel with the
+  // counters' lock, read right after it; a number that moved meanwhile has its rows read on their own.
+  SetKindLockRead(TransQuery, OnGetInc(), Vou_Id);
+  TransQuery->Prefetch();
+  SetStoredRowsRead(Modified);
+  TransQuery->Prefetch();
   int dbEdit = 0, dbKeep = 0, dbSum = 0;
   bool counterRow = OpenCountersInTransaction(dbEdit, dbKeep, dbSum, isNew, isNew ? 1 : 0, post ? 1 : 0);
   if (isNew && !Modified) throw TWriteRefused{"凭证没有内容"};
@@ -314,7 +324,7 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
       ReverseStoredBalances();
       CheckStoredRows(false);
     }
-    // The new lines are appended on TransQuery, so the old ones go by a statement of their own.
+    // The old lines go by one statement of their own before the new ones are written.
     if (!StoredRows.empty())
       ADOConnection->Execute(
           "DELETE FROM QM_A_BOOKS WHERE Inc = ? AND IsYear = ? AND IsMonth = ? AND Vou_Id = ? AND Vou_No = ?",
@@ -332,6 +342,13 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
     std::vector<TField*> fields;
     for (const char* column : LineColumns) fields.push_back(TransQuery->FieldByName(column));
     const AnsiString insert = InsertLineText();
+    // The balance rows that posting the lines reads travel with the last line's row.
+    TADOQuery balanceRows(nullptr);
+    if (posted) {
+      balanceRows.SetConnection(ADOConnection);
+      SetBalanceRowsRead(OnGetInc(), Year, GridDataSet, &balanceRows);
+    }
+    const int lines = GridDataSet->RecordCount();
     int recNo = 0;
     for (GridDataSet->First(); !GridDataSet->Eof(); GridDataSet->Next()) {
       Currency db = GridDataSet->FieldByName("DBAmount")->AsCurrency();
@@ -363,6 +380,7 @@ void TVoucherFormat::WriteVoucher(bool Keep, std::vector<AnsiString>& written) {
         values[k] = fields[k]->Convert(values[k]);
         if (values[k].IsBlank()) values[k] = Variant::Null();
       }
+      if (posted && recNo == lines) balanceRows.Prefetch();
       ADOConnection->Execute(insert, values);
       written.push_back(WrittenRowText(values));
     }

@@ -4,6 +4,7 @@
 // updatable: posts and deletes are written back by the table's key with an optimistic check.
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ado/Driver.h"
@@ -77,6 +78,8 @@ class TParameters {
   // Throws EDatabaseError "Parameter 'X' not found".
   TParameter* ParamByName(const AnsiString& name) const;
   void Clear() { FItems.clear(); }
+  // Whether a parameter was given a value (also an explicit NULL).
+  bool HoldsValues() const;
   // The parameters that the text names (`:Name`), in order of first appearance; with doCreate the
   // list is made anew from them, a name already there keeping its value. Returns the text with each
   // parameter replaced by '?'.
@@ -100,12 +103,17 @@ class TCustomADODataSet : public TDataSet {
   const AnsiString& ConnectionString() const { return FConnectionString; }
   void SetConnectionString(const AnsiString& value);
 
-  TParameters* Parameters() { return &FParameters; }
+  TParameters* Parameters();
   // Whether `:Name` in the command text makes parameters (and is replaced by a bound value).
   // Without it the text goes as written and the parameters the code creates bind to its '?' in order.
   bool ParamCheck = true;
   // Rows the last statement changed (ExecSQL), or the rows the last Open fetched.
   int RowsAffected() const { return static_cast<int>(FRowsAffected); }
+
+  // Sends the statement that Open would run, with the parameters as they stand, ahead on the data
+  // set's connection (adodriver::Connection::Prefetch): it travels with the next statement run
+  // there, and an Open that follows with the same text and values takes the rows read then.
+  void Prefetch();
 
   // An empty in-memory table from FieldDefs, open; any rows it had are gone.
   void CreateDataSet();
@@ -118,6 +126,8 @@ class TCustomADODataSet : public TDataSet {
   virtual bool MemoryWhenNoCommand() const { return false; }
   // The command changed: closes the data set and refreshes the parameters from the text.
   void CommandChanged(const AnsiString& text);
+  // The statement as it goes to the driver ('?' for each parameter) and the values bound to it.
+  std::pair<AnsiString, std::vector<Variant>> BoundCommand(const AnsiString& text);
   // Runs a statement of this data set with its parameters bound.
   adodriver::ResultSet RunCommand(const AnsiString& text);
   adodriver::Connection& DriverConnection();
@@ -149,9 +159,9 @@ class TCustomADODataSet : public TDataSet {
   AnsiString FUpdateTable;
   std::vector<int> FKeyFields;  // fields of the key columns of FUpdateTable
   bool FKeysKnown = false;
-  // The last command text read for its table: a data set runs the same text again and again.
-  AnsiString FUpdatableCommand, FUpdatableTable;
-  bool FUpdatableKnown = false;
+  // The command text whose parameters are still to be read (CommandChanged).
+  AnsiString FPendingCommand;
+  bool FParametersPending = false;
 };
 
 class TADOQuery : public TCustomADODataSet {

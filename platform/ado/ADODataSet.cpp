@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <utility>
 
 #include "ado/ADODB.h"
 #include "ado/StatementText.h"
@@ -67,26 +70,60 @@ adodriver::Connection& TCustomADODataSet::DriverConnection() {
 void TCustomADODataSet::CommandChanged(const AnsiString& text) {
   Close();
   FInMemory = false;
+  FParametersPending = false;
   // Without ParamCheck the old parameters belonged to another statement; the code makes its own.
-  if (ParamCheck)
-    FParameters.ParseSQL(text, true);
-  else
+  if (!ParamCheck) {
     FParameters.Clear();
+  } else if (!FParameters.HoldsValues()) {
+    // A text is mostly built a line at a time: while no parameter holds a value, nothing is lost
+    // by reading the parameters only when they are next asked for.
+    FPendingCommand = text;
+    FParametersPending = true;
+  } else {
+    FParameters.ParseSQL(text, true);
+  }
 }
 
-adodriver::ResultSet TCustomADODataSet::RunCommand(const AnsiString& text) {
-  std::vector<Variant> values;
-  AnsiString sql = text;
+TParameters* TCustomADODataSet::Parameters() {
+  if (FParametersPending) {
+    FParametersPending = false;
+    FParameters.ParseSQL(FPendingCommand, true);
+  }
+  return &FParameters;
+}
+
+std::pair<AnsiString, std::vector<Variant>> TCustomADODataSet::BoundCommand(const AnsiString& text) {
+  std::pair<AnsiString, std::vector<Variant>> bound{text, {}};
+  std::vector<Variant>& values = bound.second;
+  TParameters& parameters = *Parameters();
   if (ParamCheck) {
     const adosql::ParameterText& parsed = adosql::ParametersOf(text);
-    sql = parsed.Sql;
-    for (const AnsiString& name : parsed.Names) values.push_back(FParameters.ParamByName(name)->Value);
+    bound.first = parsed.Sql;
+    values.reserve(parsed.Names.size());
+    for (const AnsiString& name : parsed.Names) values.push_back(parameters.ParamByName(name)->Value);
   } else {
-    for (int i = 0; i < FParameters.Count(); ++i) values.push_back(FParameters[i]->Value);
+    for (int i = 0; i < parameters.Count(); ++i) values.push_back(parameters[i]->Value);
   }
   for (Variant& v : values)
     if (v.IsEmpty()) v = Variant::Null();
+  return bound;
+}
+
+adodriver::ResultSet TCustomADODataSet::RunCommand(const AnsiString& text) {
+  auto [sql, values] = BoundCommand(text);
   return DriverConnection().Execute(sql, values);
+}
+
+void TCustomADODataSet::Prefetch() {
+  if (!HasCommandSource() || FInMemory) return;
+  AnsiString command = CommandForOpen();
+  if (command.Trim().IsEmpty()) return;
+  try {
+    auto [sql, values] = BoundCommand(command);
+    DriverConnection().Prefetch(sql, values);
+  } catch (const EDatabaseError&) {
+    // A statement that cannot be sent now fails, if it does, when it is opened.
+  }
 }
 
 void TCustomADODataSet::CreateDataSet() {
@@ -111,21 +148,27 @@ std::vector<std::vector<Variant>> TCustomADODataSet::InternalOpen() {
   if (command.Trim().IsEmpty()) DatabaseError("No SQL statement available");
   adodriver::ResultSet result = RunCommand(command);
   if (result.Columns.empty()) DatabaseError("CommandText does not return a result set");
-  FieldDefs()->Clear();
+  // The field definitions of the columns; a statement opened again mostly has those it had.
+  std::vector<TFieldDef> defs;
+  defs.reserve(result.Columns.size());
+  std::unordered_set<std::string> names;  // upper case
   for (const adodriver::Column& column : result.Columns) {
     // Two columns of one name (a join) keep both, the second as NAME_1 as ADO names them.
     AnsiString name = column.Name.IsEmpty() ? AnsiString("Column") : column.Name;
-    for (int n = 1; FieldDefs()->IndexOf(name) >= 0; ++n) name = column.Name + "_" + IntToStr(n);
+    for (int n = 1; !names.insert(UpperCase(name)).second; ++n) name = column.Name + "_" + IntToStr(n);
     TFieldType type = FieldTypeOf(column);
-    FieldDefs()->Add(name, type, type == ftString ? column.Size : 0);
+    defs.emplace_back(name, type, type == ftString ? column.Size : 0, false);
   }
+  TFieldDefs* known = FieldDefs();
+  bool same = known->Count() == static_cast<int>(defs.size());
+  for (int i = 0; same && i < known->Count(); ++i) {
+    const TFieldDef& d = *known->Items(i);
+    const TFieldDef& e = defs[static_cast<size_t>(i)];
+    same = d.Name == e.Name && d.DataType == e.DataType && d.Size == e.Size && !d.Required;
+  }
+  if (!same) known->Assign(std::move(defs));
   FRowsAffected = static_cast<long long>(result.Rows.size());
-  if (!FUpdatableKnown || FUpdatableCommand != command) {
-    FUpdatableTable = adosql::UpdatableTable(command);
-    FUpdatableCommand = command;
-    FUpdatableKnown = true;
-  }
-  FUpdateTable = FUpdatableTable;
+  FUpdateTable = adosql::UpdatableTableOf(command);
   return std::move(result.Rows);
 }
 

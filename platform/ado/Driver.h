@@ -53,6 +53,15 @@ class Connection {
   virtual AnsiString Kind() const = 0;
   // Type text for a null-safe equality in a WHERE clause: "IS" or "IS NOT DISTINCT FROM".
   virtual AnsiString NullSafeEquals() const = 0;
+  // A read that the caller will run next, sent ahead: it travels to the server right after the
+  // next statement this connection runs, in the same round trip, and an Execute of exactly this
+  // text and these values that follows then takes the rows read then. Running anything else first,
+  // and the end of the transaction, forget it; it fails or is refused there as it would have at its
+  // own time. Several wait in order. A server reached without a round trip ignores it.
+  virtual void Prefetch(const AnsiString& sql, const std::vector<Variant>& params) {
+    (void)sql;
+    (void)params;
+  }
   // Makes an idle connection ready for its next user: no transaction, no temporary objects, the
   // driver's session settings applied again, its caches consistent with what the reset dropped.
   // False when the connection is dead or could not be reset; it is then closed.

@@ -15,6 +15,7 @@ class ForwardingConnection : public Connection {
   ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) override {
     return inner_->Execute(sql, params);
   }
+  void Prefetch(const AnsiString& sql, const std::vector<Variant>& params) override { inner_->Prefetch(sql, params); }
   void BeginTransaction() override { inner_->BeginTransaction(); }
   void Commit() override { inner_->Commit(); }
   void Rollback() override { inner_->Rollback(); }

@@ -10,6 +10,10 @@ TParameter* TParameters::FindParam(const AnsiString& name) const {
   return nullptr;
 }
 
+bool TParameters::HoldsValues() const {
+  return std::any_of(FItems.begin(), FItems.end(), [](const auto& p) { return !p->Value.IsEmpty(); });
+}
+
 TParameter* TParameters::ParamByName(const AnsiString& name) const {
   TParameter* p = FindParam(name);
   if (!p) throw EDatabaseError("Parameter '" + name + "' not found");

@@ -2,11 +2,13 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <string_view>
+#include <unordered_map>
 
 #include "ado/KeptStatements.h"
 #include "ado/LostTransaction.h"
@@ -282,7 +284,20 @@ class PostgresConnection final : public Connection {
     EnsureConnected();
     Request request = MakeRequest(sql, params);
     NoteSessionEffects(sql);
-    if (request.Several) return ExecuteSeveral(request);
+    if (!ahead_.empty()) {
+      if (SameRequest(ahead_.front().Query, request)) {
+        Ahead entry = std::move(ahead_.front());
+        ahead_.pop_front();
+        // Read with the statement before: nothing of this connection's ran in between.
+        if (entry.Read) return std::move(entry.Rows);
+      } else if (ahead_.front().Sent) {
+        ahead_.clear();  // something else ran first: what was read ahead may be out of date
+      }
+    }
+    if (request.Several) {
+      ahead_.clear();
+      return ExecuteSeveral(request);
+    }
     bool retried = false, replanned = false;
     for (;;) {
       // A transaction the server already holds dies with its session; one only begun here has
@@ -306,8 +321,23 @@ class PostgresConnection final : public Connection {
     }
   }
 
+  void Prefetch(const AnsiString& sql, const std::vector<Variant>& params) override {
+    if (!FactsOf(sql).Select) return;  // only reads go ahead
+    try {
+      CheckText(sql);
+      Request request = MakeRequest(sql, params);
+      if (request.Several) return;
+      Ahead entry;
+      entry.Query = std::move(request);
+      ahead_.push_back(std::move(entry));
+    } catch (const EDatabaseError&) {
+      // Refused when it runs at its own time.
+    }
+  }
+
   // BEGIN costs no round trip of its own: it travels with the transaction's first statement.
   void BeginTransaction() override {
+    ahead_.clear();
     lostTransaction_.Clear();
     EnsureConnected();
     if (InTransaction()) throw EDatabaseError("A transaction is already active");
@@ -315,6 +345,7 @@ class PostgresConnection final : public Connection {
   }
 
   void Commit() override {
+    ahead_.clear();
     lostTransaction_.CheckCommit();
     if (!InTransaction()) throw EDatabaseError("No transaction is active");
     if (beginPending_) {
@@ -335,6 +366,7 @@ class PostgresConnection final : public Connection {
   }
 
   void Rollback() override {
+    ahead_.clear();
     lostTransaction_.Clear();
     beginPending_ = false;
     if (!InServerTransaction()) return;
@@ -345,17 +377,20 @@ class PostgresConnection final : public Connection {
   bool InTransaction() const override { return beginPending_ || InServerTransaction(); }
 
   void Savepoint(const AnsiString& name) override {
+    ahead_.clear();
     lostTransaction_.CheckUsable();
     if (!InTransaction()) throw EDatabaseError("No transaction is active");
     Run("SAVEPOINT " + SavepointName(name));
   }
 
   void RollbackToSavepoint(const AnsiString& name) override {
+    ahead_.clear();
     lostTransaction_.CheckUsable();
     Run("ROLLBACK TO SAVEPOINT " + SavepointName(name) + "; RELEASE SAVEPOINT " + SavepointName(name));
   }
 
   void ReleaseSavepoint(const AnsiString& name) override {
+    ahead_.clear();
     lostTransaction_.CheckUsable();
     Run("RELEASE SAVEPOINT " + SavepointName(name));
   }
@@ -374,23 +409,33 @@ class PostgresConnection final : public Connection {
 
   std::vector<AnsiString> KeyColumns(const AnsiString& table) override {
     AnsiString name = LowerCase(table);
-    if (fingerprintPending_ && keys_.count(name)) CheckFingerprint();
+    if (keysCheckPending_ && keys_.count(name)) CheckKeys();
     auto known = keys_.find(name);
-    if (known != keys_.end()) return known->second;
+    if (known != keys_.end()) return known->second.Columns;
     // The primary key, else the unique index made first; partial and expression indexes identify
-    // no row. indkey lists the key columns first, then INCLUDE columns.
+    // no row. indkey lists the key columns first, then INCLUDE columns. The table's oid and its
+    // indexes come along, to tell later whether the keys still hold.
     ResultSet r = Execute(
         "WITH t AS (" + std::string(FindTableSql) +
             "), ix AS (SELECT i.indrelid, i.indkey, i.indnkeyatts FROM pg_index i, t "
             "WHERE i.indrelid = t.oid AND i.indisunique AND i.indpred IS NULL AND i.indexprs IS NULL "
-            "ORDER BY i.indisprimary DESC, i.indexrelid LIMIT 1) "
-            "SELECT a.attname FROM ix CROSS JOIN LATERAL unnest(ix.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) "
-            "JOIN pg_attribute a ON a.attrelid = ix.indrelid AND a.attnum = k.attnum "
-            "WHERE k.ord <= ix.indnkeyatts ORDER BY k.ord",
+            "ORDER BY i.indisprimary DESC, i.indexrelid LIMIT 1), "
+            "kc AS (SELECT a.attname, k.ord FROM ix CROSS JOIN LATERAL unnest(ix.indkey::int2[]) WITH ORDINALITY "
+            "AS k(attnum, ord) JOIN pg_attribute a ON a.attrelid = ix.indrelid AND a.attnum = k.attnum "
+            "WHERE k.ord <= ix.indnkeyatts) "
+            "SELECT t.oid::int8, (SELECT count(*) FROM pg_index i WHERE i.indrelid = t.oid), "
+            "(SELECT coalesce(sum(i.indexrelid::int8), 0) FROM pg_index i WHERE i.indrelid = t.oid), kc.attname "
+            "FROM t LEFT JOIN kc ON true ORDER BY kc.ord",
         {table, table});
-    std::vector<AnsiString> keys;
-    for (const auto& row : r.Rows) keys.push_back(row[0].AsString());
-    return keys_[name] = keys;
+    // A table that is not there has no keys to keep: it may be made later.
+    if (r.Rows.empty()) return {};
+    KnownKeys keys;
+    keys.Table = r.Rows[0][0].AsInt64();
+    keys.Indexes = r.Rows[0][1].AsInt64();
+    keys.IndexSum = r.Rows[0][2].AsInt64();
+    for (const auto& row : r.Rows)
+      if (!row[3].IsNull()) keys.Columns.push_back(row[3].AsString());
+    return (keys_[name] = std::move(keys)).Columns;
   }
 
   // A connection that its last user left as it found it is handed on without a round trip: it is
@@ -400,10 +445,11 @@ class PostgresConnection final : public Connection {
   // trip.
   bool ResetForReuse() override {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return false;
+    ahead_.clear();
     lostTransaction_.Clear();
     beginPending_ = false;
     if (PQtransactionStatus(conn_) == PQTRANS_IDLE && !sessionChanged_) {
-      fingerprintPending_ = true;
+      keysCheckPending_ = !keys_.empty();
       return true;
     }
     return ResetSession();
@@ -414,41 +460,73 @@ class PostgresConnection final : public Connection {
 
  private:
   // One round trip: it ends what a user left behind, applies the session settings again, and
-  // tells whether the tables of the search path changed since the keys were read.
+  // tells whether the tables whose keys are known changed since the keys were read.
   bool ResetSession() {
     std::string text = PQtransactionStatus(conn_) == PQTRANS_IDLE ? "" : "ROLLBACK; ";
     text += "SELECT pg_advisory_unlock_all(); DISCARD TEMP; RESET ALL; " + SessionSettingsText() + "; " +
-            std::string(SchemaFingerprintSql);
+            KeysCheckSql("'" + KnownTables() + "'");
     if (usedTemporary_) text = "DEALLOCATE ALL; " + text;
     Result r(PQexec(conn_, text.c_str()));
     if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) return false;
     if (usedTemporary_) {
       // The kept statements went with the temporary tables they may name.
       prepared_.Clear();
+      keysCheckPrepared_ = false;
       usedTemporary_ = false;
     }
-    CompareFingerprint(r.get());
+    CompareKeys(r.get());
     sessionChanged_ = false;
-    fingerprintPending_ = false;
+    keysCheckPending_ = false;
     return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE;
   }
 
-  // The result of SchemaFingerprintSql: when the tables changed since the keys were read, the keys go.
-  void CompareFingerprint(const PGresult* r) {
-    if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1) {
+  // The key columns of a table and what they were read from: the table's oid and its indexes. A
+  // table made anew has another oid; a key or unique constraint added or dropped changes its indexes.
+  struct KnownKeys {
+    std::vector<AnsiString> Columns;
+    long long Table = 0, Indexes = 0, IndexSum = 0;
+  };
+
+  // The oids of the tables whose keys are known, as an array text ("{1,2}").
+  std::string KnownTables() const {
+    std::string list = "{";
+    for (const auto& [name, keys] : keys_) {
+      if (list.size() > 1) list += ',';
+      list += std::to_string(keys.Table);
+    }
+    return list + "}";
+  }
+
+  // Of the tables in the array `tables`: how many are still there, and the count and sum of their
+  // indexes. Index look-ups only, however many tables the database has.
+  static std::string KeysCheckSql(const std::string& tables) {
+    return "SELECT (SELECT count(*) FROM pg_class c WHERE c.oid = ANY (" + tables +
+           "::oid[])), count(*), coalesce(sum(i.indexrelid::int8), 0) FROM pg_index i WHERE i.indrelid = ANY (" +
+           tables + "::oid[])";
+  }
+
+  // The result of KeysCheckSql for the known tables: when one of them changed, the keys go.
+  void CompareKeys(const PGresult* r) {
+    if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) != 1 || PQnfields(r) != 3) {
       keys_.clear();
       return;
     }
-    std::string fingerprint = std::string(PQgetvalue(r, 0, 0)) + "/" + PQgetvalue(r, 0, 1);
-    if (fingerprint != fingerprint_) keys_.clear();
-    fingerprint_ = fingerprint;
+    long long tables = 0, indexes = 0, sum = 0;
+    for (const auto& [name, keys] : keys_) {
+      ++tables;
+      indexes += keys.Indexes;
+      sum += keys.IndexSum;
+    }
+    if (std::atoll(PQgetvalue(r, 0, 0)) != tables || std::atoll(PQgetvalue(r, 0, 1)) != indexes ||
+        std::atoll(PQgetvalue(r, 0, 2)) != sum)
+      keys_.clear();
   }
 
   // For a look-up of keys that no statement since the reuse has carried the comparison with.
-  void CheckFingerprint() {
-    fingerprintPending_ = false;
-    Result r(PQexec(conn_, SchemaFingerprintSql));
-    CompareFingerprint(r.get());
+  void CheckKeys() {
+    keysCheckPending_ = false;
+    Result r(PQexec(conn_, KeysCheckSql("'" + KnownTables() + "'").c_str()));
+    CompareKeys(r.get());
   }
 
   bool InServerTransaction() const {
@@ -499,6 +577,7 @@ class PostgresConnection final : public Connection {
   // A new session in place of a lost one; false when the server does not answer. A BEGIN that
   // waited for its first statement still waits.
   bool Reconnect() {
+    ahead_.clear();
     if (reconnecting_) return false;
     reconnecting_ = true;
     PQreset(conn_);
@@ -551,35 +630,60 @@ class PostgresConnection final : public Connection {
     beginPending_ = begin;
     // A new session: the server knows none of the statements kept before.
     prepared_.Clear();
+    keysCheckPrepared_ = false;
     keys_.clear();
     sessionChanged_ = false;
-    fingerprintPending_ = false;
+    keysCheckPending_ = false;
     usedTemporary_ = false;
   }
-
-  // The tables, indexes and constraints of the search path, as a value that changes when one of
-  // them is made or dropped.
-  static constexpr const char* SchemaFingerprintSql =
-      "SELECT count(*), coalesce(sum(c.oid::int8), 0) FROM pg_class c "
-      "WHERE c.relnamespace IN (SELECT oid FROM pg_namespace WHERE nspname = ANY (current_schemas(false)))";
 
   // A statement that changes tables makes the keys read so far unreliable; one that names
   // temporary objects makes the kept statements unreliable once a reset drops them. What may
   // outlive the statement in the session (temporary objects, settings, advisory locks, listeners,
   // prepared statements or cursors of the caller's) makes the next reuse reset the session.
   void NoteSessionEffects(const AnsiString& sql) {
-    if (adosql::ChangesSchema(sql)) keys_.clear();
-    AnsiString upper = UpperCase(sql);
-    if (upper.find("TEMP") != AnsiString::npos) usedTemporary_ = true;
-    AnsiString word = adosql::LeadingWord(sql);
+    const TextFacts& facts = FactsOf(sql);
+    if (facts.ChangesSchema) keys_.clear();
+    if (facts.Temporary) usedTemporary_ = true;
     // The caller's own DEALLOCATE or DISCARD may take the kept statements with it.
-    if (word == "DEALLOCATE" || word == "DISCARD") prepared_.Clear();
+    if (facts.DropsPrepared) {
+      prepared_.Clear();
+      keysCheckPrepared_ = false;
+    }
+    if (usedTemporary_ || facts.ChangesSession) sessionChanged_ = true;
+  }
+
+  // What a statement's text tells the driver, read once per thread and text: the screens run the
+  // same few texts again and again.
+  struct TextFacts {
+    bool ChangesSchema = false, Temporary = false, DropsPrepared = false, ChangesSession = false;
+    bool Select = false;  // the statement is a SELECT
+    bool Keepable = false;
+    std::string Numbered[2];  // the text as sent: with '?' kept, and numbered $1, $2 …
+    int Count = 0;            // its placeholders
+    bool Several = false;
+  };
+
+  static const TextFacts& FactsOf(const AnsiString& sql) { return adosql::Remembered<TextFacts>(sql, ReadFacts); }
+
+  static TextFacts ReadFacts(const AnsiString& sql) {
+    TextFacts f;
+    f.ChangesSchema = adosql::ChangesSchema(sql);
+    AnsiString upper = UpperCase(sql);
+    f.Temporary = upper.find("TEMP") != AnsiString::npos;
+    AnsiString word = adosql::LeadingWord(sql);
+    f.Select = word == "SELECT";
+    f.Keepable = f.Select || word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "WITH";
+    f.DropsPrepared = word == "DEALLOCATE" || word == "DISCARD";
     static const char* const sessionWords[] = {"SET", "RESET", "LISTEN", "PREPARE", "DECLARE", "LOAD", "DO"};
     for (const char* w : sessionWords)
-      if (word == w) sessionChanged_ = true;
-    if (usedTemporary_ || upper.find("SET_CONFIG") != AnsiString::npos || upper.find("ADVISORY") != AnsiString::npos ||
+      if (word == w) f.ChangesSession = true;
+    if (upper.find("SET_CONFIG") != AnsiString::npos || upper.find("ADVISORY") != AnsiString::npos ||
         upper.find("LO_") != AnsiString::npos)
-      sessionChanged_ = true;
+      f.ChangesSession = true;
+    f.Numbered[0] = NumberPlaceholders(sql, false, f.Count, f.Several);
+    f.Numbered[1] = NumberPlaceholders(sql, true, f.Count, f.Several);
+    return f;
   }
 
   // A short statement of the driver's own; a BEGIN still waiting for its first statement goes first.
@@ -607,6 +711,7 @@ class PostgresConnection final : public Connection {
   struct Request {
     std::string Text;
     bool Several = false;  // more than one statement: only the simple protocol takes them
+    bool Keepable = false;  // a statement that runs again and again: SELECT, INSERT, UPDATE, DELETE, WITH
     std::vector<bool> Null;
     std::vector<AnsiString> Values;
     std::vector<Oid> Types;
@@ -614,8 +719,11 @@ class PostgresConnection final : public Connection {
 
   static Request MakeRequest(const AnsiString& sql, const std::vector<Variant>& params) {
     Request q;
-    int count = 0;
-    q.Text = NumberPlaceholders(sql, !params.empty(), count, q.Several);
+    const TextFacts& facts = FactsOf(sql);
+    const int count = facts.Count;
+    q.Text = facts.Numbered[params.empty() ? 0 : 1];
+    q.Several = facts.Several;
+    q.Keepable = facts.Keepable;
     if (params.empty()) return q;
     if (static_cast<size_t>(count) != params.size())
       throw EDatabaseError("The statement takes " + IntToStr(count) + " parameters but " +
@@ -687,10 +795,7 @@ class PostgresConnection final : public Connection {
   static constexpr size_t MaxPrepared = 200;
 
   // Statements that run again and again are kept prepared; others go as unnamed statements.
-  static bool Keepable(const Request& q) {
-    AnsiString word = adosql::LeadingWord(AnsiString(q.Text));
-    return word == "SELECT" || word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "WITH";
-  }
+  static bool Keepable(const Request& q) { return q.Keepable; }
 
   static std::string PreparedKey(const Request& q) {
     std::string key = q.Text;
@@ -745,11 +850,9 @@ class PostgresConnection final : public Connection {
 
   // One statement through the extended protocol, sent with its savepoint, its preparation and its
   // release in one pipeline: one round trip to the server, inside a transaction or not.
-  ResultSet ExecuteOne(const Request& q) {
-    bool begin = beginPending_, fingerprint = fingerprintPending_;
-    bool savepoint = InTransaction();
-    Prepared* kept = KeptStatement(q);
-    bool prepare = kept && !kept->Made;
+  // A statement's commands in a pipeline: its preparation when it is kept but not yet made, then
+  // its execution. Gives the index of the execution's result.
+  size_t SendStatement(Sender& send, const Request& q, Prepared* kept, bool prepare, size_t& prepareAt) {
     std::vector<const char*> values(q.Values.size(), nullptr);
     std::vector<int> lengths(q.Values.size(), 0);
     for (size_t i = 0; i < values.size(); ++i) {
@@ -758,36 +861,110 @@ class PostgresConnection final : public Connection {
       lengths[i] = static_cast<int>(q.Values[i].size());
     }
     int n = static_cast<int>(values.size());
+    if (prepare) {
+      prepareAt = send.Commands++;
+      send.Ok = send.Ok && PQsendPrepare(conn_, kept->Name.c_str(), q.Text.c_str(), n, q.Types.data());
+    }
+    size_t execAt = send.Commands++;
+    if (kept)
+      send.Ok = send.Ok && PQsendQueryPrepared(conn_, kept->Name.c_str(), n, values.data(), lengths.data(), nullptr, 0);
+    else
+      send.Ok =
+          send.Ok && PQsendQueryParams(conn_, q.Text.c_str(), n, q.Types.data(), values.data(), lengths.data(), nullptr, 0);
+    return execAt;
+  }
+
+  // A read sent ahead (Prefetch) and, once it travelled, what came back.
+  struct Ahead {
+    Request Query;
+    bool Sent = false;
+    bool Read = false;  // the server answered it with rows
+    ResultSet Rows;
+  };
+
+  static bool SameRequest(const Request& a, const Request& b) {
+    return a.Text == b.Text && a.Values == b.Values && a.Null == b.Null && a.Types == b.Types;
+  }
+
+  // The commands of one read sent ahead, after the statement's: their results are
+  // [Offset, Offset + Count) of those that came back for the reads.
+  struct AheadSend {
+    Ahead* Entry;
+    Prepared* Kept;
+    bool Prepare;
+    size_t PrepareAt = 0, ExecAt = 0;
+    size_t Offset = 0, Count = 0;
+  };
+
+  // One statement through the extended protocol, sent with its savepoint, its preparation and its
+  // release in one pipeline: one round trip to the server, inside a transaction or not. Reads sent
+  // ahead follow it in the same round trip: inside a transaction each under its own savepoint, so
+  // that one that fails there touches neither the statement nor the transaction; outside one each
+  // after a sync of its own (its own implicit transaction, which cannot take the statement's
+  // writes, a function's among them, with it when it fails).
+  ResultSet ExecuteOne(const Request& q) {
+    if (keys_.empty()) keysCheckPending_ = false;  // nothing known, nothing to check
+    bool begin = beginPending_, checkKeys = keysCheckPending_;
+    bool savepoint = InTransaction();
+    Prepared* kept = KeptStatement(q);
+    bool prepare = kept && !kept->Made;
 
     std::vector<Result> results;
-    size_t prepareAt = 0, execAt = 0, fingerprintAt = 0;
+    std::vector<AheadSend> aheads;
+    size_t prepareAt = 0, execAt = 0, checkAt = 0, syncs = 1;
+    const std::string knownTables = checkKeys ? KnownTables() : std::string();
+    // Every sync is a write to the socket and a wake-up of the server: inside a transaction the
+    // savepoints keep the reads apart without one.
+    const bool syncEach = !savepoint;
     {
       if (!PQenterPipelineMode(conn_)) throw EDatabaseError(ErrorText(nullptr));
       Pipeline pipeline{conn_};
       Sender send{conn_};
-      if (fingerprint) fingerprintAt = send.Plain(SchemaFingerprintSql);
+      if (checkKeys) {
+        // Kept prepared: the check rides every first statement after a reuse.
+        if (!keysCheckPrepared_) {
+          ++send.Commands;
+          send.Ok = send.Ok && PQsendPrepare(conn_, KeysCheckName, KeysCheckSql("$1").c_str(), 1, nullptr);
+        }
+        const char* tables = knownTables.c_str();
+        checkAt = send.Commands++;
+        send.Ok = send.Ok && PQsendQueryPrepared(conn_, KeysCheckName, 1, &tables, nullptr, nullptr, 0);
+      }
       if (begin) send.Plain("BEGIN");
       if (savepoint) send.Plain("SAVEPOINT zel_statement");
-      if (prepare) {
-        prepareAt = send.Commands++;
-        send.Ok = send.Ok && PQsendPrepare(conn_, kept->Name.c_str(), q.Text.c_str(), n, q.Types.data());
-      }
-      execAt = send.Commands++;
-      if (kept)
-        send.Ok =
-            send.Ok && PQsendQueryPrepared(conn_, kept->Name.c_str(), n, values.data(), lengths.data(), nullptr, 0);
-      else
-        send.Ok = send.Ok && PQsendQueryParams(conn_, q.Text.c_str(), n, q.Types.data(), values.data(), lengths.data(),
-                                               nullptr, 0);
+      execAt = SendStatement(send, q, kept, prepare, prepareAt);
       if (savepoint) send.Plain("RELEASE SAVEPOINT zel_statement");
+      const size_t mainCommands = send.Commands;
+      for (Ahead& entry : ahead_) {
+        if (entry.Sent) continue;
+        entry.Sent = true;
+        if (syncEach) {
+          send.Ok = send.Ok && PQpipelineSync(conn_);
+          ++syncs;
+        }
+        AheadSend a{&entry, KeptStatement(entry.Query), false};
+        a.Prepare = a.Kept && !a.Kept->Made;
+        a.Offset = send.Commands - mainCommands;
+        Sender segment{conn_};
+        if (savepoint) segment.Plain("SAVEPOINT zel_statement");
+        a.ExecAt = SendStatement(segment, entry.Query, a.Kept, a.Prepare, a.PrepareAt);
+        if (savepoint) segment.Plain("RELEASE SAVEPOINT zel_statement");
+        a.Count = segment.Commands;
+        send.Ok = send.Ok && segment.Ok;
+        send.Commands += segment.Commands;
+        aheads.push_back(a);
+      }
       send.Ok = send.Ok && PQpipelineSync(conn_);
       if (!send.Ok) {
+        ahead_.clear();
         AnsiString message = ErrorText(nullptr);
         if (PQstatus(conn_) != CONNECTION_OK) throw SessionLost{message, true};
         throw EDatabaseError(message);
       }
-      // Each command gives one result and then a null; the pipeline ends with its sync.
-      for (;;) {
+      // Each command gives one result and then a null; the pipeline ends with its last sync. The
+      // reads' results are kept apart.
+      aheadResults_.clear();
+      for (size_t seen = 0; seen < syncs;) {
         PGresult* r = PQgetResult(conn_);
         if (!r) {
           if (PQstatus(conn_) != CONNECTION_OK) break;
@@ -795,11 +972,18 @@ class PostgresConnection final : public Connection {
         }
         if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
           PQclear(r);
-          break;
+          ++seen;
+          continue;
         }
-        results.emplace_back(r);
+        if (results.size() < mainCommands)
+          results.emplace_back(r);
+        else
+          aheadResults_.emplace_back(r);
       }
     }
+    bool statementOk = results.size() > execAt &&
+                       std::all_of(results.begin(), results.end(), [](const Result& r) { return Succeeded(r.get()); });
+    TakeAheadRows(aheads, savepoint, statementOk);
 
     const PGresult* failed = nullptr;
     for (const Result& r : results) {
@@ -817,9 +1001,10 @@ class PostgresConnection final : public Connection {
       bool ended = state && std::string_view(state).rfind("57P", 0) == 0;
       throw SessionLost{failed ? ErrorText(failed) : ErrorText(nullptr), ended};
     }
-    if (fingerprint && results.size() > fingerprintAt) {
-      fingerprintPending_ = false;
-      CompareFingerprint(results[fingerprintAt].get());
+    if (checkKeys && results.size() > checkAt) {
+      keysCheckPending_ = false;
+      keysCheckPrepared_ = PQresultStatus(results[checkAt].get()) == PGRES_TUPLES_OK;
+      CompareKeys(results[checkAt].get());
     }
     if (begin) beginPending_ = false;
     bool complete = results.size() > execAt;
@@ -832,6 +1017,30 @@ class PostgresConnection final : public Connection {
       throw StalePlan();
     }
     Failed(failed, savepoint);
+  }
+
+  // What came back for the reads sent ahead. One that failed is run again at its own time; inside a
+  // transaction its savepoint is undone, so that the transaction stays as the statement left it.
+  // Behind a statement that did not succeed (it may run again) nothing read ahead is kept.
+  void TakeAheadRows(const std::vector<AheadSend>& aheads, bool savepoint, bool statementOk) {
+    bool undo = false;
+    for (const AheadSend& a : aheads) {
+      auto at = [&](size_t i) -> const PGresult* {
+        return i < a.Count && a.Offset + i < aheadResults_.size() ? aheadResults_[a.Offset + i].get() : nullptr;
+      };
+      if (a.Prepare) a.Kept->Made = at(a.PrepareAt) && Succeeded(at(a.PrepareAt));
+      bool ok = true;
+      for (size_t i = 0; ok && i < a.Count; ++i) ok = at(i) && Succeeded(at(i));
+      if (ok && statementOk) {
+        a.Entry->Read = true;
+        a.Entry->Rows = ToResultSet(at(a.ExecAt));
+      } else if (savepoint && at(0) && Succeeded(at(0)) && !ok) {
+        undo = true;  // its savepoint was made, the read failed under it
+      }
+    }
+    aheadResults_.clear();
+    if (undo && PQstatus(conn_) == CONNECTION_OK)
+      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT zel_statement; RELEASE SAVEPOINT zel_statement"));
   }
 
   // "cached plan must not change result type" (a table changed under a kept statement), or a kept
@@ -883,12 +1092,15 @@ class PostgresConnection final : public Connection {
   AnsiString where_;                 // the server, for messages
   LostTransaction lostTransaction_;  // set when the server ended a transaction that the caller still holds
   KeptStatements<Prepared> prepared_{MaxPrepared};  // by statement text and parameter types
+  std::deque<Ahead> ahead_;                         // reads sent ahead, in the order they will run
+  std::vector<Result> aheadResults_;                // what came back for them in the last round trip
   unsigned long long preparedNames_ = 0;
-  std::map<AnsiString, std::vector<AnsiString>> keys_;  // key columns by table, lower case
-  std::string fingerprint_;  // of the search path's tables when the keys were last known good
+  std::map<AnsiString, KnownKeys> keys_;  // by table, lower case
+  static constexpr const char* KeysCheckName = "zel_keys_check";
+  bool keysCheckPrepared_ = false;  // the server holds KeysCheckName
   bool usedTemporary_ = false;
   bool sessionChanged_ = false;      // a statement may have left something in the session for the next user
-  bool fingerprintPending_ = false;  // reused without a reset: the next statement compares the tables
+  bool keysCheckPending_ = false;  // reused without a reset: the next statement compares the known tables
   bool beginPending_ = false;        // BEGIN waits for the transaction's first statement
   bool reconnecting_ = false;
 };

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 #include "ado/KeptStatements.h"
 #include "ado/LostTransaction.h"
@@ -238,10 +239,9 @@ int DeclaredNumber(const AnsiString& decl, bool second) {
 }
 
 // The column kind that a declared type names; Unknown when there is none to go by.
-ColumnKind KindOfDeclaredType(const char* declared, int& size) {
+ColumnKind ReadDeclaredType(const AnsiString& declared, int& size) {
   size = 0;
-  if (!declared || !*declared) return ColumnKind::Unknown;
-  AnsiString decl = UpperCase(AnsiString(declared));
+  AnsiString decl = UpperCase(declared);
   if (ContainsWord(decl, "MONEY") || ContainsWord(decl, "CURRENCY")) return ColumnKind::Money;
   if (ContainsWord(decl, "DATE") || ContainsWord(decl, "TIME")) return ColumnKind::DateTime;
   if (ContainsWord(decl, "INT") || ContainsWord(decl, "BOOL")) return ColumnKind::Integer;
@@ -254,6 +254,20 @@ ColumnKind KindOfDeclaredType(const char* declared, int& size) {
   if (ContainsWord(decl, "NUMERIC") || ContainsWord(decl, "DECIMAL"))
     return DeclaredNumber(decl, true) > 4 ? ColumnKind::Float : ColumnKind::Money;
   return ColumnKind::Unknown;
+}
+
+// ReadDeclaredType, from memory: a database declares its columns with a handful of type texts.
+ColumnKind KindOfDeclaredType(const char* declared, int& size) {
+  size = 0;
+  if (!declared || !*declared) return ColumnKind::Unknown;
+  const std::pair<ColumnKind, int>& known =
+      adosql::Remembered<std::pair<ColumnKind, int>>(AnsiString(declared), [](const AnsiString& text) {
+        std::pair<ColumnKind, int> read;
+        read.first = ReadDeclaredType(text, read.second);
+        return read;
+      });
+  size = known.second;
+  return known.first;
 }
 
 bool ParsesAsNumber(const std::string& text) {
@@ -397,9 +411,11 @@ class SqliteConnection final : public Connection {
   ResultSet Execute(const AnsiString& sql, const std::vector<Variant>& params) override {
     CheckTransactionUsable();
     CheckText(sql);
-    AnsiString createdTable = CreatedTableName(sql);
-    if (adosql::ChangesSchema(sql)) schemaTouched_ = true;
-    NoteSessionEffects(sql);
+    // A copy: the statement may run others (CheckReferencedTables) that read their own texts.
+    const TextFacts facts = FactsOf(sql);
+    const AnsiString& createdTable = facts.CreatedTable;
+    if (facts.ChangesSchema) schemaTouched_ = true;
+    if (facts.ChangesSession) sessionChanged_ = true;
     // A single statement is prepared once per connection and kept; a text of several statements
     // is prepared anew each time.
     sqlite3_stmt* single = createdTable.IsEmpty() ? CachedStatement(sql) : nullptr;
@@ -595,12 +611,24 @@ class SqliteConnection final : public Connection {
   AnsiString NullSafeEquals() const override { return "IS"; }
 
  private:
-  // Temporary objects and pragmas set outlive the statement that made them.
-  void NoteSessionEffects(const AnsiString& sql) {
+  // What a statement's text tells the driver, read once per thread and text: the screens run the
+  // same few texts again and again.
+  struct TextFacts {
+    AnsiString CreatedTable;  // of a CREATE TABLE
+    bool ChangesSchema = false;
+    bool ChangesSession = false;  // temporary objects and pragmas set outlive the statement
+  };
+
+  static const TextFacts& FactsOf(const AnsiString& sql) { return adosql::Remembered<TextFacts>(sql, ReadFacts); }
+
+  static TextFacts ReadFacts(const AnsiString& sql) {
+    TextFacts f;
+    f.CreatedTable = CreatedTableName(sql);
+    f.ChangesSchema = adosql::ChangesSchema(sql);
     AnsiString word = adosql::LeadingWord(sql);
-    if ((word == "PRAGMA" && sql.find('=') != AnsiString::npos) || word == "ATTACH" || word == "DETACH" ||
-        UpperCase(sql).find("TEMP") != AnsiString::npos)
-      sessionChanged_ = true;
+    f.ChangesSession = (word == "PRAGMA" && sql.find('=') != AnsiString::npos) || word == "ATTACH" ||
+                       word == "DETACH" || UpperCase(sql).find("TEMP") != AnsiString::npos;
+    return f;
   }
 
   // The file a path names: a file made anew at the same path may get the inode of the removed

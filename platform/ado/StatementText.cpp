@@ -142,11 +142,11 @@ ParameterText ReplaceParameters(const AnsiString& sql) {
 }
 
 const ParameterText& ParametersOf(const AnsiString& sql) {
-  thread_local std::unordered_map<std::string, ParameterText> known;
-  auto it = known.find(sql);
-  if (it != known.end()) return it->second;
-  if (known.size() >= 512) known.clear();
-  return known.emplace(sql, ReplaceParameters(sql)).first->second;
+  return Remembered<ParameterText>(sql, [](const AnsiString& text) { return ReplaceParameters(text); });
+}
+
+const AnsiString& UpdatableTableOf(const AnsiString& sql) {
+  return Remembered<AnsiString>(sql, [](const AnsiString& text) { return UpdatableTable(text); });
 }
 
 std::vector<AnsiString> ParameterNames(const AnsiString& sql) {

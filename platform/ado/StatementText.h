@@ -1,11 +1,26 @@
 #pragma once
 // Reading SQL texts as the ADO classes need it: the `:Name` parameters (outside quoted literals and
 // comments) and whether a SELECT reads exactly one table, so that its rows can be written back.
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "rtl/AnsiString.h"
 
 namespace adosql {
+
+// What `read` makes of a statement's text, from memory for a text this thread read before: the
+// screens and data sets run the same few texts again and again. Each call site keeps its own
+// memory of at most 512 texts (forgotten all at once when full); the reference holds until the
+// next call of the same site.
+template <class Value, class Read>
+const Value& Remembered(const AnsiString& sql, Read&& read) {
+  thread_local std::unordered_map<std::string, Value> known;
+  auto it = known.find(sql);
+  if (it != known.end()) return it->second;
+  if (known.size() >= 512) known.clear();
+  return known.emplace(sql, read(sql)).first->second;
+}
 
 struct ParameterText {
   AnsiString Sql;                 // each :Name replaced by '?'
@@ -25,6 +40,8 @@ std::vector<AnsiString> ParameterNames(const AnsiString& sql);
 // The table of a SELECT that reads one table and nothing else (no JOIN, no second table, no
 // GROUP BY, HAVING, DISTINCT, UNION, INTERSECT or EXCEPT, no subquery in FROM); '' otherwise.
 AnsiString UpdatableTable(const AnsiString& sql);
+// UpdatableTable, from memory for a text this thread read before (as ParametersOf).
+const AnsiString& UpdatableTableOf(const AnsiString& sql);
 
 // The statement's first word in upper case ("SELECT", "CREATE" …), past blanks and opening
 // parentheses; '' when there is none.

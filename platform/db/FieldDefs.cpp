@@ -1,5 +1,8 @@
 #include "db/FieldDefs.h"
 
+#include <string>
+#include <unordered_set>
+
 #include "rtl/Exceptions.h"
 
 TFieldDef* TFieldDefs::Add(const AnsiString& name, TFieldType type, int size, bool required) {
@@ -7,6 +10,18 @@ TFieldDef* TFieldDefs::Add(const AnsiString& name, TFieldType type, int size, bo
   if (IndexOf(name) >= 0) throw EDatabaseError("Duplicate field name '" + name + "'");
   FItems.push_back(std::make_unique<TFieldDef>(name, type, size, required));
   return FItems.back().get();
+}
+
+void TFieldDefs::Assign(std::vector<TFieldDef> defs) {
+  // A result of many columns is defined at each open: one pass, not a search per column.
+  std::unordered_set<std::string> names;  // upper case
+  for (const TFieldDef& d : defs) {
+    if (d.Name.IsEmpty()) throw EDatabaseError("Field name missing");
+    if (!names.insert(UpperCase(d.Name)).second) throw EDatabaseError("Duplicate field name '" + d.Name + "'");
+  }
+  FItems.clear();
+  FItems.reserve(defs.size());
+  for (TFieldDef& d : defs) FItems.push_back(std::make_unique<TFieldDef>(std::move(d)));
 }
 
 int TFieldDefs::IndexOf(const AnsiString& name) const {

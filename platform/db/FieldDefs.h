@@ -50,6 +50,8 @@ class TFieldDefs {
  public:
   TFieldDef* Add(const AnsiString& name, TFieldType type, int size = 0, bool required = false);
   void Clear() { FItems.clear(); }
+  // Replaces every definition at once; throws on a name missing or given twice.
+  void Assign(std::vector<TFieldDef> defs);
   int Count() const { return static_cast<int>(FItems.size()); }
   TFieldDef* Items(int index) const { return FItems.at(static_cast<size_t>(index)).get(); }
   TFieldDef* operator[](int index) const { return Items(index); }

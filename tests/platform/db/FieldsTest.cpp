@@ -131,6 +131,24 @@ TEST(Fields, FoundByNameWithoutRegardToCase) {
   EXPECT_EQ(t->FieldByName("Count")->DataType(), ftInteger);
 }
 
+TEST(FieldDefs, AssignedAtOnceRefusesANameTwiceAndKeepsWhatItHad) {
+  TFieldDefs defs;
+  defs.Add("Old", ftInteger);
+  std::vector<TFieldDef> twice;
+  twice.emplace_back("Code", ftString, 4, false);
+  twice.emplace_back("CODE", ftInteger, 0, false);
+  EXPECT_THROW(defs.Assign(std::move(twice)), EDatabaseError);
+  ASSERT_EQ(defs.Count(), 1);
+  EXPECT_EQ(defs[0]->Name, "Old");
+  std::vector<TFieldDef> fresh;
+  fresh.emplace_back("Code", ftString, 4, false);
+  fresh.emplace_back("Amount", ftCurrency, 0, false);
+  defs.Assign(std::move(fresh));
+  ASSERT_EQ(defs.Count(), 2);
+  EXPECT_EQ(defs.IndexOf("amount"), 1);
+  EXPECT_EQ(defs[0]->Size, 4);
+}
+
 TEST(Fields, DisplayTextUsesFormatsAndHandlers) {
   auto t = MakeTypes();
   TField* amount = t->FieldByName("Amount");
