@@ -126,6 +126,8 @@ class TCustomADODataSet : public TDataSet {
   virtual bool MemoryWhenNoCommand() const { return false; }
   // The command changed: closes the data set and refreshes the parameters from the text.
   void CommandChanged(const AnsiString& text);
+  // The same, the new text being what CommandForOpen() now gives (joined only when needed).
+  void CommandChanged(const AnsiString* text);
   // The statement as it goes to the driver ('?' for each parameter) and the values bound to it.
   std::pair<AnsiString, std::vector<Variant>> BoundCommand(const AnsiString& text);
   // Runs a statement of this data set with its parameters bound.
@@ -161,6 +163,7 @@ class TCustomADODataSet : public TDataSet {
   bool FKeysKnown = false;
   // The command text whose parameters are still to be read (CommandChanged).
   AnsiString FPendingCommand;
+  bool FPendingFromCommand = false;  // the pending text is CommandForOpen()'s, not FPendingCommand
   bool FParametersPending = false;
 };
 

@@ -67,7 +67,9 @@ adodriver::Connection& TCustomADODataSet::DriverConnection() {
   return *FOwnConnection;
 }
 
-void TCustomADODataSet::CommandChanged(const AnsiString& text) {
+void TCustomADODataSet::CommandChanged(const AnsiString& text) { CommandChanged(&text); }
+
+void TCustomADODataSet::CommandChanged(const AnsiString* text) {
   Close();
   FInMemory = false;
   FParametersPending = false;
@@ -76,18 +78,19 @@ void TCustomADODataSet::CommandChanged(const AnsiString& text) {
     FParameters.Clear();
   } else if (!FParameters.HoldsValues()) {
     // A text is mostly built a line at a time: while no parameter holds a value, nothing is lost
-    // by reading the parameters only when they are next asked for.
-    FPendingCommand = text;
+    // by reading the parameters (and joining the lines) only when they are next asked for.
+    FPendingFromCommand = text == nullptr;
+    if (text) FPendingCommand = *text;
     FParametersPending = true;
   } else {
-    FParameters.ParseSQL(text, true);
+    FParameters.ParseSQL(text ? *text : CommandForOpen(), true);
   }
 }
 
 TParameters* TCustomADODataSet::Parameters() {
   if (FParametersPending) {
     FParametersPending = false;
-    FParameters.ParseSQL(FPendingCommand, true);
+    FParameters.ParseSQL(FPendingFromCommand ? CommandForOpen() : FPendingCommand, true);
   }
   return &FParameters;
 }
@@ -148,25 +151,30 @@ std::vector<std::vector<Variant>> TCustomADODataSet::InternalOpen() {
   if (command.Trim().IsEmpty()) DatabaseError("No SQL statement available");
   adodriver::ResultSet result = RunCommand(command);
   if (result.Columns.empty()) DatabaseError("CommandText does not return a result set");
-  // The field definitions of the columns; a statement opened again mostly has those it had.
-  std::vector<TFieldDef> defs;
-  defs.reserve(result.Columns.size());
-  std::unordered_set<std::string> names;  // upper case
-  for (const adodriver::Column& column : result.Columns) {
-    // Two columns of one name (a join) keep both, the second as NAME_1 as ADO names them.
-    AnsiString name = column.Name.IsEmpty() ? AnsiString("Column") : column.Name;
-    for (int n = 1; !names.insert(UpperCase(name)).second; ++n) name = column.Name + "_" + IntToStr(n);
-    TFieldType type = FieldTypeOf(column);
-    defs.emplace_back(name, type, type == ftString ? column.Size : 0, false);
-  }
+  // The field definitions of the columns; a statement opened again mostly has those it had. Known
+  // definitions hold distinct names, so columns that match them one by one need no renaming.
   TFieldDefs* known = FieldDefs();
-  bool same = known->Count() == static_cast<int>(defs.size());
+  bool same = known->Count() == static_cast<int>(result.Columns.size());
   for (int i = 0; same && i < known->Count(); ++i) {
     const TFieldDef& d = *known->Items(i);
-    const TFieldDef& e = defs[static_cast<size_t>(i)];
-    same = d.Name == e.Name && d.DataType == e.DataType && d.Size == e.Size && !d.Required;
+    const adodriver::Column& column = result.Columns[static_cast<size_t>(i)];
+    TFieldType type = FieldTypeOf(column);
+    same = !column.Name.IsEmpty() && d.Name == column.Name && d.DataType == type &&
+           d.Size == (type == ftString ? column.Size : 0) && !d.Required;
   }
-  if (!same) known->Assign(std::move(defs));
+  if (!same) {
+    std::vector<TFieldDef> defs;
+    defs.reserve(result.Columns.size());
+    std::unordered_set<std::string> names;  // upper case
+    for (const adodriver::Column& column : result.Columns) {
+      // Two columns of one name (a join) keep both, the second as NAME_1 as ADO names them.
+      AnsiString name = column.Name.IsEmpty() ? AnsiString("Column") : column.Name;
+      for (int n = 1; !names.insert(UpperCase(name)).second; ++n) name = column.Name + "_" + IntToStr(n);
+      TFieldType type = FieldTypeOf(column);
+      defs.emplace_back(name, type, type == ftString ? column.Size : 0, false);
+    }
+    known->Assign(std::move(defs));
+  }
   FRowsAffected = static_cast<long long>(result.Rows.size());
   FUpdateTable = adosql::UpdatableTableOf(command);
   return std::move(result.Rows);
@@ -188,7 +196,7 @@ class TADOQuery::TSQLLines : public TStringList {
  protected:
   void Changed() override {
     TStringList::Changed();
-    FQuery->CommandChanged(Text());
+    FQuery->CommandChanged(nullptr);
   }
 
  private:
