@@ -122,9 +122,11 @@ void TDataSet::SetActive(bool value) {
 
 void TDataSet::OpenCursor() {
   std::vector<std::vector<Variant>> rows = InternalOpen();
-  std::vector<std::unique_ptr<TField>> fields;
-  for (int i = 0; i < FFieldDefs.Count(); ++i) fields.push_back(CreateField(this, *FFieldDefs.Items(i), i));
-  FFields.SetFields(std::move(fields));
+  if (!FFields.Restore(FFieldDefs)) {
+    std::vector<std::unique_ptr<TField>> fields;
+    for (int i = 0; i < FFieldDefs.Count(); ++i) fields.push_back(CreateField(this, *FFieldDefs.Items(i), i));
+    FFields.SetFields(std::move(fields));
+  }
   FRecords.Clear();
   size_t n = static_cast<size_t>(FFields.Count());
   for (auto& row : rows) {
@@ -155,7 +157,7 @@ void TDataSet::CloseCursor() {
   FRecords.Clear();
   FFilter.reset();
   InternalClose();
-  FFields.SetFields({});
+  FFields.Stow();
   FCursor = 0;
   FBof = FEof = true;
 }

@@ -38,8 +38,24 @@ TField::TField(TDataSet* dataSet, const TFieldDef& def, int index)
       FDataType(def.DataType),
       FSize(IsTextType(def.DataType) ? def.Size : 0),
       FIndex(index) {
-  if (IsNumeric()) Alignment = taRightJustify;
-  if (FDataType == ftAutoInc) ReadOnly = true;
+  ResetProperties(def, index);
+}
+
+void TField::ResetProperties(const TFieldDef& def, int index) {
+  FIndex = index;
+  DisplayFormat = AnsiString();
+  EditFormat = AnsiString();
+  Alignment = IsNumeric() ? taRightJustify : taLeftJustify;
+  ReadOnly = FDataType == ftAutoInc;
+  Visible = true;
+  Required = def.Required;
+  Tag = 0;
+  OnChange = nullptr;
+  OnValidate = nullptr;
+  OnGetText = nullptr;
+  OnSetText = nullptr;
+  FDisplayLabel = AnsiString();
+  FDisplayWidth = 0;
 }
 
 bool TField::IsNumeric() const {
@@ -254,6 +270,34 @@ void TFields::SetFields(std::vector<std::unique_ptr<TField>> items) {
   FItems = std::move(items);
   // The first of two fields of one name is the one found, as a search in order would find it.
   for (const auto& f : FItems) FByName.emplace(std::string_view(f->FieldName()), f.get());
+}
+
+void TFields::Stow() {
+  FStowed.clear();
+  FStowedByName.clear();
+  FStowed.swap(FItems);
+  FStowedByName.swap(FByName);
+}
+
+bool TFields::Restore(const TFieldDefs& defs) {
+  bool fit = static_cast<int>(FStowed.size()) == defs.Count();
+  for (int i = 0; fit && i < defs.Count(); ++i) {
+    const TFieldDef& def = *defs.Items(i);
+    const TField& f = *FStowed[static_cast<size_t>(i)];
+    // The same type makes the same field class.
+    fit = f.FieldName() == def.Name && f.DataType() == def.DataType && f.Size() == (IsTextType(def.DataType) ? def.Size : 0);
+  }
+  if (!fit) {
+    FStowed.clear();
+    FStowedByName.clear();
+    return false;
+  }
+  for (int i = 0; i < defs.Count(); ++i) FStowed[static_cast<size_t>(i)]->ResetProperties(*defs.Items(i), i);
+  FItems.swap(FStowed);
+  FByName.swap(FStowedByName);
+  FStowed.clear();
+  FStowedByName.clear();
+  return true;
 }
 
 TField* TFields::FindField(const AnsiString& name) const {

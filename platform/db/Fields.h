@@ -89,6 +89,9 @@ class TField : public TObject {
   TFieldSetTextEvent OnSetText;
 
  private:
+  friend class TFields;
+  // Every property the code may set back to what a new field of `def` at `index` has.
+  void ResetProperties(const TFieldDef& def, int index);
   AnsiString FormattedText(const AnsiString& format) const;
   [[noreturn]] void ConvertError(const AnsiString& text, const char* kind) const;
 
@@ -172,6 +175,13 @@ class TFields {
     bool operator()(std::string_view a, std::string_view b) const;
   };
   void SetFields(std::vector<std::unique_ptr<TField>> items);
+  // A data set mostly opens again with the columns it had: closing puts its fields aside, and the
+  // next open takes them back, reset as new, when they fit its definitions (else they are freed).
+  void Stow();
+  bool Restore(const TFieldDefs& defs);
+  using NameIndex = std::unordered_map<std::string_view, TField*, FoldedHash, FoldedEqual>;
   std::vector<std::unique_ptr<TField>> FItems;
-  std::unordered_map<std::string_view, TField*, FoldedHash, FoldedEqual> FByName;  // views of the fields' names
+  NameIndex FByName;  // views of the fields' names
+  std::vector<std::unique_ptr<TField>> FStowed;
+  NameIndex FStowedByName;
 };
