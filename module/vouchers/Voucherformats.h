@@ -279,6 +279,9 @@ class TVoucherFormat : public TZELDataEdit {
   void SetNeighbourRead();
   // The text of one stored row as the screen compares it: Rec_No and every column a save writes.
   static AnsiString StoredRowText(TDataSet* rows);
+  // The same from the row's fields of those columns (StoredRowFields), found once for many rows.
+  static std::vector<TField*> StoredRowFields(TDataSet* rows);
+  static AnsiString StoredRowText(const std::vector<TField*>& fields);
   // The committed rows of the voucher, read on the host's connection.
   void ReadStoredRows();
   static int IntOfText(const AnsiString& text, int def);

@@ -174,19 +174,29 @@ void TVoucherFormat::LoadVoucherOnce(int Year, int Month, const AnsiString& VouI
           // The grid shows the lines once they are all in, not at every field of every line.
           TControlsHold quiet(GridDataSet);
           TCodesRead codes(ItemDialog, TransQuery);
+          // The fields of both sides, found once for all the lines.
+          const std::vector<TField*> storedFields = StoredRowFields(TransQuery);
+          std::vector<std::pair<TField*, TField*>> codeFields;  // grid field, book field
+          for (const char* field : {"Item", "Sub_Id", "Sec_Id", "Curr_Id"})
+            codeFields.emplace_back(GridDataSet->FieldByName(field), TransQuery->FieldByName(field));
+          TField* const bookQuantity = TransQuery->FieldByName("Quantity");
+          TField* const bookAmount = TransQuery->FieldByName("Amount");
+          TField* const bookCredit = TransQuery->FieldByName("Credit");
+          TField* const gridQuantity = GridDataSet->FieldByName("Quantity");
+          TField* const gridCredit = GridDataSet->FieldByName("CRAmount");
+          TField* const gridDebit = GridDataSet->FieldByName("DBAmount");
           for (; !TransQuery->Eof(); TransQuery->Next()) {
-            StoredRows.push_back(StoredRowText(TransQuery));
+            StoredRows.push_back(StoredRowText(storedFields));
             GridDataSet->Append();
-            for (const char* field : {"Item", "Sub_Id", "Sec_Id", "Curr_Id"})
-              GridDataSet->FieldByName(field)->SetAsString(TransQuery->FieldByName(field)->AsString());
-            Currency quantity = TransQuery->FieldByName("Quantity")->AsCurrency();
-            Currency amount = TransQuery->FieldByName("Amount")->AsCurrency();
-            if (OnFieldAsBool(TransQuery->FieldByName("Credit"))) {
-              GridDataSet->FieldByName("Quantity")->SetAsCurrency(-quantity);
-              GridDataSet->FieldByName("CRAmount")->SetAsCurrency(-amount);
+            for (auto& [grid, book] : codeFields) grid->SetAsString(book->AsString());
+            Currency quantity = bookQuantity->AsCurrency();
+            Currency amount = bookAmount->AsCurrency();
+            if (OnFieldAsBool(bookCredit)) {
+              gridQuantity->SetAsCurrency(-quantity);
+              gridCredit->SetAsCurrency(-amount);
             } else {
-              GridDataSet->FieldByName("Quantity")->SetAsCurrency(quantity);
-              GridDataSet->FieldByName("DBAmount")->SetAsCurrency(amount);
+              gridQuantity->SetAsCurrency(quantity);
+              gridDebit->SetAsCurrency(amount);
             }
             ItemDialog->FillData_Item(GridDataSet);
             GridDataSet->Post();

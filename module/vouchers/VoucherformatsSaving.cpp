@@ -109,10 +109,18 @@ AnsiString WrittenRowText(const std::vector<Variant>& values) {
 
 }  // namespace
 
-AnsiString TVoucherFormat::StoredRowText(TDataSet* rows) {
+AnsiString TVoucherFormat::StoredRowText(TDataSet* rows) { return StoredRowText(StoredRowFields(rows)); }
+
+std::vector<TField*> TVoucherFormat::StoredRowFields(TDataSet* rows) {
+  std::vector<TField*> fields;
+  for (const char* field : StoredRowColumns) fields.push_back(rows->FieldByName(field));
+  return fields;
+}
+
+AnsiString TVoucherFormat::StoredRowText(const std::vector<TField*>& fields) {
   AnsiString text;
-  for (const char* field : StoredRowColumns) {
-    text += rows->FieldByName(field)->AsString();
+  for (TField* field : fields) {
+    text += field->AsString();
     text += '\x1f';
   }
   return text;
@@ -124,7 +132,8 @@ void TVoucherFormat::ReadStoredRows() {
   AddVoucherCondition(ADOQuery);
   ADOQuery->SQL()->Add("ORDER BY Rec_No");
   ADOQuery->Open();
-  for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) StoredRows.push_back(StoredRowText(ADOQuery));
+  const std::vector<TField*> fields = ADOQuery->IsEmpty() ? std::vector<TField*>() : StoredRowFields(ADOQuery);
+  for (ADOQuery->First(); !ADOQuery->Eof(); ADOQuery->Next()) StoredRows.push_back(StoredRowText(fields));
   ADOQuery->Close();
 }
 
@@ -256,14 +265,18 @@ void TVoucherFormat::CheckStoredRows(bool neighbourDays) {
   int first = 1, last = DaysInMonth(Year, Month);
   size_t stored = 0;
   bool unchanged = true;
+  const bool empty = TransQuery->IsEmpty();
+  TField* const numberField = empty ? nullptr : TransQuery->FieldByName("Vou_No");
+  TField* const dayField = empty ? nullptr : TransQuery->FieldByName("IsDay");
+  const std::vector<TField*> storedFields = empty ? std::vector<TField*>() : StoredRowFields(TransQuery);
   for (TransQuery->First(); !TransQuery->Eof(); TransQuery->Next()) {
-    const int number = TransQuery->FieldByName("Vou_No")->AsInteger();
+    const int number = numberField->AsInteger();
     if (number == Vou_No - 1) {
-      first = TransQuery->FieldByName("IsDay")->AsInteger();
+      first = dayField->AsInteger();
     } else if (number == Vou_No + 1) {
-      last = TransQuery->FieldByName("IsDay")->AsInteger();
+      last = dayField->AsInteger();
     } else {
-      unchanged = unchanged && stored < StoredRows.size() && StoredRowText(TransQuery) == StoredRows[stored];
+      unchanged = unchanged && stored < StoredRows.size() && StoredRowText(storedFields) == StoredRows[stored];
       ++stored;
     }
   }
