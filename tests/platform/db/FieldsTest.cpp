@@ -131,6 +131,59 @@ TEST(Fields, FoundByNameWithoutRegardToCase) {
   EXPECT_EQ(t->FieldByName("Count")->DataType(), ftInteger);
 }
 
+// Reopened with the columns it had, a data set's fields are as new: nothing the code set on them
+// at the last open is left, and a changed column list makes fields of its own.
+TEST(Fields, AReopenedDataSetHasFieldsAsNew) {
+  auto t = MakeTypes();
+  t->Cancel();
+  TField* amount = t->FieldByName("Amount");
+  amount->DisplayFormat = "#0.00";
+  amount->EditFormat = "0";
+  amount->SetDisplayLabel("Money");
+  amount->SetDisplayWidth(3);
+  amount->Alignment = taCenter;
+  amount->ReadOnly = true;
+  amount->Visible = false;
+  amount->Required = true;
+  amount->Tag = 7;
+  int changes = 0;
+  amount->OnChange = [&](TField*) { ++changes; };
+  amount->OnValidate = [](TField*) { throw EDatabaseError("refused"); };
+  amount->OnGetText = [](TField*, AnsiString& text, bool) { text = "x"; };
+  amount->OnSetText = [](TField*, const AnsiString&) {};
+  t->Close();
+  EXPECT_EQ(t->FieldCount(), 0);
+  EXPECT_EQ(t->FindField("Amount"), nullptr);
+  t->Open();
+  TField* again = t->FieldByName("amount");
+  EXPECT_EQ(again->Index(), 7);
+  EXPECT_STREQ(again->ClassName().c_str(), "TCurrencyField");
+  EXPECT_EQ(again->DisplayFormat, "");
+  EXPECT_EQ(again->EditFormat, "");
+  EXPECT_EQ(again->DisplayLabel(), "Amount");
+  EXPECT_EQ(again->DisplayWidth(), 10);
+  EXPECT_EQ(again->Alignment, taRightJustify);
+  EXPECT_FALSE(again->ReadOnly);
+  EXPECT_TRUE(again->Visible);
+  EXPECT_FALSE(again->Required);
+  EXPECT_EQ(again->Tag, 0);
+  t->Append();
+  again->SetAsString("12.5");
+  t->Post();
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(again->DisplayText(), "12.5");
+  EXPECT_EQ(again->Text(), "12.5");
+
+  t->Close();
+  t->FieldDefs()->Clear();
+  t->FieldDefs()->Add("Amount", ftString, 8);
+  t->Open();
+  ASSERT_EQ(t->FieldCount(), 1);
+  EXPECT_STREQ(t->FieldByName("Amount")->ClassName().c_str(), "TStringField");
+  EXPECT_EQ(t->FieldByName("Amount")->Size(), 8);
+  EXPECT_EQ(t->FieldByName("Amount")->Index(), 0);
+}
+
 TEST(FieldDefs, AssignedAtOnceRefusesANameTwiceAndKeepsWhatItHad) {
   TFieldDefs defs;
   defs.Add("Old", ftInteger);
