@@ -161,6 +161,7 @@ class TCustomADODataSet : public TDataSet {
   AnsiString FUpdateTable;
   std::vector<int> FKeyFields;  // fields of the key columns of FUpdateTable
   bool FKeysKnown = false;
+  bool FNamesChecked = false;  // every field of this open is known to be a plain column name
   // The command text whose parameters are still to be read (CommandChanged).
   AnsiString FPendingCommand;
   bool FPendingFromCommand = false;  // the pending text is CommandForOpen()'s, not FPendingCommand

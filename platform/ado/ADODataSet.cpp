@@ -139,6 +139,7 @@ bool TCustomADODataSet::CanModify() const { return Active() && (FMemoryTable || 
 
 std::vector<std::vector<Variant>> TCustomADODataSet::InternalOpen() {
   FUpdateTable.clear();
+  FNamesChecked = false;
   FKeyFields.clear();
   FKeysKnown = false;
   FMemoryTable = false;
@@ -182,6 +183,7 @@ std::vector<std::vector<Variant>> TCustomADODataSet::InternalOpen() {
 
 void TCustomADODataSet::InternalClose() {
   FUpdateTable.clear();
+  FNamesChecked = false;
   FKeyFields.clear();
   FKeysKnown = false;
   FMemoryTable = false;

@@ -82,7 +82,11 @@ void TCustomADODataSet::RefreshFrom(const adodriver::ResultSet& result, std::vec
   if (result.Rows.size() != 1) return;
   const std::vector<Variant>& row = result.Rows[0];
   for (size_t c = 0; c < result.Columns.size() && c < row.size(); ++c) {
-    TField* f = FindField(result.Columns[c].Name);
+    // RETURNING * gives the columns the data set was opened with, mostly in the same places.
+    const AnsiString& name = result.Columns[c].Name;
+    TField* f = static_cast<int>(c) < FieldCount() && Fields()->Fields(static_cast<int>(c))->FieldName() == name
+                    ? Fields()->Fields(static_cast<int>(c))
+                    : FindField(name);
     if (!f) continue;
     Variant v = row[c];
     if (v.IsBlank()) {
@@ -104,9 +108,12 @@ void TCustomADODataSet::WriteBackPost(const std::vector<Variant>& original, std:
                                       const std::vector<bool>& assigned) {
   if (FMemoryTable) return;
   if (FUpdateTable.IsEmpty()) DatabaseError("Cannot modify a read-only dataset");
-  for (const auto& f : *Fields())
-    if (!adosql::IsPlainIdentifier(f->FieldName()))
-      DatabaseError("The field '" + f->FieldName() + "' is no column of " + FUpdateTable + " and cannot be written");
+  if (!FNamesChecked) {
+    for (const auto& f : *Fields())
+      if (!adosql::IsPlainIdentifier(f->FieldName()))
+        DatabaseError("The field '" + f->FieldName() + "' is no column of " + FUpdateTable + " and cannot be written");
+    FNamesChecked = true;
+  }
   adodriver::Connection& connection = DriverConnection();
   std::vector<Variant> params;
   AnsiString sql;
