@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "books/Detailledgers.h"
-#include "shared/Scopeguards.h"
 #include "rtl/CodePage.h"
 #include "shared/Calendar.h"
 #include "shared/Ledgerkinds.h"
+#include "shared/Scopeguards.h"
 
 namespace {
 

@@ -710,7 +710,7 @@ class PostgresConnection final : public Connection {
   // its place in the statement gives it. NULL has no text.
   struct Request {
     std::string Text;
-    bool Several = false;  // more than one statement: only the simple protocol takes them
+    bool Several = false;   // more than one statement: only the simple protocol takes them
     bool Keepable = false;  // a statement that runs again and again: SELECT, INSERT, UPDATE, DELETE, WITH
     std::vector<bool> Null;
     std::vector<AnsiString> Values;
@@ -869,8 +869,8 @@ class PostgresConnection final : public Connection {
     if (kept)
       send.Ok = send.Ok && PQsendQueryPrepared(conn_, kept->Name.c_str(), n, values.data(), lengths.data(), nullptr, 0);
     else
-      send.Ok =
-          send.Ok && PQsendQueryParams(conn_, q.Text.c_str(), n, q.Types.data(), values.data(), lengths.data(), nullptr, 0);
+      send.Ok = send.Ok &&
+                PQsendQueryParams(conn_, q.Text.c_str(), n, q.Types.data(), values.data(), lengths.data(), nullptr, 0);
     return execAt;
   }
 
@@ -1099,9 +1099,9 @@ class PostgresConnection final : public Connection {
   static constexpr const char* KeysCheckName = "zel_keys_check";
   bool keysCheckPrepared_ = false;  // the server holds KeysCheckName
   bool usedTemporary_ = false;
-  bool sessionChanged_ = false;      // a statement may have left something in the session for the next user
+  bool sessionChanged_ = false;    // a statement may have left something in the session for the next user
   bool keysCheckPending_ = false;  // reused without a reset: the next statement compares the known tables
-  bool beginPending_ = false;        // BEGIN waits for the transaction's first statement
+  bool beginPending_ = false;      // BEGIN waits for the transaction's first statement
   bool reconnecting_ = false;
 };
 

@@ -383,8 +383,8 @@ class SqliteConnection final : public Connection {
     // A connection is used by one thread at a time (the pool hands it to one user, and this
     // object's own state is unguarded anyway), so the engine's per-connection lock, taken at every
     // column read, buys nothing.
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) FailOpen(path);
     sqlite3_extended_result_codes(db_, 1);
     // Before the first statement: opening while another connection writes waits for it.

@@ -285,7 +285,8 @@ bool TFields::Restore(const TFieldDefs& defs) {
     const TFieldDef& def = *defs.Items(i);
     const TField& f = *FStowed[static_cast<size_t>(i)];
     // The same type makes the same field class.
-    fit = f.FieldName() == def.Name && f.DataType() == def.DataType && f.Size() == (IsTextType(def.DataType) ? def.Size : 0);
+    fit = f.FieldName() == def.Name && f.DataType() == def.DataType &&
+          f.Size() == (IsTextType(def.DataType) ? def.Size : 0);
   }
   if (!fit) {
     FStowed.clear();

@@ -18,8 +18,8 @@
 // SetActive(true) parses that text (an empty one gives an empty document without a document
 // element), SetActive(false) drops the tree and keeps the text (after changes by code, the tree
 // written out). Nodes belong to the document and stay valid while it is active.
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "rtl/AnsiString.h"

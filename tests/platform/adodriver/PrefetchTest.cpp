@@ -22,9 +22,7 @@ class Prefetch : public zeltest::BothServers {
 
   bool Postgres() const { return GetParam() == zeltest::Server::PostgreSQL; }
   size_t Rates() { return conn->Execute(CountSql, {Variant(0)}).Rows.size(); }
-  void AddRateElsewhere(int code) {
-    other->Execute("INSERT INTO Rates (Code, Rate) VALUES (?, 20)", {Variant(code)});
-  }
+  void AddRateElsewhere(int code) { other->Execute("INSERT INTO Rates (Code, Rate) VALUES (?, 20)", {Variant(code)}); }
 
   static constexpr const char* CountSql = "SELECT Code FROM Rates WHERE Code > ?";
   std::unique_ptr<adodriver::Connection> conn, other;
@@ -76,9 +74,10 @@ TEST_P(Prefetch, AReadAheadThatFailsLeavesTheTransactionAsTheStatementLeftItAndF
 
 TEST_P(Prefetch, AReadAheadThatFailsOutsideATransactionKeepsWhatTheStatementWrote) {
   if (!Postgres()) GTEST_SKIP() << "a SELECT that writes needs a server function";
-  conn->Execute("CREATE FUNCTION add_rate() RETURNS INTEGER LANGUAGE sql AS "
-                "'INSERT INTO Rates (Code, Rate) VALUES (8, 80) RETURNING Code'",
-                {});
+  conn->Execute(
+      "CREATE FUNCTION add_rate() RETURNS INTEGER LANGUAGE sql AS "
+      "'INSERT INTO Rates (Code, Rate) VALUES (8, 80) RETURNING Code'",
+      {});
   const AnsiString missing = "SELECT Rate FROM NoSuchTable WHERE Code = ?";
   conn->Prefetch(missing, {Variant(1)});
   EXPECT_EQ(conn->Execute("SELECT add_rate()", {}).Rows[0][0].AsInteger(), 8);
