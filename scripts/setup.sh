@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libpq-dev postgresql
   libxml2-dev libzip-dev libsodium-dev python3
   qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth x11-utils
   ledger python3-openpyxl poppler-utils
 )
 
