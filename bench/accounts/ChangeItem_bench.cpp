@@ -47,8 +47,7 @@ void Fill(adodriver::Connection& c) {
 
 // The change's statements by hand: from `from` to `to`, all in one transaction.
 void BareChange(adodriver::Connection& c, const AnsiString& from, const AnsiString& to) {
-  c.BeginTransaction();
-  try {
+  zelbench::InOneTransaction(c, [&] {
     c.Execute(
         "INSERT INTO QM_A_ITEM (Inc, Id, Name, IsSub) SELECT Inc, ?, Name, IsSub FROM QM_A_ITEM WHERE Inc = 1 "
         "AND Id = ?",
@@ -62,11 +61,7 @@ void BareChange(adodriver::Connection& c, const AnsiString& from, const AnsiStri
         {Variant(to), Variant(to), Variant(from)});
     c.Execute("UPDATE QM_A_VOUCHER SET ItemList = ? WHERE Inc = 1", {Variant(to + ";5101")});
     c.Execute("DELETE FROM QM_A_ITEM WHERE Inc = 1 AND Id = ?", {Variant(from)});
-    c.Commit();
-  } catch (...) {
-    c.Rollback();
-    throw;
-  }
+  });
 }
 
 void ChangeItemVersusBareStatements(benchmark::State& state, zelbench::BenchDatabase* database) {

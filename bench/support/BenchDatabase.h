@@ -43,6 +43,18 @@ inline void AddVoucherKind(adodriver::Connection& c, int inc, const AnsiString& 
             {Variant(inc), Variant(id), Variant(AnsiString("kind ") + id), Variant(lockYear), Variant(lockMonth)});
 }
 
+// `work` in one transaction on `c`: committed when it returns, rolled back when it throws.
+inline void InOneTransaction(adodriver::Connection& c, const std::function<void()>& work) {
+  c.BeginTransaction();
+  try {
+    work();
+    c.Commit();
+  } catch (...) {
+    c.Rollback();
+    throw;
+  }
+}
+
 // Rows inserted many at a time (400 to a statement), with every value bound; the rest goes at the end.
 class BatchInsert {
  public:

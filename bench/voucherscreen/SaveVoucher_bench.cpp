@@ -80,8 +80,7 @@ void BareBalance(adodriver::Connection& c, const AnsiString& item, Currency debi
 // The same rows as the screen writes for voucher `number`, for kind "02" in the year after, in
 // one transaction.
 void BareVoucher(adodriver::Connection& c, int number, Currency amount) {
-  c.BeginTransaction();
-  try {
+  zelbench::InOneTransaction(c, [&] {
     std::vector<Variant> key{Variant(Inc), Variant("02"), Variant(Year + 1), Variant(Month)};
     adodriver::ResultSet r = c.Execute(
         "UPDATE QM_A_NUMBER SET EditCount = ?, KeepCount = ? WHERE Inc = ? AND Id = ? AND IsYear = ? "
@@ -103,11 +102,7 @@ void BareVoucher(adodriver::Connection& c, int number, Currency amount) {
     }
     BareBalance(c, "1001", amount, Currency());
     BareBalance(c, "5501", Currency(), amount);
-    c.Commit();
-  } catch (...) {
-    c.Rollback();
-    throw;
-  }
+  });
 }
 
 void SaveVoucherVersusBareDriver(benchmark::State& state, zelbench::BenchDatabase* database) {

@@ -88,8 +88,7 @@ StoredRows ReadBack(adodriver::Connection& c, int number) {
 
 // The counter row and the book rows of voucher `number` of kind "02", in one transaction.
 void BareVoucher(adodriver::Connection& c, StoredRows& stored, int number) {
-  c.BeginTransaction();
-  try {
+  zelbench::InOneTransaction(c, [&] {
     std::vector<Variant> key{Variant(Inc), Variant("02"), Variant(Year), Variant(Month)};
     adodriver::ResultSet r =
         c.Execute("UPDATE QM_A_NUMBER SET EditCount = ? WHERE Inc = ? AND Id = ? AND IsYear = ? AND IsMonth = ?",
@@ -104,11 +103,7 @@ void BareVoucher(adodriver::Connection& c, StoredRows& stored, int number) {
       row[stored.VouSign] = sign;
       c.Execute(stored.Insert, row);
     }
-    c.Commit();
-  } catch (...) {
-    c.Rollback();
-    throw;
-  }
+  });
 }
 
 void ImportVersusBareDriver(benchmark::State& state, zelbench::BenchDatabase* database) {
