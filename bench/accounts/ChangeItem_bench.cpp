@@ -66,6 +66,7 @@ void BareChange(adodriver::Connection& c, const AnsiString& from, const AnsiStri
 
 void ChangeItemVersusBareStatements(benchmark::State& state, zelbench::BenchDatabase* database) {
   zelbench::BenchHost host(database->ConnectionString(), Inc);
+  host.Rights = true;  // the code change asks for the right to the chart of accounts
   auto bare = adodriver::Connect(database->ConnectionString());
   TModalRunner modal = Application->ModalRunner;
   TMessageHook messages = Application->MessageHook;
