@@ -32,10 +32,6 @@ LAYERS = {
     "host/qt": ["host/core"],
 }
 
-# Edges that stand today and are to be folded into a lower layer; each is allowed only where it
-# stands, so no new one can creep in.
-KNOWN = set()
-
 # How an include names a folder: "rtl/…" for the platform, "frame/…" for the module, "core/…" for
 # the host (each tree puts its own root on the include path).
 INCLUDE_ROOTS = {"platform": "platform", "module": "module", "host": "host"}
@@ -73,8 +69,6 @@ def main():
                 if target is None or target in allowed:
                     continue
                 header = m.group(0).split('"')[1]
-                if (rel, header) in KNOWN:
-                    continue
                 faults.append(f"{rel}: includes {header} ({folder} may not use {target})")
     for fault in faults:
         print(fault)

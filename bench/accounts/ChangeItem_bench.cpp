@@ -47,8 +47,7 @@ void Fill(adodriver::Connection& c) {
 
 // The change's statements by hand: from `from` to `to`, all in one transaction.
 void BareChange(adodriver::Connection& c, const AnsiString& from, const AnsiString& to) {
-  c.BeginTransaction();
-  try {
+  zelbench::InOneTransaction(c, [&] {
     c.Execute(
         "INSERT INTO QM_A_ITEM (Inc, Id, Name, IsSub) SELECT Inc, ?, Name, IsSub FROM QM_A_ITEM WHERE Inc = 1 "
         "AND Id = ?",
@@ -62,15 +61,12 @@ void BareChange(adodriver::Connection& c, const AnsiString& from, const AnsiStri
         {Variant(to), Variant(to), Variant(from)});
     c.Execute("UPDATE QM_A_VOUCHER SET ItemList = ? WHERE Inc = 1", {Variant(to + ";5101")});
     c.Execute("DELETE FROM QM_A_ITEM WHERE Inc = 1 AND Id = ?", {Variant(from)});
-    c.Commit();
-  } catch (...) {
-    c.Rollback();
-    throw;
-  }
+  });
 }
 
 void ChangeItemVersusBareStatements(benchmark::State& state, zelbench::BenchDatabase* database) {
   zelbench::BenchHost host(database->ConnectionString(), Inc);
+  host.Rights = true;  // the code change asks for the right to the chart of accounts
   auto bare = adodriver::Connect(database->ConnectionString());
   TModalRunner modal = Application->ModalRunner;
   TMessageHook messages = Application->MessageHook;

@@ -48,8 +48,7 @@ void BareWrite(adodriver::Connection& c, int year, int month, const AnsiString& 
   params.emplace_back(year);
   params.emplace_back(itemList);
   params.emplace_back("RMB");
-  c.BeginTransaction();
-  try {
+  zelbench::InOneTransaction(c, [&] {
     adodriver::ResultSet r = c.Execute(
         "UPDATE QM_A_BALANCE SET " + set + " WHERE Inc = ? AND IsYear = ? AND ItemList = ? AND Curr_Id = ?", params);
     if (r.RowsAffected == 0) {
@@ -66,11 +65,7 @@ void BareWrite(adodriver::Connection& c, int year, int month, const AnsiString& 
       }
       c.Execute("INSERT INTO QM_A_BALANCE (" + columns + ") VALUES (" + marks + ")", values);
     }
-    c.Commit();
-  } catch (...) {
-    c.Rollback();
-    throw;
-  }
+  });
 }
 
 void PostBalanceVersusBareDriver(benchmark::State& state, zelbench::BenchDatabase* database) {

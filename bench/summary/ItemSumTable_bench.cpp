@@ -34,8 +34,7 @@ AnsiString Account(int k) { return IntToStr(1001 + k); }
 // one account and credits another by an amount of its own.
 void Fill(adodriver::Connection& c) {
   for (int k = 0; k < Accounts; ++k) zelbench::AddAccount(c, Inc, Account(k));
-  c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, LockYear, LockMonth) VALUES (?, '01', 'kind 01', ?, ?)",
-            {Variant(Inc), Variant(Year), Variant(Month - 1)});
+  zelbench::AddVoucherKind(c, Inc, "01", Year, Month - 1);
   c.Execute(
       "INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount, SumCount) VALUES (?, '01', ?, ?, ?, ?, "
       "0)",

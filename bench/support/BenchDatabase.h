@@ -37,6 +37,24 @@ inline void AddAccount(adodriver::Connection& c, int inc, const AnsiString& code
             {Variant(inc), Variant(code), Variant(AnsiString("account ") + code)});
 }
 
+// Voucher kind `id`, named "kind <id>", locked up to month `lockMonth` of `lockYear`: the month after is open.
+inline void AddVoucherKind(adodriver::Connection& c, int inc, const AnsiString& id, int lockYear, int lockMonth) {
+  c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, LockYear, LockMonth) VALUES (?, ?, ?, ?, ?)",
+            {Variant(inc), Variant(id), Variant(AnsiString("kind ") + id), Variant(lockYear), Variant(lockMonth)});
+}
+
+// `work` in one transaction on `c`: committed when it returns, rolled back when it throws.
+inline void InOneTransaction(adodriver::Connection& c, const std::function<void()>& work) {
+  c.BeginTransaction();
+  try {
+    work();
+    c.Commit();
+  } catch (...) {
+    c.Rollback();
+    throw;
+  }
+}
+
 // Rows inserted many at a time (400 to a statement), with every value bound; the rest goes at the end.
 class BatchInsert {
  public:

@@ -8,13 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "ado/ADODB.h"
 #include "bench/support/BenchDatabase.h"
 #include "bench/support/BenchHost.h"
+#include "bench/support/StatementCount.h"
 #include "vouchers/Voucherviews.h"
 
 namespace {
@@ -29,8 +28,7 @@ const char* const Items[] = {"1001", "1002", "5501", "5502"};
 // Four accounts, one kind open in the month, and voucher 1 with four posted lines.
 void Fill(adodriver::Connection& c) {
   for (const char* item : Items) zelbench::AddAccount(c, Inc, item);
-  c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, LockYear, LockMonth) VALUES (?, '01', 'kind 01', ?, ?)",
-            {Variant(Inc), Variant(Year), Variant(Month - 1)});
+  zelbench::AddVoucherKind(c, Inc, "01", Year, Month - 1);
   c.Execute("INSERT INTO QM_A_NUMBER (Inc, Id, IsYear, IsMonth, EditCount, KeepCount) VALUES (?, '01', ?, ?, 1, 1)",
             {Variant(Inc), Variant(Year), Variant(Month)});
   for (int line = 1; line <= Lines; ++line) {
@@ -53,21 +51,13 @@ void LoadVoucherVersusBareQuery(benchmark::State& state, zelbench::BenchDatabase
   using Clock = std::chrono::steady_clock;
   Clock::duration screen{}, driver{};
   long n = 0;
-  // The statements the screen sends, counted by the drivers' probe.
-  long statements = 0;
-  bool counting = false;
-  // ZEL_BENCH_TRACE=1 prints those of the first iteration.
-  const bool trace = std::getenv("ZEL_BENCH_TRACE") != nullptr;
-  adodriver::SetStatementProbe([&](const AnsiString& sql, bool) {
-    if (!counting) return;
-    ++statements;
-    if (trace && n == 0) std::fprintf(stderr, "%s\n", sql.SubString(1, 160).c_str());
-  });
+  // The statements the screen sends.
+  zelbench::StatementCount statements;
   for (auto _ : state) {
     Clock::time_point t0 = Clock::now();
-    counting = true;
+    statements.Start();
     view->LoadVoucher(Year, Month, "01", 1);
-    counting = false;
+    statements.Stop();
     Clock::time_point t1 = Clock::now();
     adodriver::ResultSet rows = bare->Execute(
         "SELECT * FROM QM_A_BOOKS WHERE Inc = ? AND IsYear = ? AND IsMonth = ? AND Vou_Id = ? AND Vou_No = ? "
@@ -86,8 +76,7 @@ void LoadVoucherVersusBareQuery(benchmark::State& state, zelbench::BenchDatabase
   state.counters["screen_us"] = seconds(screen) * 1e6 / static_cast<double>(n ? n : 1);
   state.counters["bare_us"] = seconds(driver) * 1e6 / static_cast<double>(n ? n : 1);
   state.counters["ratio"] = seconds(screen) / seconds(driver);
-  state.counters["statements_per_load"] = static_cast<double>(statements) / static_cast<double>(n ? n : 1);
-  adodriver::SetStatementProbe(nullptr);
+  state.counters["statements_per_load"] = static_cast<double>(statements.Statements()) / static_cast<double>(n ? n : 1);
   state.SetItemsProcessed(n);
 }
 

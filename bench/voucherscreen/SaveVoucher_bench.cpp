@@ -14,13 +14,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "ado/ADODB.h"
 #include "bench/support/BenchDatabase.h"
 #include "bench/support/BenchHost.h"
+#include "bench/support/StatementCount.h"
 #include "vcl/Application.h"
 #include "vouchers/Voucherviews.h"
 
@@ -35,9 +34,7 @@ constexpr int Month = 4;
 // the bare driver.
 void Fill(adodriver::Connection& c) {
   for (const char* item : {"1001", "5501"}) zelbench::AddAccount(c, Inc, item);
-  for (const char* id : {"01", "02"})
-    c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, LockYear, LockMonth) VALUES (?, ?, ?, ?, ?)",
-              {Variant(Inc), Variant(id), Variant(AnsiString("kind ") + id), Variant(Year), Variant(Month - 1)});
+  for (const char* id : {"01", "02"}) zelbench::AddVoucherKind(c, Inc, id, Year, Month - 1);
 }
 
 void AddLine(TDataSet* lines, const char* item, Currency debit, Currency credit) {
@@ -83,8 +80,7 @@ void BareBalance(adodriver::Connection& c, const AnsiString& item, Currency debi
 // The same rows as the screen writes for voucher `number`, for kind "02" in the year after, in
 // one transaction.
 void BareVoucher(adodriver::Connection& c, int number, Currency amount) {
-  c.BeginTransaction();
-  try {
+  zelbench::InOneTransaction(c, [&] {
     std::vector<Variant> key{Variant(Inc), Variant("02"), Variant(Year + 1), Variant(Month)};
     adodriver::ResultSet r = c.Execute(
         "UPDATE QM_A_NUMBER SET EditCount = ?, KeepCount = ? WHERE Inc = ? AND Id = ? AND IsYear = ? "
@@ -106,11 +102,7 @@ void BareVoucher(adodriver::Connection& c, int number, Currency amount) {
     }
     BareBalance(c, "1001", amount, Currency());
     BareBalance(c, "5501", Currency(), amount);
-    c.Commit();
-  } catch (...) {
-    c.Rollback();
-    throw;
-  }
+  });
 }
 
 void SaveVoucherVersusBareDriver(benchmark::State& state, zelbench::BenchDatabase* database) {
@@ -128,16 +120,8 @@ void SaveVoucherVersusBareDriver(benchmark::State& state, zelbench::BenchDatabas
           .Rows[0][0]
           .AsInt64());
   int n = 0;
-  // The statements the screen sends while it saves, counted by the drivers' probe.
-  long statements = 0;
-  bool counting = false;
-  // ZEL_BENCH_TRACE=1 prints those of the first iteration.
-  const bool trace = std::getenv("ZEL_BENCH_TRACE") != nullptr;
-  adodriver::SetStatementProbe([&](const AnsiString& sql, bool) {
-    if (!counting) return;
-    ++statements;
-    if (trace && n == 1) std::fprintf(stderr, "%s\n", sql.SubString(1, 160).c_str());
-  });
+  // The statements the screen sends while it saves.
+  zelbench::StatementCount statements;
   for (auto _ : state) {
     ++n;
     view->LoadVoucher(Year, Month, "01", first + n);
@@ -147,9 +131,9 @@ void SaveVoucherVersusBareDriver(benchmark::State& state, zelbench::BenchDatabas
     view->Modified = true;
 
     Clock::time_point t0 = Clock::now();
-    counting = true;
+    statements.Start();
     bool saved = view->SaveVoucher(true);
-    counting = false;
+    statements.Stop();
     Clock::time_point t1 = Clock::now();
     BareVoucher(*bare, first + n, amount);
     Clock::time_point t2 = Clock::now();
@@ -164,8 +148,7 @@ void SaveVoucherVersusBareDriver(benchmark::State& state, zelbench::BenchDatabas
   state.counters["screen_vouchers_per_s"] = n / seconds(screen);
   state.counters["bare_vouchers_per_s"] = n / seconds(driver);
   state.counters["ratio"] = seconds(screen) / seconds(driver);
-  state.counters["statements_per_save"] = static_cast<double>(statements) / n;
-  adodriver::SetStatementProbe(nullptr);
+  state.counters["statements_per_save"] = static_cast<double>(statements.Statements()) / n;
   state.SetItemsProcessed(n);
 }
 

@@ -20,6 +20,7 @@
 #include "ado/ADODB.h"
 #include "bench/support/BenchDatabase.h"
 #include "bench/support/BenchHost.h"
+#include "bench/support/StatementCount.h"
 #include "hostdata/Voucherinterfaces.h"
 #include "xmldoc/XMLDoc.h"
 
@@ -38,9 +39,7 @@ AnsiString Account(int a) { return IntToStr(1001 + a); }
 void Fill(adodriver::Connection& c) {
   for (int a = 0; a < Accounts; ++a) zelbench::AddAccount(c, Inc, Account(a));
   zelbench::AddAccount(c, Inc, "5501");
-  for (const char* id : {"01", "02"})
-    c.Execute("INSERT INTO QM_A_VOUCHER (Inc, Id, Name, LockYear, LockMonth) VALUES (?, ?, ?, ?, ?)",
-              {Variant(Inc), Variant(id), Variant(AnsiString("kind ") + id), Variant(Year), Variant(Month - 1)});
+  for (const char* id : {"01", "02"}) zelbench::AddVoucherKind(c, Inc, id, Year, Month - 1);
 }
 
 std::string DocumentText() {
@@ -89,8 +88,7 @@ StoredRows ReadBack(adodriver::Connection& c, int number) {
 
 // The counter row and the book rows of voucher `number` of kind "02", in one transaction.
 void BareVoucher(adodriver::Connection& c, StoredRows& stored, int number) {
-  c.BeginTransaction();
-  try {
+  zelbench::InOneTransaction(c, [&] {
     std::vector<Variant> key{Variant(Inc), Variant("02"), Variant(Year), Variant(Month)};
     adodriver::ResultSet r =
         c.Execute("UPDATE QM_A_NUMBER SET EditCount = ? WHERE Inc = ? AND Id = ? AND IsYear = ? AND IsMonth = ?",
@@ -105,11 +103,7 @@ void BareVoucher(adodriver::Connection& c, StoredRows& stored, int number) {
       row[stored.VouSign] = sign;
       c.Execute(stored.Insert, row);
     }
-    c.Commit();
-  } catch (...) {
-    c.Rollback();
-    throw;
-  }
+  });
 }
 
 void ImportVersusBareDriver(benchmark::State& state, zelbench::BenchDatabase* database) {
@@ -119,10 +113,8 @@ void ImportVersusBareDriver(benchmark::State& state, zelbench::BenchDatabase* da
   document->SetXML(DocumentText());
   auto bare = adodriver::Connect(database->ConnectionString());
   StoredRows stored;
-  // The statements the import sends, counted by the drivers' probe.
-  long statements = 0;
-  bool counting = false;
-  adodriver::SetStatementProbe([&](const AnsiString&, bool) { statements += counting ? 1 : 0; });
+  // The statements the import sends.
+  zelbench::StatementCount statements;
 
   using Clock = std::chrono::steady_clock;
   Clock::duration system{}, driver{};
@@ -133,11 +125,11 @@ void ImportVersusBareDriver(benchmark::State& state, zelbench::BenchDatabase* da
                     {Variant(Inc), Variant(Year), Variant(Month)});
   const int before = entered.Rows.empty() ? 0 : static_cast<int>(entered.Rows[0][0].AsInt64());
   for (auto _ : state) {
-    counting = true;
+    statements.Start();
     Clock::time_point t0 = Clock::now();
     int number = VoucherInterface(host.MainForm(), document.get(), true);
     Clock::time_point t1 = Clock::now();
-    counting = false;
+    statements.Stop();
     if (number != before + runs + 1) {
       state.SkipWithError(("the document was not imported: " + host.LastError).c_str());
       break;
@@ -156,13 +148,12 @@ void ImportVersusBareDriver(benchmark::State& state, zelbench::BenchDatabase* da
     driver += t3 - t2;
     ++runs;
   }
-  adodriver::SetStatementProbe(nullptr);
   auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
   if (runs == 0) return;
   state.counters["system_s"] = seconds(system) / runs;
   state.counters["bare_s"] = seconds(driver) / runs;
   state.counters["ratio"] = seconds(system) / seconds(driver);
-  state.counters["statements_per_import"] = static_cast<double>(statements) / runs;
+  state.counters["statements_per_import"] = static_cast<double>(statements.Statements()) / runs;
   state.SetItemsProcessed(static_cast<int64_t>(runs) * (DebitLines + 1));
 }
 

@@ -48,11 +48,7 @@ TEST(SqliteFaults, EveryConnectionHasWalAndForeignKeys) {
 class PostgresFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!zeltest::PostgresConfigured()) {
-      if (const char* r = std::getenv("ZEL_REQUIRE_PG"); r && AnsiString(r) == "1")
-        FAIL() << "ZEL_REQUIRE_PG=1 but ZEL_PG_HOST is not set";
-      GTEST_SKIP() << "no PostgreSQL test server (ZEL_PG_HOST is not set)";
-    }
+    if (zeltest::PostgresMissing()) GTEST_SKIP() << "no PostgreSQL test server (ZEL_PG_HOST is not set)";
   }
   static AnsiString Password() { return std::getenv("ZEL_PG_PASSWORD"); }
 };

@@ -187,10 +187,7 @@ TEST_P(Pool, TwoThreadsNeverShareOnePhysicalConnection) {
 }
 
 TEST(PostgresPool, AConnectionKilledWhileIdleIsReplacedWithoutAnError) {
-  if (!zeltest::PostgresConfigured()) {
-    if (const char* r = std::getenv("ZEL_REQUIRE_PG"); r && AnsiString(r) == "1") FAIL() << "no PostgreSQL server";
-    GTEST_SKIP() << "no PostgreSQL test server";
-  }
+  if (zeltest::PostgresMissing()) GTEST_SKIP() << "no PostgreSQL test server";
   adodriver::ClearPool();
   zeltest::TestDatabase db(zeltest::Server::PostgreSQL);
   Variant pid;

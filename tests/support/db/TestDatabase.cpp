@@ -96,10 +96,8 @@ TestDatabase::~TestDatabase() {
 std::unique_ptr<adodriver::Connection> TestDatabase::Connect() const { return adodriver::Connect(connectionString_); }
 
 void BothServers::SetUp() {
-  if (GetParam() == Server::PostgreSQL && !PostgresConfigured()) {
-    if (Env("ZEL_REQUIRE_PG") == "1") FAIL() << "ZEL_REQUIRE_PG=1 but ZEL_PG_HOST is not set";
+  if (GetParam() == Server::PostgreSQL && PostgresMissing())
     GTEST_SKIP() << "no PostgreSQL test server (ZEL_PG_HOST is not set)";
-  }
   db.Create(GetParam());
 }
 
