@@ -94,8 +94,6 @@ bool Users::CheckPassword(const AnsiString& name, const AnsiString& password) {
 
 bool Users::HasUsers() { return !Db.Execute("SELECT Name FROM SYS_USER").Rows.empty(); }
 
-bool Users::HasAdministrator() { return !Db.Execute("SELECT Name FROM SYS_USER WHERE IsAdmin <> 0").Rows.empty(); }
-
 void Users::Grant(const AnsiString& name, int inc, const AnsiString& right) {
   AnsiString canonical = KnownRightOrThrow(right);
   Db.InTransaction([&] {

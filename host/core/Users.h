@@ -37,8 +37,6 @@ class Users {
   // True when the user exists and the password matches the stored hash. A hash of an older cost
   // is made again on success.
   bool CheckPassword(const AnsiString& name, const AnsiString& password);
-  // True when some administrator exists.
-  bool HasAdministrator();
   // True when any user exists (the database has been set up: from then on only an administrator's
   // logon adds users).
   bool HasUsers();

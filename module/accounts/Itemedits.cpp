@@ -5,6 +5,7 @@
 #include "rtl/CodePage.h"
 #include "shared/Gridcolumns.h"
 #include "shared/Ledgerkinds.h"
+#include "shared/Scopeguards.h"
 
 TItemEdit* _ItemEdit = nullptr;
 
@@ -23,19 +24,6 @@ const char* const SectionTitle = "分类编码";
 bool IsPrefix(const AnsiString& prefix, const AnsiString& s) {
   return !prefix.empty() && s.compare(0, prefix.size(), prefix) == 0;
 }
-
-// Detaches a data set event and puts it back when the scope ends, however it ends.
-class TDetachedEvent {
- public:
-  explicit TDetachedEvent(TDataSetNotifyEvent& event) : FEvent(event), FSaved(event) { FEvent = nullptr; }
-  ~TDetachedEvent() { FEvent = FSaved; }
-  TDetachedEvent(const TDetachedEvent&) = delete;
-  TDetachedEvent& operator=(const TDetachedEvent&) = delete;
-
- private:
-  TDataSetNotifyEvent& FEvent;
-  TDataSetNotifyEvent FSaved;
-};
 
 }  // namespace
 
@@ -371,7 +359,7 @@ void TItemEdit::FormCreate(TObject*) {
   // 7. The tree, in code order: each account goes under the nearest earlier class account whose code
   // is a prefix of its own.
   {
-    TDetachedEvent detached(ItemTable->AfterScroll);
+    TAfterScrollHold scrollHold(ItemTable);
     ItemTable->SetFilter("Inc = " + n);
     ItemTable->SetFiltered(true);
     ItemTable->Open();

@@ -112,6 +112,8 @@ class TDetailLedger : public TZELLedger {
   // The printed pages whose records are new or changed, as a list of numbers ("1, 3"); empty
   // when there are none.
   AnsiString PagesToRecord() const;
+  // A printed page whose record is new or changed.
+  bool IsPageToRecord(const TLedgerPageEnd& end) const;
 };
 
 extern TDetailLedger* _DetailLedger;

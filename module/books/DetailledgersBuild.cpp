@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "books/Detailledgers.h"
+#include "frame/Transactions.h"
 #include "rtl/CodePage.h"
 #include "shared/Calendar.h"
 #include "shared/Ledgerkinds.h"
@@ -435,10 +436,14 @@ int TDetailLedger::BuildLedger(TADODataSet* Target, TADOQuery* Source, TADOQuery
   return Target->IsEmpty() ? 0 : 1;
 }
 
+bool TDetailLedger::IsPageToRecord(const TLedgerPageEnd& end) const {
+  return end.Changed && end.Page_No <= TaskPrintedThrough;
+}
+
 AnsiString TDetailLedger::PagesToRecord() const {
   AnsiString pages;
   for (const TLedgerPageEnd& end : TaskPages)
-    if (end.Changed && end.Page_No <= TaskPrintedThrough)
+    if (IsPageToRecord(end))
       pages += (pages.IsEmpty() ? "" : ", ") + IntToStr(end.Page_No);
   return pages;
 }
@@ -454,21 +459,15 @@ void TDetailLedger::RecordPrintedPages(_LedgerStruct* Book) {
   TADOConnection connection(nullptr);
   connection.LoginPrompt = false;
   connection.SetConnectionString(OnGetConnection());
+  AnsiString reason;
+  bool written = false;
   try {
-    connection.Open();
-    connection.BeginTrans();
-    WritePageRecords(&connection, Book);
-    connection.CommitTrans();
+    written = RunInTransaction(&connection, [&] { WritePageRecords(&connection, Book); }, {}, reason);
   } catch (const std::exception& e) {
-    if (connection.InTransaction()) {
-      try {
-        connection.RollbackTrans();
-      } catch (...) {
-        // The connection is lost with the transaction; the reason below is the first failure.
-      }
-    }
-    throw EDatabaseError(AnsiString("已満页打印记录没有写入: ") + e.what());
+    // The connection did not open, or its transaction did not begin.
+    reason = e.what();
   }
+  if (!written) throw EDatabaseError("已満页打印记录没有写入: " + reason);
 }
 
 void TDetailLedger::WritePageRecords(TADOConnection* Connection, _LedgerStruct* Book) {
@@ -497,7 +496,7 @@ void TDetailLedger::WritePageRecords(TADOConnection* Connection, _LedgerStruct* 
   AnsiString logon = OnGetLogonName();
   TDateTime now = Now();
   for (const TLedgerPageEnd& end : TaskPages) {
-    if (!end.Changed || end.Page_No > TaskPrintedThrough) continue;
+    if (!IsPageToRecord(end)) continue;
     pages.Append();
     pages.FieldByName("Inc")->SetAsInteger(OnGetInc());
     pages.FieldByName("IsYear")->SetAsInteger(Book->Year);
