@@ -794,9 +794,6 @@ class PostgresConnection final : public Connection {
   };
   static constexpr size_t MaxPrepared = 200;
 
-  // Statements that run again and again are kept prepared; others go as unnamed statements.
-  static bool Keepable(const Request& q) { return q.Keepable; }
-
   static std::string PreparedKey(const Request& q) {
     std::string key = q.Text;
     key += '\0';
@@ -805,9 +802,10 @@ class PostgresConnection final : public Connection {
   }
 
   // The kept statement for a text that comes a second time; a text seen once goes unnamed, since
-  // texts with numbers written into them may never come again.
+  // texts with numbers written into them may never come again. Only statements that run again and
+  // again (Request::Keepable) are kept at all.
   Prepared* KeptStatement(const Request& q) {
-    if (!Keepable(q)) return nullptr;
+    if (!q.Keepable) return nullptr;
     std::string key = PreparedKey(q);
     Prepared* kept = prepared_.Find(key);
     if (!kept) {

@@ -1,5 +1,6 @@
 #include "db/Fields.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -247,22 +248,13 @@ std::unique_ptr<TField> CreateField(TDataSet* dataSet, const TFieldDef& def, int
 
 size_t TFields::FoldedHash::operator()(std::string_view name) const {
   size_t h = 14695981039346656037ull;
-  for (char c : name) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 'A' && u <= 'Z') u = static_cast<unsigned char>(u + ('a' - 'A'));
-    h = (h ^ u) * 1099511628211ull;
-  }
+  for (char c : name) h = (h ^ static_cast<unsigned char>(FoldLower(c))) * 1099511628211ull;
   return h;
 }
 
 bool TFields::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x != y && !(x >= 'A' && x <= 'Z' && x + ('a' - 'A') == y) && !(y >= 'A' && y <= 'Z' && y + ('a' - 'A') == x))
-      return false;
-  }
-  return true;
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return FoldLower(x) == FoldLower(y); });
 }
 
 void TFields::SetFields(std::vector<std::unique_ptr<TField>> items) {

@@ -91,6 +91,9 @@ bool TryStrToInt(const AnsiString& s, int& out);
 AnsiString Trim(const AnsiString& s);
 AnsiString UpperCase(const AnsiString& s);
 AnsiString LowerCase(const AnsiString& s);
+// One ASCII letter in the other case; every other byte as it is (UTF-8 text keeps its sequences).
+inline char FoldUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char FoldLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 // Letters compared without regard to case (ASCII), as the class library's AnsiSameText.
 bool SameText(const AnsiString& a, const AnsiString& b);
 int CompareText(const AnsiString& a, const AnsiString& b);
