@@ -219,6 +219,8 @@ class TVoucherFormat : public TZELDataEdit {
   // Binds :IsYear and :IsMonth of `Query` to the voucher's month.
   void BindPeriod(TADOQuery* Query);
   void AddCounterCondition(TADOQuery* query) const;
+  // Both conditions but the number: the kind is `kindColumn` of the table.
+  void AddKindMonthCondition(TADOQuery* query, const char* kindColumn) const;
   // Runs one statement on TransQuery under the voucher (counter) condition.
   void ExecForVoucher(const AnsiString& statement);
   void ExecForCounter(const AnsiString& statement);

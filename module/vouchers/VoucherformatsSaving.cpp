@@ -137,16 +137,19 @@ void TVoucherFormat::ReadStoredRows() {
   ADOQuery->Close();
 }
 
-void TVoucherFormat::AddMonthCondition(TADOQuery* query) const {
+void TVoucherFormat::AddKindMonthCondition(TADOQuery* query, const char* kindColumn) const {
+  const AnsiString kind(kindColumn);
   query->SQL()->Add("WHERE Inc = :Inc");
   query->SQL()->Add("AND IsYear = :IsYear");
   query->SQL()->Add("AND IsMonth = :IsMonth");
-  query->SQL()->Add("AND Vou_Id = :Vou_Id");
+  query->SQL()->Add("AND " + kind + " = :" + kind);
   query->Parameters()->ParamByName("Inc")->Value = Variant(OnGetInc());
   query->Parameters()->ParamByName("IsYear")->Value = Variant(Year);
   query->Parameters()->ParamByName("IsMonth")->Value = Variant(Month);
-  query->Parameters()->ParamByName("Vou_Id")->Value = Variant(Vou_Id);
+  query->Parameters()->ParamByName(kind)->Value = Variant(Vou_Id);
 }
+
+void TVoucherFormat::AddMonthCondition(TADOQuery* query) const { AddKindMonthCondition(query, "Vou_Id"); }
 
 void TVoucherFormat::AddVoucherCondition(TADOQuery* query) const {
   AddMonthCondition(query);
@@ -154,16 +157,8 @@ void TVoucherFormat::AddVoucherCondition(TADOQuery* query) const {
   query->Parameters()->ParamByName("Vou_No")->Value = Variant(Vou_No);
 }
 
-void TVoucherFormat::AddCounterCondition(TADOQuery* query) const {
-  query->SQL()->Add("WHERE Inc = :Inc");
-  query->SQL()->Add("AND Id = :Id");
-  query->SQL()->Add("AND IsYear = :IsYear");
-  query->SQL()->Add("AND IsMonth = :IsMonth");
-  query->Parameters()->ParamByName("Inc")->Value = Variant(OnGetInc());
-  query->Parameters()->ParamByName("Id")->Value = Variant(Vou_Id);
-  query->Parameters()->ParamByName("IsYear")->Value = Variant(Year);
-  query->Parameters()->ParamByName("IsMonth")->Value = Variant(Month);
-}
+// The counter table names the kind Id.
+void TVoucherFormat::AddCounterCondition(TADOQuery* query) const { AddKindMonthCondition(query, "Id"); }
 
 void TVoucherFormat::ExecForVoucher(const AnsiString& statement) {
   SetLines(TransQuery, {statement});
